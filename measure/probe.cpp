@@ -1,0 +1,15 @@
+#include "measure/probe.h"
+
+namespace {
+
+const MachineProbe kRealProbe = {
+    plat::CounterNow,      plat::CounterFrequency, plat::Cpuid,
+    plat::ReadTimeStampCounter, plat::ReadSystemFacts, plat::SystemFactsSource,
+};
+
+MachineProbe activeProbe = kRealProbe;
+
+}  // namespace
+
+MachineProbe& Probe() { return activeProbe; }
+void ResetProbe() { activeProbe = kRealProbe; }

@@ -1,0 +1,22 @@
+// Every fact the measurement support reads from the machine comes through this one
+// table, so that tests can replace an entry with synthetic values (fake CPUID leaves,
+// fake system facts, a fake counter) and put the real one back afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct MachineProbe {
+  int64_t (*counterNow)();
+  int64_t (*counterFrequency)();
+  void (*cpuid)(uint32_t leaf, plat::CpuidRegs* out);
+  uint64_t (*readTsc)();
+  void (*readSystemFacts)(plat::SystemFacts* out);
+  const char* (*systemFactsSource)();
+};
+
+// The table in use; starts with the real platform calls.
+MachineProbe& Probe();
+// Puts the real platform calls back.
+void ResetProbe();

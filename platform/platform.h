@@ -1,0 +1,100 @@
+// The suite's platform layer: the few operating-system services the benchmarks need,
+// behind one interface. platform/win32/ implements it with the Win32 API,
+// platform/posix/ with Linux calls; both hold files of the same names.
+// Processor instructions (CPUID, RDTSC) live in platform/x86/ and serve both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+// ---- High-resolution counter (QueryPerformanceCounter / a monotonic clock) ----
+int64_t CounterNow();        // monotonic count
+int64_t CounterFrequency();  // counts per second, constant
+
+// ---- Millisecond clock (timeGetTime with timeBeginPeriod(1) on Windows) ----
+void BeginMillisecondPeriod();  // ask for 1 ms resolution
+void EndMillisecondPeriod();
+uint32_t MillisecondClock();    // milliseconds, wraps at 2^32
+
+void SleepMilliseconds(uint32_t ms);
+
+// ---- Processor instructions ----
+struct CpuidRegs {
+  uint32_t eax, ebx, ecx, edx;
+};
+void Cpuid(uint32_t leaf, CpuidRegs* out);  // sub-leaf 0
+uint64_t ReadTimeStampCounter();
+
+// ---- System facts, in the shape of GetVersionExA / GetSystemInfo / GlobalMemoryStatus ----
+enum : uint32_t {
+  kPlatformWin32s = 0,
+  kPlatformWindows9x = 1,
+  kPlatformWindowsNT = 2,
+  kPlatformLinux = 100,  // facts gathered from Linux interfaces
+};
+enum : uint16_t {
+  kArchIntel = 0,
+  kArchIA64 = 6,
+  kArchAMD64 = 9,
+  kArchUnknown = 0xFFFF,
+};
+struct SystemFacts {
+  uint32_t platformId = 0;
+  uint32_t majorVersion = 0, minorVersion = 0, buildNumber = 0;
+  char servicePack[128] = {0};  // CSD version text
+  uint16_t architecture = 0;
+  uint32_t processorType = 0;   // 386, 486, 586, 8664, ...
+  uint32_t processorCount = 0;
+  uint64_t totalPhysical = 0, availablePhysical = 0;
+  uint64_t totalVirtual = 0, availableVirtual = 0;
+};
+void ReadSystemFacts(SystemFacts* out);
+// Names of the calls ReadSystemFacts uses, for the description's method line.
+const char* SystemFactsSource();
+
+// ---- Threads ----
+// A thread that another thread can stop at any instruction and start again
+// (SuspendThread/ResumeThread on Windows; a signal whose handler waits on Linux).
+struct ThreadImpl;
+typedef ThreadImpl* Thread;
+typedef void (*ThreadBody)(void* arg);
+
+enum class Priority { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest };
+
+// Starts body(arg) on a new thread, running. Returns null when no thread could be made.
+Thread StartThread(ThreadBody body, void* arg);
+// Stops the thread; nested calls count, as with SuspendThread. Returns once it is stopped.
+void SuspendThread(Thread t);
+// Undoes one SuspendThread; the thread runs again when the count reaches zero.
+void ResumeThread(Thread t);
+// Priority changes may be refused (Linux without privilege): the result says so.
+bool SetThreadPriority(Thread t, Priority p);
+bool SetCurrentThreadPriority(Priority p);
+// Waits up to ms milliseconds for the thread's body to return; true if it has.
+bool WaitThread(Thread t, uint32_t ms);
+// Releases the handle. The thread itself is not stopped: a thread still running
+// finishes on its own (detached).
+void CloseThread(Thread t);
+
+// ---- Counting semaphores ----
+struct SemaphoreImpl;
+typedef SemaphoreImpl* Semaphore;
+Semaphore NewSemaphore(int32_t initial, int32_t maximum);
+void ReleaseSemaphore(Semaphore s, int32_t count);
+// Waits until the count is positive and takes one; false when ms passed first.
+bool WaitSemaphore(Semaphore s, uint32_t ms);
+void CloseSemaphore(Semaphore s);
+
+// ---- Memory ----
+// 16-byte (or larger power of two) aligned allocation; null when memory cannot be had.
+void* AlignedAlloc(size_t bytes, size_t alignment);
+void AlignedFree(void* p);
+
+// ---- Files and directories ----
+// Current directory into buf (size bytes); false if it does not fit or fails.
+bool GetCurrentDir(char* buf, size_t size);
+bool SetCurrentDir(const char* path);
+
+}  // namespace plat

@@ -1,0 +1,201 @@
+// Threads on Linux. Suspension stops a thread at any instruction: SuspendThread sends
+// it kSuspendSignal, whose handler reports that the thread has stopped and then waits
+// in sigsuspend until ResumeThread sets its resume flag and sends kResumeSignal.
+// Priorities map to what Linux gives a thread: nice values and SCHED_IDLE.
+#include <errno.h>
+#include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+namespace {
+
+const int kSuspendSignal = SIGUSR1;
+const int kResumeSignal = SIGUSR2;
+
+}  // namespace
+
+struct ThreadImpl {
+  pthread_t id;
+  pid_t tid = 0;
+  ThreadBody body = nullptr;
+  void* arg = nullptr;
+  sem_t started;  // posted once tid is known
+  sem_t stopped;  // posted by the suspend handler once the thread waits
+  sem_t done;     // posted when the body has returned (and re-posted by waiters)
+  volatile sig_atomic_t resume = 0;
+  int suspendCount = 0;  // used only by the controlling thread
+  std::atomic<int> refs{2};  // the handle and the running thread
+};
+
+namespace {
+
+thread_local ThreadImpl* currentThread = nullptr;
+sigset_t waitMask;  // everything blocked but kResumeSignal
+pthread_once_t signalsInstalled = PTHREAD_ONCE_INIT;
+
+void Release(ThreadImpl* t) {
+  if (t->refs.fetch_sub(1) == 1) {
+    sem_destroy(&t->started);
+    sem_destroy(&t->stopped);
+    sem_destroy(&t->done);
+    delete t;
+  }
+}
+
+void OnSuspendSignal(int) {
+  ThreadImpl* self = currentThread;
+  if (!self) return;
+  int savedErrno = errno;
+  sem_post(&self->stopped);
+  while (!self->resume) sigsuspend(&waitMask);
+  errno = savedErrno;
+}
+
+void OnResumeSignal(int) {}
+
+void InstallSignals() {
+  sigfillset(&waitMask);
+  sigdelset(&waitMask, kResumeSignal);
+  struct sigaction action = {};
+  action.sa_handler = OnSuspendSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, kResumeSignal);  // held pending until sigsuspend
+  sigaction(kSuspendSignal, &action, nullptr);
+  struct sigaction wake = {};
+  wake.sa_handler = OnResumeSignal;
+  wake.sa_flags = SA_RESTART;
+  sigemptyset(&wake.sa_mask);
+  sigaction(kResumeSignal, &wake, nullptr);
+}
+
+void* Trampoline(void* p) {
+  ThreadImpl* self = static_cast<ThreadImpl*>(p);
+  currentThread = self;
+  self->tid = static_cast<pid_t>(syscall(SYS_gettid));
+  sem_post(&self->started);
+  // The thread was created with the suspend signal blocked, so a suspension
+  // requested before this point waits until currentThread is set.
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, kSuspendSignal);
+  sigaddset(&unblock, kResumeSignal);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  self->body(self->arg);
+  sem_post(&self->done);
+  Release(self);
+  return nullptr;
+}
+
+bool ApplyPriority(pid_t tid, Priority p) {
+  sched_param param = {};
+  if (p == Priority::Idle) return sched_setscheduler(tid, SCHED_IDLE, &param) == 0;
+  int nice = 0;
+  switch (p) {
+    case Priority::Lowest: nice = 10; break;
+    case Priority::BelowNormal: nice = 5; break;
+    case Priority::Normal: nice = 0; break;
+    case Priority::AboveNormal: nice = -5; break;
+    case Priority::Highest: nice = -10; break;
+    case Priority::Idle: break;
+  }
+  bool ok = true;
+  if (sched_getscheduler(tid) != SCHED_OTHER) ok = sched_setscheduler(tid, SCHED_OTHER, &param) == 0;
+  return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0 && ok;
+}
+
+}  // namespace
+
+Thread StartThread(ThreadBody body, void* arg) {
+  pthread_once(&signalsInstalled, InstallSignals);
+  ThreadImpl* t = new ThreadImpl;
+  t->body = body;
+  t->arg = arg;
+  sem_init(&t->started, 0, 0);
+  sem_init(&t->stopped, 0, 0);
+  sem_init(&t->done, 0, 0);
+
+  sigset_t block, previous;
+  sigemptyset(&block);
+  sigaddset(&block, kSuspendSignal);
+  sigaddset(&block, kResumeSignal);
+  pthread_sigmask(SIG_BLOCK, &block, &previous);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  int rc = pthread_create(&t->id, &attr, Trampoline, t);
+  pthread_attr_destroy(&attr);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (rc != 0) {
+    t->refs = 1;
+    Release(t);
+    return nullptr;
+  }
+  while (sem_wait(&t->started) != 0) {
+  }
+  return t;
+}
+
+void SuspendThread(Thread t) {
+  if (t->suspendCount++ > 0) return;
+  t->resume = 0;
+  if (sem_trywait(&t->done) == 0) {  // already finished: nothing to stop
+    sem_post(&t->done);
+    return;
+  }
+  if (pthread_kill(t->id, kSuspendSignal) != 0) return;
+  while (sem_wait(&t->stopped) != 0) {
+  }
+}
+
+void ResumeThread(Thread t) {
+  if (t->suspendCount == 0) return;
+  if (--t->suspendCount > 0) return;
+  t->resume = 1;
+  if (sem_trywait(&t->done) == 0) {
+    sem_post(&t->done);
+    return;
+  }
+  pthread_kill(t->id, kResumeSignal);
+}
+
+bool SetThreadPriority(Thread t, Priority p) { return ApplyPriority(t->tid, p); }
+
+bool SetCurrentThreadPriority(Priority p) {
+  return ApplyPriority(static_cast<pid_t>(syscall(SYS_gettid)), p);
+}
+
+bool WaitThread(Thread t, uint32_t ms) {
+  timespec deadline;
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  deadline.tv_sec += ms / 1000;
+  deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+  for (;;) {
+    if (sem_timedwait(&t->done, &deadline) == 0) {
+      sem_post(&t->done);  // later waits see it too
+      return true;
+    }
+    if (errno != EINTR) return false;
+  }
+}
+
+void CloseThread(Thread t) {
+  if (t) Release(t);
+}
+
+}  // namespace plat

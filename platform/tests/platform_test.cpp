@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace {
+
+volatile uint32_t spinCount = 0;
+volatile int keepSpinning = 1;
+
+void Spin(void*) {
+  while (keepSpinning) spinCount = spinCount + 1;
+}
+
+TEST(Threads, SuspendStopsABusyThreadUntilResumed) {
+  keepSpinning = 1;
+  spinCount = 0;
+  plat::Thread t = plat::StartThread(Spin, nullptr);
+  ASSERT_NE(t, nullptr);
+  while (spinCount < 1000) {
+  }
+  plat::SuspendThread(t);
+  plat::SuspendThread(t);  // nested: one resume is not enough
+  uint32_t stoppedAt = spinCount;
+  plat::SleepMilliseconds(30);
+  EXPECT_EQ(spinCount, stoppedAt);
+  plat::ResumeThread(t);
+  plat::SleepMilliseconds(30);
+  EXPECT_EQ(spinCount, stoppedAt);
+  plat::ResumeThread(t);
+  uint32_t resumedFrom = spinCount;
+  plat::SleepMilliseconds(30);
+  EXPECT_NE(spinCount, resumedFrom);
+  EXPECT_FALSE(plat::WaitThread(t, 10));
+  keepSpinning = 0;
+  EXPECT_TRUE(plat::WaitThread(t, 5000));
+  EXPECT_TRUE(plat::WaitThread(t, 0));
+  plat::CloseThread(t);
+}
+
+TEST(Threads, LoweringPriorityDoesNotStopTheThread) {
+  keepSpinning = 1;
+  spinCount = 0;
+  plat::Thread t = plat::StartThread(Spin, nullptr);
+  ASSERT_NE(t, nullptr);
+  plat::SetThreadPriority(t, plat::Priority::BelowNormal);
+  plat::SetThreadPriority(t, plat::Priority::Idle);
+  plat::SetThreadPriority(t, plat::Priority::BelowNormal);  // may be refused without privilege
+  uint32_t before = spinCount;
+  plat::SleepMilliseconds(30);
+  EXPECT_NE(spinCount, before);
+  keepSpinning = 0;
+  EXPECT_TRUE(plat::WaitThread(t, 5000));
+  plat::CloseThread(t);
+}
+
+TEST(Semaphores, CountTimeoutAndCeiling) {
+  plat::Semaphore s = plat::NewSemaphore(0, 2);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(plat::WaitSemaphore(s, 20));
+  plat::ReleaseSemaphore(s, 2);
+  plat::ReleaseSemaphore(s, 1);  // above the maximum: refused
+  EXPECT_TRUE(plat::WaitSemaphore(s, 0));
+  EXPECT_TRUE(plat::WaitSemaphore(s, 0));
+  EXPECT_FALSE(plat::WaitSemaphore(s, 0));
+  plat::CloseSemaphore(s);
+}
+
+TEST(Clocks, CounterAndMillisecondClockAdvance) {
+  int64_t f = plat::CounterFrequency();
+  EXPECT_GE(f, 1000000);  // at least microsecond resolution
+  int64_t c0 = plat::CounterNow();
+  uint32_t m0 = plat::MillisecondClock();
+  plat::SleepMilliseconds(50);
+  double seconds = static_cast<double>(plat::CounterNow() - c0) / static_cast<double>(f);
+  EXPECT_GT(seconds, 0.045);
+  EXPECT_GE(plat::MillisecondClock() - m0, 45u);
+}
+
+TEST(Memory, AlignedBlocks) {
+  void* p = plat::AlignedAlloc(1000, 16);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+  plat::AlignedFree(p);
+}
+
+TEST(SystemFacts, RealMachineHasMemoryAndProcessors) {
+  plat::SystemFacts facts;
+  plat::ReadSystemFacts(&facts);
+  EXPECT_GE(facts.processorCount, 1u);
+  EXPECT_GT(facts.totalPhysical, 0u);
+  EXPECT_LE(facts.availablePhysical, facts.totalPhysical);
+  EXPECT_GT(facts.totalVirtual, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds all four presets and runs every test of each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+
+export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$PWD/build/wineprefix}"
+# Windows programs with windows need a display: a virtual one with a window manager.
+source scripts/display.sh
+start_virtual_display
+
+status=0
+for preset in linux64 linux32 win64 win32; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+# Make the Wine prefix once, before tests start Windows programs side by side.
+scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+for preset in linux64 linux32 win64 win32; do
+  echo "=== $preset: tests"
+  ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure || status=1
+done
+stop_virtual_display
+exit $status
