@@ -1,0 +1,30 @@
+#include "shell/display.h"
+
+namespace shell {
+
+int QuitFlag = 0;
+int AutoRunOption = 0;
+int ExitStatus = 0;
+
+namespace {
+Display* current = nullptr;
+}
+
+void UseDisplay(Display* display) { current = display; }
+Display* CurrentDisplay() { return current; }
+
+PanelHandle CreatePanel(const PanelDefinition& panel) { return current->CreatePanel(panel); }
+void DestroyPanel(PanelHandle panel) {
+  if (panel) current->DestroyPanel(panel);
+}
+void SetMainTitle(const char* title) { current->SetMainTitle(title); }
+void PostCommand(int command) { current->PostCommand(command); }
+int ShowMessageBox(const char* text, const char* caption, unsigned style) {
+  return current->ShowMessageBox(text, caption, style);
+}
+bool ShowSaveDialog(char* path, size_t size, const char* initialDir) {
+  return current->ShowSaveDialog(path, size, initialDir);
+}
+short EscapeKeyState() { return current->EscapeKeyState(); }
+
+}  // namespace shell

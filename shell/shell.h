@@ -1,0 +1,106 @@
+// The window shell as the three windowed programs see it: the commands shared by menus
+// and panel buttons, the program state the shell keeps, the display services a program
+// calls (panels, titles, message boxes, the Save dialog, the Escape key), and what a
+// program hands to the shell.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// Command numbers, shared by the menus and the panel buttons.
+enum Command {
+  kCommandAbout = 1,
+  kCommandExit = 9,
+  kCommandDisplayResults = 10,
+  kCommandRun = 11,
+  kCommandSave = 12,
+};
+
+// Panel controls that post commands.
+enum ControlId {
+  kButtonSave = 933,
+  kButtonExit = 934,
+  kButtonRun = 937,
+};
+
+// Message box styles and answers (the Win32 values).
+enum : unsigned {
+  kMbOk = 0x0,
+  kMbYesNo = 0x4,
+  kMbIconQuestion = 0x20,
+  kMbIconWarning = 0x30,
+};
+enum { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+
+// Notification codes of WM_COMMAND from a panel.
+enum { kNotifyClicked = 0, kNotifySelectionChange = 1 };
+
+// ---- Program state, one of each per process ----
+extern int QuitFlag;      // when set, the message loop ends and the program returns
+extern int AutoRunOption; // command-line option A
+// Exit status of the process: a run that failed under auto-run (results file or memory
+// could not be had) sets 1 so that scripts see the failure.
+extern int ExitStatus;
+
+// ---- Panels ----
+// The contents of one list box as a panel's fill procedure gives them.
+struct ListBoxContent {
+  int controlId = 0;
+  std::vector<int> tabStops;       // dialog template units; empty: the list box's default stops
+  std::vector<std::string> lines;  // columns separated by tab characters
+  int selected = -1;               // LB_SETCURSEL index, -1 for none
+};
+
+// A modeless panel: a dialog template of the program's resources, filled by the
+// program's own procedures (its dialog procedure, split in two).
+struct PanelDefinition {
+  const char* templateName;                  // "TEST_PANEL", "DIALOG_8", "DIALOG_9"
+  std::vector<ListBoxContent> (*fill)();     // WM_INITDIALOG: contents from current data
+  void (*command)(int control, int code);    // WM_COMMAND; null ignores every command
+};
+
+typedef void* PanelHandle;  // null when there is none
+
+// ---- Display services, answered by the display backend in use ----
+// Creates the panel (CreateDialogParamA) owned by the main window, filled at once.
+PanelHandle CreatePanel(const PanelDefinition& panel);
+// Destroys a panel (DestroyWindow); a null handle does nothing.
+void DestroyPanel(PanelHandle panel);
+// SetWindowTextA of the main window.
+void SetMainTitle(const char* title);
+// PostMessageA(main window, WM_COMMAND, command, 0): handled after the current command.
+void PostCommand(int command);
+// MessageBoxA without an owner; returns kIdOk, kIdYes or kIdNo.
+int ShowMessageBox(const char* text, const char* caption, unsigned style);
+// The Save dialog (GetSaveFileNameA, filter "File (*.*)", OFN_HIDEREADONLY) starting in
+// initialDir with path (a buffer of size bytes) as proposed name; on success path holds
+// the chosen full path. Returns false when cancelled or failed (path unchanged).
+bool ShowSaveDialog(char* path, size_t size, const char* initialDir);
+// GetAsyncKeyState(VK_ESCAPE): high bit while down, low bit when pressed since the last
+// call. The Linux terminal UI reports the Escape key; plain mode reports an interrupt.
+short EscapeKeyState();
+
+// ---- What each windowed program gives the shell ----
+enum class ProgramKind { Memory, Bus, Cpu };
+
+struct ProgramDefinition {
+  ProgramKind kind;           // selects menus, About box and panel templates
+  const char* creationTitle;  // title of the main window at creation
+  int maxTokens;              // command-line tokens kept: 5 memory, 13 bus, 9 CPU
+  // Called for every kept token, in order (value tokens included), after the shell has
+  // handled option A; tokens[index][0] is the option letter, tokens[index + 1] a value.
+  void (*option)(const std::vector<std::string>& tokens, size_t index);
+  void (*afterOptions)();      // start-up step after parsing (directory, ESC state, title)
+  void (*firstPanel)();        // start-up step: create the first panel
+  void (*beforeLoop)();        // what runs before the message loop (the auto-run flow)
+  void (*command)(int command);  // WM_COMMAND of the main window other than About
+};
+
+// The program's entry: creates the main window, parses the command line, describes the
+// system, shows the first panel, runs the message loop. Returns the process exit status.
+int RunShell(const ProgramDefinition& program, const char* commandLine);
+
+}  // namespace shell
