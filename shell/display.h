@@ -17,7 +17,29 @@ class Display {
   virtual int ShowMessageBox(const char* text, const char* caption, unsigned style) = 0;
   virtual bool ShowSaveDialog(char* path, size_t size, const char* initialDir) = 0;
   virtual short EscapeKeyState() = 0;
+
+  // Services the shell itself uses; a scripted display for program tests needs none.
+  // Registers the window class and creates the main window with its creation title
+  // (not shown yet). False when no window can be had (for example no display).
+  virtual bool CreateMainWindow(ProgramKind kind, const char* title) { return true; }
+  // ShowWindow and UpdateWindow.
+  virtual void ShowMainWindow() {}
+  // Waits for the main window's first message and discards it.
+  virtual void DiscardFirstMessage() {}
+  // The message loop: runs while QuitFlag is clear, handing each main-window command
+  // to DispatchCommand and the main window's destruction to MainWindowDestroyed.
+  // Returns the wParam of the last message fetched.
+  virtual int RunMessageLoop() { return 0; }
+  // The modal About box, closed only by OK (or Enter).
+  virtual void ShowAboutBox() {}
+  // The program is ending (plain mode prints the last panel's lines here).
+  virtual void Finish() {}
 };
+
+// Called by backends: a WM_COMMAND for the main window (About, or the program's own
+// commands), and WM_DESTROY of the main window (sets the quit flag).
+void DispatchCommand(int command);
+void MainWindowDestroyed();
 
 // Installs the backend the display services use (tests install a scripted one).
 void UseDisplay(Display* display);

@@ -103,4 +103,8 @@ struct ProgramDefinition {
 // system, shows the first panel, runs the message loop. Returns the process exit status.
 int RunShell(const ProgramDefinition& program, const char* commandLine);
 
+// Each windowed program defines this; the platform's entry point (WinMain, or main on
+// Linux) passes it to RunShell with the command line.
+const ProgramDefinition& ProgramToRun();
+
 }  // namespace shell
