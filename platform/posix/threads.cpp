@@ -1,6 +1,8 @@
 // Threads on Linux. Suspension stops a thread at any instruction: SuspendThread sends
 // it kSuspendSignal, whose handler reports that the thread has stopped and then waits
-// in sigsuspend until ResumeThread sets its resume flag and sends kResumeSignal.
+// in sigsuspend until ResumeThread has counted one more resumption and sends
+// kResumeSignal. Counting (instead of a flag that SuspendThread clears) keeps a
+// resumption that is followed at once by the next suspension from being lost.
 // Priorities map to what Linux gives a thread: nice values and SCHED_IDLE.
 #include <errno.h>
 #include <pthread.h>
@@ -33,7 +35,7 @@ struct ThreadImpl {
   sem_t started;  // posted once tid is known
   sem_t stopped;  // posted by the suspend handler once the thread waits
   sem_t done;     // posted when the body has returned (and re-posted by waiters)
-  volatile sig_atomic_t resume = 0;
+  volatile sig_atomic_t resumes = 0;  // ResumeThread calls that released the thread
   int suspendCount = 0;  // used only by the controlling thread
   std::atomic<int> refs{2};  // the handle and the running thread
 };
@@ -57,8 +59,9 @@ void OnSuspendSignal(int) {
   ThreadImpl* self = currentThread;
   if (!self) return;
   int savedErrno = errno;
+  const sig_atomic_t target = self->resumes + 1;
   sem_post(&self->stopped);
-  while (!self->resume) sigsuspend(&waitMask);
+  while (self->resumes != target) sigsuspend(&waitMask);
   errno = savedErrno;
 }
 
@@ -149,7 +152,6 @@ Thread StartThread(ThreadBody body, void* arg) {
 
 void SuspendThread(Thread t) {
   if (t->suspendCount++ > 0) return;
-  t->resume = 0;
   if (sem_trywait(&t->done) == 0) {  // already finished: nothing to stop
     sem_post(&t->done);
     return;
@@ -162,7 +164,7 @@ void SuspendThread(Thread t) {
 void ResumeThread(Thread t) {
   if (t->suspendCount == 0) return;
   if (--t->suspendCount > 0) return;
-  t->resume = 1;
+  t->resumes = t->resumes + 1;
   if (sem_trywait(&t->done) == 0) {
     sem_post(&t->done);
     return;

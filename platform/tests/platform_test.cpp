@@ -39,6 +39,22 @@ TEST(Threads, SuspendStopsABusyThreadUntilResumed) {
   plat::CloseThread(t);
 }
 
+TEST(Threads, ResumeFollowedAtOnceBySuspendIsNeverLost) {
+  keepSpinning = 1;
+  spinCount = 0;
+  plat::Thread t = plat::StartThread(Spin, nullptr);
+  ASSERT_NE(t, nullptr);
+  plat::SuspendThread(t);
+  for (int i = 0; i < 20000; ++i) {  // the pattern of a driver that runs a worker per pass
+    plat::ResumeThread(t);
+    plat::SuspendThread(t);
+  }
+  plat::ResumeThread(t);
+  keepSpinning = 0;
+  EXPECT_TRUE(plat::WaitThread(t, 5000));
+  plat::CloseThread(t);
+}
+
 TEST(Threads, LoweringPriorityDoesNotStopTheThread) {
   keepSpinning = 1;
   spinCount = 0;

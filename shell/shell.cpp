@@ -1,0 +1,64 @@
+// Start-up, command flow and end of the windowed programs, on whichever display
+// backend is installed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "measure/system_description.h"
+#include "shell/command_line.h"
+#include "shell/display.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+namespace {
+const ProgramDefinition* running = nullptr;  // the program RunShell is running
+}
+
+void DispatchCommand(int command) {
+  if (command == kCommandAbout) {
+    if (Display* display = CurrentDisplay()) display->ShowAboutBox();
+    return;
+  }
+  if (running && running->command) running->command(command);
+}
+
+// Closing the main window ends the program at once; nothing is asked or saved.
+void MainWindowDestroyed() { QuitFlag = 1; }
+
+int RunShell(const ProgramDefinition& program, const char* commandLine) {
+  QuitFlag = 0;
+  ExitStatus = 0;
+  Display* display = CurrentDisplay();
+  if (!display) {
+    std::fprintf(stderr, "%s: no display to show the program in\n", program.creationTitle);
+    return 2;
+  }
+  // Without a window there is no one to tell in a message box, and a message loop
+  // would wait forever: say why on standard error and end with a failure status.
+  if (!display->CreateMainWindow(program.kind, program.creationTitle)) {
+    std::fprintf(stderr, "%s: cannot create the main window (is a display available?)\n",
+                 program.creationTitle);
+    return 2;
+  }
+  running = &program;
+
+  std::string line = PrepareCommandLine(commandLine);
+  DescribeSystem();
+  std::vector<std::string> tokens = SplitCommandLine(line, program.maxTokens);
+  ApplyOptions(tokens, program.option);
+  if (program.afterOptions) program.afterOptions();
+  display->ShowMainWindow();
+  if (program.firstPanel) program.firstPanel();
+
+  display->DiscardFirstMessage();
+  if (program.beforeLoop) program.beforeLoop();
+  display->RunMessageLoop();
+  display->Finish();
+  running = nullptr;
+  // The last message's wParam is whatever that message carried (often the Exit
+  // command's number), so it is no exit status: report only the program's own.
+  return ExitStatus;
+}
+
+}  // namespace shell

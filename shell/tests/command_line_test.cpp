@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/shell.h"
+
+namespace {
+
+using shell::ApplyOptions;
+using shell::OptionValue;
+using shell::PrepareCommandLine;
+using shell::SplitCommandLine;
+using Tokens = std::vector<std::string>;
+
+TEST(CommandLine, PreparedLineIsUpperCasedAndCutToTheBuffer) {
+  EXPECT_EQ(PrepareCommandLine("a l mylog.txt, m-5"), "A L MYLOG.TXT, M-5");
+  EXPECT_EQ(PrepareCommandLine(nullptr), "");
+  std::string longLine(2000, 'x');
+  std::string prepared = PrepareCommandLine(longLine.c_str());
+  EXPECT_EQ(prepared, std::string(1023, 'X'));
+}
+
+TEST(CommandLine, SplitsAtBlanksAndCommas) {
+  struct Case {
+    const char* line;
+    Tokens tokens;
+  } cases[] = {
+      {"", {}},
+      {" ,, ", {}},
+      {"A", {"A"}},
+      {"A L MYLOG.TXT", {"A", "L", "MYLOG.TXT"}},
+      {",A,,L  X.TXT ,", {"A", "L", "X.TXT"}},
+      {"M\t5 P", {"M\t5", "P"}},  // only blanks and commas separate
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line, 13), c.tokens) << c.line;
+}
+
+TEST(CommandLine, KeepsAtMostTheProgramsTokenCount) {
+  std::string line;
+  for (int i = 0; i < 20; ++i) line += std::to_string(i) + " ";
+  for (int limit : {5, 9, 13}) {
+    Tokens tokens = SplitCommandLine(line, limit);
+    ASSERT_EQ(tokens.size(), static_cast<size_t>(limit));
+    EXPECT_EQ(tokens.back(), std::to_string(limit - 1));
+  }
+}
+
+TEST(CommandLine, TokensAreCutTo255Characters) {
+  std::string name(300, 'N');
+  Tokens tokens = SplitCommandLine("L " + name + " A", 9);
+  ASSERT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(tokens[1], std::string(255, 'N'));
+  EXPECT_EQ(tokens[2], "A");
+}
+
+TEST(CommandLine, ValueIsTheNextTokenOnlyWhenThereIsOne) {
+  Tokens tokens = {"M", "0", "P"};
+  ASSERT_NE(OptionValue(tokens, 0), nullptr);
+  EXPECT_STREQ(OptionValue(tokens, 0), "0");
+  EXPECT_EQ(OptionValue(tokens, 2), nullptr);
+}
+
+// The CPU speed test's options as that program reads them: L takes the next token,
+// read with "%s", as the log file name.
+char logFile[260];
+std::vector<size_t> visited;
+void CpuOption(const Tokens& tokens, size_t index) {
+  visited.push_back(index);
+  if (tokens[index][0] == 'L')
+    if (const char* value = OptionValue(tokens, index)) std::sscanf(value, "%s", logFile);
+}
+
+TEST(CommandLine, CpuProgramOptions) {
+  struct Case {
+    const char* line;
+    int autoRun;
+    const char* logFile;
+  } cases[] = {
+      {"", 0, "CPUInfo.txt"},
+      {"a", 1, "CPUInfo.txt"},
+      {"a l mylog.txt", 1, "MYLOG.TXT"},
+      {"l abc.txt", 1, "ABC.TXT"},  // the value token starts with A: auto-run too
+      {"l xyz.txt", 0, "XYZ.TXT"},
+      {"l", 0, "CPUInfo.txt"},      // no value token: the name stays
+      {"x y,z", 0, "CPUInfo.txt"},  // other letters are ignored
+      {"1 2 3 4 5 6 7 8 9 a", 0, "CPUInfo.txt"},  // the tenth token is not read
+      {"1 2 3 4 5 6 7 a l", 1, "CPUInfo.txt"},    // the value would be the tenth
+  };
+  for (const Case& c : cases) {
+    std::snprintf(logFile, sizeof logFile, "CPUInfo.txt");
+    shell::AutoRunOption = 1;  // left over from before: parsing clears it first
+    ApplyOptions(SplitCommandLine(PrepareCommandLine(c.line), 9), CpuOption);
+    EXPECT_EQ(shell::AutoRunOption, c.autoRun) << c.line;
+    EXPECT_STREQ(logFile, c.logFile) << c.line;
+  }
+}
+
+TEST(CommandLine, EveryKeptTokenReachesTheProgramInOrder) {
+  visited.clear();
+  ApplyOptions({"A", "L", "ABC", "D"}, CpuOption);
+  EXPECT_EQ(visited, (std::vector<size_t>{0, 1, 2, 3}));
+  ApplyOptions({"A"}, nullptr);  // a program without options still gets auto-run
+  EXPECT_EQ(shell::AutoRunOption, 1);
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+#include "shell/tui/layout.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace shell {
+namespace tui {
+
+namespace {
+
+// num/den of a non-negative value, rounded half up.
+int ScaleRounded(int value, int num, int den) {
+  if (value < 0) return -ScaleRounded(-value, num, den);
+  return static_cast<int>((2LL * value * num + den) / (2LL * den));
+}
+
+}  // namespace
+
+int ToColumn(int du, const Scale& scale) { return ScaleRounded(du, scale.numX, scale.denX); }
+int ToRow(int du, const Scale& scale) { return ScaleRounded(du, scale.numY, scale.denY); }
+
+CellRect ToCells(int x, int y, int width, int height, const Scale& scale) {
+  CellRect r;
+  r.left = ToColumn(x, scale);
+  r.top = ToRow(y, scale);
+  r.right = ToColumn(x + width, scale);
+  r.bottom = ToRow(y + height, scale);
+  // A control never vanishes: at least one cell each way.
+  if (r.right <= r.left) r.right = r.left + 1;
+  if (r.bottom <= r.top) r.bottom = r.top + 1;
+  return r;
+}
+
+Scale FitScale(int duWidth, int duHeight, int cols, int rows) {
+  Scale scale;
+  cols = std::max(cols, 1);
+  rows = std::max(rows, 1);
+  if (duWidth > 0 && ToColumn(duWidth, scale) > cols) {
+    scale.numX = cols;
+    scale.denX = duWidth;
+  }
+  if (duHeight > 0 && ToRow(duHeight, scale) > rows) {
+    scale.numY = rows;
+    scale.denY = duHeight;
+  }
+  return scale;
+}
+
+DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bool centred) {
+  DialogLayout layout;
+  const Scale natural;
+  int offCol = centred ? 0 : std::max(0, ToColumn(dialog.x, natural));
+  int offRow = centred ? 0 : std::max(0, ToRow(dialog.y, natural));
+  int availCols = area.Width() - 2 - offCol;
+  int availRows = area.Height() - 2 - offRow;
+  layout.scale = FitScale(dialog.width, dialog.height, availCols, availRows);
+  int cols = std::max(1, ToColumn(dialog.width, layout.scale));
+  int rows = std::max(1, ToRow(dialog.height, layout.scale));
+  int left = area.left + offCol;
+  int top = area.top + offRow;
+  if (centred) {
+    left = area.left + std::max(0, (area.Width() - cols - 2) / 2);
+    top = area.top + std::max(0, (area.Height() - rows - 2) / 2);
+  }
+  layout.frame = {left, top, left + cols + 2, top + rows + 2};
+  layout.client = {left + 1, top + 1, left + 1 + cols, top + 1 + rows};
+  for (const ControlTemplate& control : dialog.controls) {
+    CellRect r = ToCells(control.x, control.y, control.width, control.height, layout.scale);
+    r.left += layout.client.left;
+    r.right += layout.client.left;
+    r.top += layout.client.top;
+    r.bottom += layout.client.top;
+    r.left = std::max(r.left, layout.client.left);
+    r.top = std::max(r.top, layout.client.top);
+    r.right = std::min(r.right, layout.client.right);
+    r.bottom = std::min(r.bottom, layout.client.bottom);
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    layout.controls.push_back(r);
+  }
+  // A control inside a group box stays inside its border however small the scale, so
+  // that the box's line and caption are not drawn over.
+  for (size_t g = 0; g < dialog.controls.size(); ++g) {
+    const ControlTemplate& group = dialog.controls[g];
+    if (group.type != ControlType::GroupBox) continue;
+    const CellRect& outer = layout.controls[g];
+    for (size_t i = 0; i < dialog.controls.size(); ++i) {
+      const ControlTemplate& c = dialog.controls[i];
+      if (i == g || c.x < group.x || c.y < group.y || c.x + c.width > group.x + group.width ||
+          c.y + c.height > group.y + group.height)
+        continue;
+      CellRect& r = layout.controls[i];
+      r.left = std::max(r.left, outer.left + 1);
+      r.top = std::max(r.top, outer.top + 1);
+      r.right = std::min(r.right, outer.right - 1);
+      r.bottom = std::min(r.bottom, outer.bottom - 1);
+      if (r.right < r.left) r.right = r.left;
+      if (r.bottom < r.top) r.bottom = r.top;
+    }
+  }
+  return layout;
+}
+
+std::vector<int> TabStopColumns(const std::vector<int>& duStops) {
+  if (duStops.empty()) return {8};
+  std::vector<int> columns;
+  for (int stop : duStops) {
+    int column = stop / 4;
+    // Stops must grow; a stop at or before the previous one (or at the edge) is dropped.
+    if (column > 0 && (columns.empty() || column > columns.back())) columns.push_back(column);
+  }
+  if (columns.empty()) columns.push_back(8);
+  return columns;
+}
+
+namespace {
+
+// The first stop beyond column, or -1 past the last of several stops.
+int NextStop(int column, const std::vector<int>& stops) {
+  if (stops.size() <= 1) {
+    int interval = stops.empty() ? 8 : stops[0];
+    return (column / interval + 1) * interval;
+  }
+  auto it = std::upper_bound(stops.begin(), stops.end(), column);
+  return it == stops.end() ? -1 : *it;
+}
+
+// The text without blanks at its ends, trailing ones first, until it is at most
+// maxLength long or has no blank left at either end.
+std::string ShedBlanks(std::string text, int maxLength) {
+  while (static_cast<int>(text.size()) > maxLength && !text.empty() && text.back() == ' ')
+    text.pop_back();
+  size_t lead = 0;
+  while (static_cast<int>(text.size() - lead) > maxLength && lead < text.size() &&
+         text[lead] == ' ')
+    ++lead;
+  return text.substr(lead);
+}
+
+std::vector<std::string> SplitAtTabs(const std::string& line) {
+  std::vector<std::string> parts(1);
+  for (char c : line) {
+    if (c == '\t')
+      parts.emplace_back();
+    else
+      parts.back().push_back(c);
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines,
+                                        const std::vector<int>& stopColumns) {
+  std::vector<std::vector<std::string>> parts;
+  size_t columns = 0;
+  for (const std::string& line : lines) {
+    parts.push_back(SplitAtTabs(line));
+    columns = std::max(columns, parts.back().size());
+  }
+  std::vector<std::string> out(lines.size());
+  for (size_t k = 0; k < columns; ++k) {
+    // May column k give up blanks? Only if it then fits before its stop in every line.
+    bool shed = true;
+    for (size_t i = 0; i < lines.size() && shed; ++i) {
+      if (k + 1 >= parts[i].size()) continue;  // not followed by a tab
+      int column = static_cast<int>(out[i].size());
+      int stop = NextStop(column, stopColumns);
+      if (stop < 0) continue;
+      std::string fitted = ShedBlanks(parts[i][k], stop - column - 1);
+      if (column + static_cast<int>(fitted.size()) >= stop) shed = false;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (k >= parts[i].size()) continue;
+      int column = static_cast<int>(out[i].size());
+      bool tab = k + 1 < parts[i].size();
+      int stop = NextStop(column, stopColumns);
+      if (tab && shed && stop >= 0 && column + static_cast<int>(parts[i][k].size()) >= stop)
+        out[i] += ShedBlanks(parts[i][k], stop - column - 1);
+      else
+        out[i] += parts[i][k];
+      if (!tab) continue;
+      int end = static_cast<int>(out[i].size());
+      int next = NextStop(end, stopColumns);
+      out[i].append(static_cast<size_t>(next < 0 ? 1 : next - end), ' ');
+    }
+  }
+  return out;
+}
+
+std::string ExpandTabs(const std::string& line, const std::vector<int>& stopColumns) {
+  std::string out;
+  out.reserve(line.size() + 32);
+  const bool repeating = stopColumns.size() <= 1;
+  const int interval = stopColumns.empty() ? 8 : stopColumns[0];
+  for (char c : line) {
+    if (c != '\t') {
+      out.push_back(c);
+      continue;
+    }
+    int column = static_cast<int>(out.size());
+    int next;
+    if (repeating) {
+      next = (column / interval + 1) * interval;
+    } else {
+      auto it = std::upper_bound(stopColumns.begin(), stopColumns.end(), column);
+      next = it == stopColumns.end() ? column + 1 : *it;
+    }
+    out.append(static_cast<size_t>(next - column), ' ');
+  }
+  return out;
+}
+
+char Label::Key() const {
+  if (accel < 0 || accel >= static_cast<int>(text.size())) return 0;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(text[accel])));
+}
+
+Label ParseLabel(const char* text) {
+  Label label;
+  if (!text) return label;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '&') {
+      if (p[1] == '&') {
+        label.text.push_back('&');
+        ++p;
+        continue;
+      }
+      if (p[1] && label.accel < 0) label.accel = static_cast<int>(label.text.size());
+      continue;
+    }
+    label.text.push_back(*p);
+  }
+  return label;
+}
+
+std::vector<MenuBarEntry> LayoutMenuBar(const std::vector<PopupTemplate>& popups) {
+  std::vector<MenuBarEntry> bar;
+  int column = 0;
+  for (const PopupTemplate& popup : popups) {
+    MenuBarEntry entry;
+    entry.label = ParseLabel(popup.text);
+    entry.column = column;
+    entry.width = static_cast<int>(entry.label.text.size()) + 2;
+    column += entry.width;
+    bar.push_back(entry);
+  }
+  return bar;
+}
+
+int MenuBarHit(const std::vector<MenuBarEntry>& bar, int column) {
+  for (size_t i = 0; i < bar.size(); ++i)
+    if (column >= bar[i].column && column < bar[i].column + bar[i].width)
+      return static_cast<int>(i);
+  return -1;
+}
+
+CellRect PopupRect(const MenuBarEntry& entry, const PopupTemplate& popup, int barRow,
+                   int screenCols) {
+  int widest = 0;
+  for (const MenuItemTemplate& item : popup.items)
+    widest = std::max(widest, static_cast<int>(ParseLabel(item.text).text.size()));
+  CellRect box;
+  // Border, a blank, the text, a blank, border.
+  int width = widest + 4;
+  box.left = entry.column;
+  if (box.left + width > screenCols) box.left = std::max(0, screenCols - width);
+  box.right = box.left + width;
+  box.top = barRow + 1;
+  box.bottom = box.top + static_cast<int>(popup.items.size()) + 2;
+  return box;
+}
+
+int PopupItemHit(const CellRect& box, const PopupTemplate& popup, int row, int col) {
+  if (col <= box.left || col >= box.right - 1) return -1;
+  int index = row - box.top - 1;
+  if (index < 0 || index >= static_cast<int>(popup.items.size())) return -1;
+  return index;
+}
+
+int ClampTop(int top, int count, int visible) {
+  int last = std::max(0, count - std::max(visible, 1));
+  return std::min(std::max(top, 0), last);
+}
+
+std::string ResolveSaveName(const std::string& initialDir, const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  std::string dir = initialDir;
+  if (dir.empty()) {
+    char buf[4096];
+    if (getcwd(buf, sizeof buf)) dir = buf;
+  }
+  if (dir.empty()) return name;
+  if (dir.back() != '/') dir.push_back('/');
+  return dir + name;
+}
+
+void SplitProposedName(const std::string& initialDir, const std::string& proposed, std::string& dir,
+                       std::string& name) {
+  size_t slash = proposed.rfind('/');
+  if (!proposed.empty() && proposed[0] == '/' && slash != std::string::npos) {
+    dir = slash == 0 ? "/" : proposed.substr(0, slash);
+    name = proposed.substr(slash + 1);
+    return;
+  }
+  dir = initialDir;
+  name = proposed;
+}
+
+}  // namespace tui
+}  // namespace shell

@@ -1,0 +1,43 @@
+// The Linux entry point of the windowed programs: the arguments joined with blanks are
+// the command line; the terminal UI is used when standard input and standard output
+// are both terminals that curses can drive, plain mode otherwise (scripts, CI).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/display.h"
+#include "shell/tui/plain_display.h"
+#include "shell/tui/terminal_display.h"
+
+int main(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine.push_back(' ');
+    commandLine += argv[i];
+  }
+  shell::tui::TerminalDisplay terminal;
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && terminal.Open()) {
+    shell::UseDisplay(&terminal);
+    int status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
+    terminal.Finish();  // idempotent: restores the terminal whatever happened
+    shell::UseDisplay(nullptr);
+    return status;
+  }
+  if (isatty(STDIN_FILENO)) {
+    // Someone may be typing: say what plain mode expects.
+    const char* term = std::getenv("TERM");
+    if (isatty(STDOUT_FILENO))
+      std::fprintf(stderr, "Cannot draw on this terminal (TERM=%s): plain mode.\n",
+                   term ? term : "");
+    std::fprintf(stderr,
+                 "Type a command number and Enter (11 runs the tests, 1 About, 9 exits); "
+                 "end of input exits.\n");
+  }
+  shell::tui::PlainDisplay plain(STDIN_FILENO, stdout, stderr);
+  shell::UseDisplay(&plain);
+  int status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
+  shell::UseDisplay(nullptr);
+  return status;
+}

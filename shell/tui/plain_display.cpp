@@ -1,0 +1,201 @@
+#include "shell/tui/plain_display.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "shell/templates.h"
+#include "shell/tui/layout.h"
+
+namespace shell {
+namespace tui {
+
+namespace {
+
+volatile sig_atomic_t interruptPending = 0;
+
+void OnInterrupt(int) {
+  if (interruptPending) {
+    // The user insists: end the process as an uncaught interrupt would.
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+    return;
+  }
+  interruptPending = 1;
+}
+
+int BuildBits() { return static_cast<int>(sizeof(void*) * 8); }
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read waiting for a command returns EINTR
+  sigaction(SIGINT, &action, nullptr);
+}
+
+std::vector<std::string> PlainLines(const ListBoxContent& list) {
+  std::vector<int> stops = TabStopColumns(list.tabStops);
+  return ExpandListTabs(list.lines, stops);
+}
+
+PlainDisplay::PlainDisplay(int inputFd, FILE* out, FILE* err)
+    : inputFd_(inputFd), out_(out), err_(err) {
+  InstallInterruptHandler();
+}
+
+bool PlainDisplay::CreateMainWindow(ProgramKind kind, const char*) {
+  kind_ = kind;
+  return true;
+}
+
+PanelHandle PlainDisplay::CreatePanel(const PanelDefinition& panel) {
+  open_.emplace_back(new Panel);
+  Panel* p = open_.back().get();
+  if (panel.fill) p->contents = panel.fill();
+  lastPanel_ = p->contents;
+  havePanel_ = true;
+  return p;
+}
+
+// A handle that is not open (destroyed already) is ignored, as DestroyWindow refuses it.
+void PlainDisplay::DestroyPanel(PanelHandle panel) {
+  for (auto it = open_.begin(); it != open_.end(); ++it)
+    if (it->get() == panel) {
+      open_.erase(it);
+      return;
+    }
+}
+
+void PlainDisplay::SetMainTitle(const char*) {}
+
+void PlainDisplay::PostCommand(int command) { posted_.push_back(command); }
+
+int PlainDisplay::ShowMessageBox(const char* text, const char* caption, unsigned style) {
+  std::fprintf(err_, "%s: %s\n", caption ? caption : "", text ? text : "");
+  std::fflush(err_);
+  // Nobody can answer: a question takes No, everything else is acknowledged.
+  return (style & 0xF) == kMbYesNo ? kIdNo : kIdOk;
+}
+
+bool PlainDisplay::ShowSaveDialog(char*, size_t, const char*) {
+  std::fprintf(err_, "Save dialog cancelled: no terminal to ask for a file name\n");
+  std::fflush(err_);
+  return false;
+}
+
+short PlainDisplay::EscapeKeyState() {
+  if (!interruptPending) return 0;
+  interruptPending = 0;
+  return 1;
+}
+
+void PlainDisplay::ShowAboutBox() {
+  const DialogTemplate& about = ResourcesFor(kind_, BuildBits()).aboutBox;
+  std::fprintf(err_, "%s\n", about.caption ? about.caption : "");
+  for (const ControlTemplate& control : about.controls)
+    if (control.type == ControlType::LeftText || control.type == ControlType::CenterText)
+      std::fprintf(err_, "%s\n", control.text ? control.text : "");
+  std::fflush(err_);
+}
+
+void PlainDisplay::DeliverPosted() {
+  while (!posted_.empty() && !QuitFlag) {
+    int command = posted_.front();
+    posted_.pop_front();
+    DispatchCommand(command);
+  }
+}
+
+bool PlainDisplay::ReadLine(std::string& line, bool& interrupted) {
+  interrupted = false;
+  for (;;) {
+    size_t newline = pending_.find('\n');
+    if (newline != std::string::npos) {
+      line = pending_.substr(0, newline);
+      pending_.erase(0, newline + 1);
+      return true;
+    }
+    if (endOfInput_) {
+      if (pending_.empty()) return false;
+      line.swap(pending_);
+      pending_.clear();
+      return true;
+    }
+    if (interruptPending) {
+      // Ctrl-C during a command that did not look for it, or while waiting here.
+      interruptPending = 0;
+      interrupted = true;
+      return false;
+    }
+    char buf[512];
+    ssize_t got = read(inputFd_, buf, sizeof buf);
+    if (got > 0) {
+      pending_.append(buf, static_cast<size_t>(got));
+    } else if (got == 0) {
+      endOfInput_ = true;
+    } else if (errno != EINTR) {
+      endOfInput_ = true;  // an unreadable input counts as its end
+    }
+  }
+}
+
+// The message loop of plain mode. Commands posted by the program (panel buttons) are
+// delivered first, in order. Then every line of standard input is a command number, as
+// the menus and buttons would send it: for example "11" runs the tests, "12" saves (in
+// the CPU speed test), "1" shows the About box, "9" exits. Blank lines are skipped.
+// End of input acts as the Exit command (9); an interrupt (Ctrl-C) while waiting for a
+// line acts as closing the main window.
+int PlainDisplay::RunMessageLoop() {
+  int last = 0;
+  while (!QuitFlag) {
+    DeliverPosted();
+    if (QuitFlag) break;
+    std::string line;
+    bool interrupted = false;
+    if (!ReadLine(line, interrupted)) {
+      if (interrupted) {
+        MainWindowDestroyed();
+        break;
+      }
+      last = kCommandExit;
+      DispatchCommand(kCommandExit);
+      DeliverPosted();
+      // No more input can arrive: the program ends even if Exit left the flag clear.
+      QuitFlag = 1;
+      break;
+    }
+    size_t begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) continue;
+    size_t end = line.find_last_not_of(" \t\r");
+    std::string word = line.substr(begin, end - begin + 1);
+    bool numeric = word.size() <= 9;
+    for (char c : word) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
+    if (!numeric) {
+      std::fprintf(err_,
+                   "Unknown command \"%s\": type a command number (1 About, 9 Exit, "
+                   "10 Display Results, 11 Run Tests, 12 Save Results)\n",
+                   word.c_str());
+      std::fflush(err_);
+      continue;
+    }
+    last = std::atoi(word.c_str());
+    DispatchCommand(last);
+  }
+  return last;
+}
+
+void PlainDisplay::Finish() {
+  if (!havePanel_) return;
+  for (const ListBoxContent& list : lastPanel_)
+    for (const std::string& line : PlainLines(list)) std::fprintf(out_, "%s\n", line.c_str());
+  std::fflush(out_);
+}
+
+}  // namespace tui
+}  // namespace shell

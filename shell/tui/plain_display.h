@@ -1,0 +1,65 @@
+// Plain mode: the display used when standard input or output is not a terminal
+// (scripts, CI). Nothing is drawn; message boxes are reported on standard error and
+// answered at once, and the last panel's lines are printed on standard output at exit.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/display.h"
+
+namespace shell {
+namespace tui {
+
+// The lines of one list box as plain mode prints them: tabs expanded at the list
+// box's stops (a stop of n dialog units is column n/4; default every 8 columns).
+std::vector<std::string> PlainLines(const ListBoxContent& list);
+
+class PlainDisplay : public Display {
+ public:
+  // Commands are read from inputFd; panel lines go to out, messages to err.
+  PlainDisplay(int inputFd, FILE* out, FILE* err);
+
+  PanelHandle CreatePanel(const PanelDefinition& panel) override;
+  void DestroyPanel(PanelHandle panel) override;
+  void SetMainTitle(const char* title) override;
+  void PostCommand(int command) override;
+  int ShowMessageBox(const char* text, const char* caption, unsigned style) override;
+  bool ShowSaveDialog(char* path, size_t size, const char* initialDir) override;
+  short EscapeKeyState() override;
+
+  bool CreateMainWindow(ProgramKind kind, const char* title) override;
+  int RunMessageLoop() override;
+  void ShowAboutBox() override;
+  void Finish() override;
+
+ private:
+  struct Panel {
+    std::vector<ListBoxContent> contents;
+  };
+  // Reads one line of input; false at end of input or when interrupted.
+  bool ReadLine(std::string& line, bool& interrupted);
+  void DeliverPosted();
+
+  int inputFd_;
+  FILE* out_;
+  FILE* err_;
+  ProgramKind kind_ = ProgramKind::Bus;
+  std::vector<std::unique_ptr<Panel>> open_;  // panels not destroyed yet
+  std::deque<int> posted_;
+  std::vector<ListBoxContent> lastPanel_;  // contents of the panel created last
+  bool havePanel_ = false;
+  std::string pending_;  // input read beyond the last line
+  bool endOfInput_ = false;
+};
+
+// SIGINT as the Escape key of plain mode: the first interrupt is kept until
+// EscapeKeyState reports it; a second one while it is still pending ends the process
+// the default way. Installed by PlainDisplay's constructor.
+void InstallInterruptHandler();
+
+}  // namespace tui
+}  // namespace shell

@@ -1,0 +1,44 @@
+// The terminal UI: the main window, its menu bar, panels, message boxes, the About box
+// and the Save dialog drawn with curses on a character terminal, used with the keyboard
+// and the mouse. Curses itself stays inside terminal_display.cpp.
+#pragma once
+
+#include <memory>
+
+#include "shell/display.h"
+
+namespace shell {
+namespace tui {
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay();
+  ~TerminalDisplay() override;
+
+  // Sets the terminal up for drawing; false when it cannot be used (an unknown
+  // terminal type, for example), and the caller then takes plain mode instead.
+  bool Open();
+
+  PanelHandle CreatePanel(const PanelDefinition& panel) override;
+  void DestroyPanel(PanelHandle panel) override;
+  void SetMainTitle(const char* title) override;
+  void PostCommand(int command) override;
+  int ShowMessageBox(const char* text, const char* caption, unsigned style) override;
+  bool ShowSaveDialog(char* path, size_t size, const char* initialDir) override;
+  short EscapeKeyState() override;
+
+  bool CreateMainWindow(ProgramKind kind, const char* title) override;
+  void ShowMainWindow() override;
+  int RunMessageLoop() override;
+  void ShowAboutBox() override;
+  // Restores the terminal; harmless when called again.
+  void Finish() override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tui
+}  // namespace shell

@@ -1,0 +1,132 @@
+// A small windowed program on the Linux display for the plain-mode and terminal tests.
+// It has the CPU speed test's resources (menu with Save, "TEST_PANEL" with Re-Run, Save
+// and Exit) and a panel of tabbed lines. Everything it receives is appended to
+// "tui_fake_events.txt" in the current directory, one line each.
+//   Options: R (run once before the loop), S (slow runs: 300 ms per step).
+// A run has three steps, each rebuilding the panel and polling the Escape key; an
+// Escape press cancels the run and ends the program, as the memory speed test does.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+namespace {
+
+int runs = 0;
+int step = 0;
+bool slow = false;
+bool runAtStart = false;
+shell::PanelHandle panel = nullptr;
+
+void Event(const std::string& text) {
+  if (FILE* f = std::fopen("tui_fake_events.txt", "a")) {
+    std::fprintf(f, "%s\n", text.c_str());
+    std::fclose(f);
+  }
+}
+
+std::vector<shell::ListBoxContent> Fill() {
+  shell::ListBoxContent list;
+  list.controlId = 949;
+  list.tabStops = {74, 112, 150, 185};
+  list.lines = {"  Fake CPU  Model 0", "  Measured 1000 MHz", " ",
+                " Register add speed  \t --Pass1--- \t---Pass2--- \t---Pass3--- \t ",
+                " 32 bit SSE MFLOPS \t    1000 \t    2000 \t    3000 \tSeparate test"};
+  char line[64];
+  std::snprintf(line, sizeof line, " Runs %d step %d", runs, step);
+  list.lines.push_back(line);
+  for (int i = 1; i <= 30; ++i) {
+    std::snprintf(line, sizeof line, " Filler line %d", i);
+    list.lines.push_back(line);
+  }
+  list.lines.push_back(" Last line");
+  return {list};
+}
+
+void Rebuild();
+
+void PanelCommand(int control, int code) {
+  Event("panel " + std::to_string(control) + " " + std::to_string(code));
+  if (code == shell::kNotifyClicked) {
+    if (control == shell::kButtonRun) shell::PostCommand(shell::kCommandRun);
+    if (control == shell::kButtonSave) shell::PostCommand(shell::kCommandSave);
+    if (control == shell::kButtonExit) shell::PostCommand(shell::kCommandExit);
+    Rebuild();
+  } else if (code == shell::kNotifySelectionChange) {
+    Rebuild();
+  }
+}
+
+const shell::PanelDefinition kPanel = {"TEST_PANEL", Fill, PanelCommand};
+
+void Rebuild() {
+  shell::DestroyPanel(panel);
+  shell::SetMainTitle(" Fake Multi-Thread Display Test");
+  panel = shell::CreatePanel(kPanel);
+}
+
+void Option(const std::vector<std::string>& tokens, size_t index) {
+  if (tokens[index][0] == 'R') runAtStart = true;
+  if (tokens[index][0] == 'S') slow = true;
+}
+
+void AfterOptions() { shell::EscapeKeyState(); }  // forget presses before the start
+
+void Run() {
+  ++runs;
+  for (step = 1; step <= 3; ++step) {
+    Rebuild();
+    if (slow) plat::SleepMilliseconds(300);
+    if (shell::EscapeKeyState() & 1) {
+      Event("run cancelled");
+      shell::ShowMessageBox("Run cancelled", "CANCELLED", shell::kMbOk | shell::kMbIconWarning);
+      shell::QuitFlag = 1;
+      return;
+    }
+  }
+  step = 0;
+  Event("run " + std::to_string(runs));
+  Rebuild();
+}
+
+void BeforeLoop() {
+  Event("start");
+  if (runAtStart) Run();
+}
+
+void Command(int command) {
+  Event("command " + std::to_string(command));
+  if (command == shell::kCommandRun) {
+    Run();
+  } else if (command == shell::kCommandSave) {
+    char path[260] = "FAKE.TXT";
+    char dir[260];
+    if (!plat::GetCurrentDir(dir, sizeof dir)) dir[0] = 0;
+    if (shell::ShowSaveDialog(path, sizeof path, dir))
+      Event(std::string("saved ") + path);
+    else
+      Event("save cancelled");
+  } else if (command == shell::kCommandExit) {
+    int answer = shell::ShowMessageBox("Save last results ?", "Last Results Not Saved",
+                                       shell::kMbYesNo | shell::kMbIconQuestion);
+    Event("answer " + std::to_string(answer));
+    shell::QuitFlag = 1;
+  }
+}
+
+const shell::ProgramDefinition kFake = {shell::ProgramKind::Cpu,
+                                        " Fake Display Test",
+                                        9,
+                                        Option,
+                                        AfterOptions,
+                                        Rebuild,
+                                        BeforeLoop,
+                                        Command};
+
+}  // namespace
+
+const shell::ProgramDefinition& shell::ProgramToRun() { return kFake; }

@@ -1,0 +1,172 @@
+#include "shell/win32/win32_display.h"
+
+#include <commdlg.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The Save dialog uses the structure layout of the older systems (up to lpTemplateName).
+const DWORD kOpenFileNameOldSize =
+    offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
+static_assert(kOpenFileNameOldSize == (sizeof(void*) == 8 ? 136 : 76),
+              "OPENFILENAMEA older layout size");
+
+namespace {
+const char kClassName[] = "Test";
+const UINT_PTR kFirstMessageTimer = 1;
+}
+
+Win32Display::Win32Display(HINSTANCE instance, int showCommand)
+    : instance_(instance), showCommand_(showCommand) {}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) DispatchCommand(LOWORD(wParam));
+  else if (message == WM_DESTROY) MainWindowDestroyed();
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    EndDialog(dialog, IDOK);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    const PanelDefinition* panel = reinterpret_cast<const PanelDefinition*>(lParam);
+    if (panel && panel->fill) {
+      std::vector<ListBoxContent> lists = panel->fill();
+      for (ListBoxContent& list : lists) {
+        if (!list.tabStops.empty())
+          SendDlgItemMessageA(dialog, list.controlId, LB_SETTABSTOPS, list.tabStops.size(),
+                              reinterpret_cast<LPARAM>(list.tabStops.data()));
+        for (const std::string& line : list.lines)
+          SendDlgItemMessageA(dialog, list.controlId, LB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(line.c_str()));
+        if (list.selected >= 0)
+          SendDlgItemMessageA(dialog, list.controlId, LB_SETCURSEL, list.selected, 0);
+      }
+    }
+    return TRUE;
+  }
+  if (message == WM_COMMAND) {
+    const PanelDefinition* panel =
+        reinterpret_cast<const PanelDefinition*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (!panel || !panel->command) return FALSE;
+    // The procedure may destroy this very dialog (a rebuild): nothing touches it after.
+    panel->command(LOWORD(wParam), HIWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int MessageBoxAnswer(int result, unsigned style) {
+  if (result == IDYES) return kIdYes;
+  if (result == IDNO) return kIdNo;
+  if (result == IDOK) return kIdOk;
+  return (style & 0xF) == MB_YESNO ? kIdNo : kIdOk;
+}
+
+PanelHandle Win32Display::CreatePanel(const PanelDefinition& panel) {
+  return CreateDialogParamA(instance_, panel.templateName, main_, PanelProc,
+                            reinterpret_cast<LPARAM>(&panel));
+}
+
+void Win32Display::DestroyPanel(PanelHandle panel) { DestroyWindow(static_cast<HWND>(panel)); }
+
+void Win32Display::SetMainTitle(const char* title) { SetWindowTextA(main_, title); }
+
+void Win32Display::PostCommand(int command) { PostMessageA(main_, WM_COMMAND, command, 0); }
+
+int Win32Display::ShowMessageBox(const char* text, const char* caption, unsigned style) {
+  return MessageBoxAnswer(MessageBoxA(nullptr, text, caption, style), style);
+}
+
+bool Win32Display::ShowSaveDialog(char* path, size_t size, const char* initialDir) {
+  if (!path || size == 0) return false;
+  // A failed dialog may leave a required size in the buffer: keep the name as it was.
+  std::string before(path, strnlen(path, size));
+  OPENFILENAMEA ofn;
+  std::memset(&ofn, 0, sizeof ofn);
+  ofn.lStructSize = kOpenFileNameOldSize;
+  ofn.hwndOwner = main_;
+  ofn.lpstrFilter = "File (*.*)\0*.*\0";  // the literal's own zero ends the list
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = static_cast<DWORD>(size);
+  ofn.lpstrInitialDir = initialDir;
+  ofn.lpstrDefExt = "";
+  ofn.Flags = OFN_HIDEREADONLY;
+  if (GetSaveFileNameA(&ofn)) return true;
+  std::memcpy(path, before.c_str(), before.size() + 1);
+  return false;
+}
+
+short Win32Display::EscapeKeyState() { return GetAsyncKeyState(VK_ESCAPE); }
+
+bool Win32Display::CreateMainWindow(ProgramKind, const char* title) {
+  WNDCLASSA wc;
+  std::memset(&wc, 0, sizeof wc);
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = MainWindowProc;
+  wc.cbClsExtra = 0;
+  wc.cbWndExtra = 4;
+  wc.hInstance = instance_;
+  wc.hIcon = LoadIconA(instance_, "GenericIcon");
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszMenuName = "GenericMenu";
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassA(&wc)) return false;
+  main_ = CreateWindowExA(WS_EX_LEFT, kClassName, title,
+                          WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 0, 0, 640, 480, nullptr,
+                          nullptr, instance_, nullptr);
+  return main_ != nullptr;
+}
+
+void Win32Display::ShowMainWindow() {
+  ShowWindow(main_, showCommand_);
+  UpdateWindow(main_);
+}
+
+void Win32Display::DiscardFirstMessage() {
+  // The first message is fetched and dropped, neither translated nor dispatched. A
+  // short timer makes sure one arrives even when the window produced none (hidden or
+  // already painted), so the program never waits here for ever.
+  SetTimer(main_, kFirstMessageTimer, 200, nullptr);
+  GetMessageA(&last_, nullptr, 0, 0);
+  KillTimer(main_, kFirstMessageTimer);
+}
+
+int Win32Display::RunMessageLoop() {
+  MSG peeked;
+  while (!QuitFlag) {
+    if (PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (peeked.message == WM_QUIT) {
+        last_ = peeked;
+        QuitFlag = 1;
+        break;
+      }
+      if (!GetMessageA(&last_, nullptr, 0, 0)) break;
+      TranslateMessage(&last_);
+      DispatchMessageA(&last_);
+    } else {
+      WaitMessage();
+    }
+  }
+  return static_cast<int>(last_.wParam);
+}
+
+void Win32Display::ShowAboutBox() {
+  DialogBoxParamA(instance_, "AboutBox", main_, AboutBoxProc, 0);
+}
+
+}  // namespace shell

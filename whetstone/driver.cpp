@@ -1,0 +1,191 @@
+#include "whetstone/driver.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "measure/processor.h"
+#include "measure/system_description.h"
+#include "measure/timer.h"
+#include "platform/console.h"
+#include "whetstone/figures.h"
+#include "whetstone/report.h"
+
+RunState Run;
+
+void ResetRunState() {
+  std::memset(&Run, 0, sizeof Run);
+  Run.CalibrationCount = 1;
+  Run.TargetPasses = 1;
+  std::memset(&MainState, 0, sizeof MainState);
+  std::memset(&Thread2State, 0, sizeof Thread2State);
+  Thread2State.T = t;
+  InitLoopCounts();
+}
+
+void Thread2Step() {
+  Run.Thread2Count = Run.Thread2Count + 1;
+  const int loop = Run.CurrentLoop;
+  if (loop >= 1 && loop <= kLoops) WhetstonePass(loop, &Thread2State);
+  if (Run.TargetPasses - 2 < Run.Thread2Passes() + Run.MainPasses)
+    plat::SetCurrentThreadPriority(plat::Priority::Idle);
+}
+
+void Thread2Main(void*) {
+  do {
+    Thread2Step();
+  } while (Run.RunFlag != 0);
+}
+
+void RunAllLoops(FILE* console) {
+  const bool measured = Run.CalibrationCount == 0;
+  plat::Thread thread2 = Run.Thread2Handle;
+  Run.CheckSum = 0.0f;
+  for (int loop = 1; loop <= kLoops; ++loop) {
+    const int i = loop - 1;
+    SetUpLoop(loop);
+    StartTimer();
+    if (loop >= 7) StartTimer();
+    Run.CurrentLoop = loop;
+    Run.MainPasses = 0;
+    // Thread 2 is suspended here, possibly between reading and writing its count:
+    // noting the count instead of clearing it keeps such a step counted exactly once.
+    Run.Thread2Base = Run.Thread2Count;
+    do {
+      if (measured) {
+        plat::ResumeThread(thread2);
+        plat::SetThreadPriority(thread2, plat::Priority::BelowNormal);
+      }
+      Run.MainPasses = Run.MainPasses + 1;
+      WhetstonePass(loop, &MainState);
+      if (measured) {
+        plat::SuspendThread(thread2);
+        if (loop <= 2) Thread2State.T = t;
+      }
+    } while (Run.Thread2Passes() + Run.MainPasses < Run.TargetPasses);
+    EndTimer();
+
+    const int32_t mainPasses = Run.MainPasses;
+    const int32_t thread2Passes = Run.Thread2Passes();
+    double seconds = Timer.ElapsedSeconds;
+    if (loop == 1) seconds /= N1Multiplier;
+    Run.LoopSeconds[i] = static_cast<float>(seconds);
+    Run.CheckSum += ResultValue(loop, MainState) + ResultValue(loop, Thread2State);
+    Run.TotalSeconds += Run.LoopSeconds[i];
+    if (Run.CalibrationCount == 1) Run.LoopResults[i] = ResultValue(loop, MainState);
+    if (measured) {
+      const LoopRates rates =
+          RatesOf(OpsPerPass(loop), mainPasses, thread2Passes, Run.LoopSeconds[i]);
+      Run.MainRate[i] = rates.main;
+      Run.Thread2Rate[i] = rates.thread2;
+      Run.TotalRate[i] = rates.total;
+      PrintLoopBlock(console, loop, Run, thread2Passes, mainPasses);
+    }
+  }
+}
+
+void Calibrate(FILE* console, float (*runOnce)(FILE*), float runSeconds) {
+  fprintf(console, "Calibrate\n");
+  for (int run = 0; run < 10; ++run) {
+    Run.TotalSeconds = 0.0f;
+    const float seconds = runOnce(console);
+    Run.TotalSeconds = seconds;
+    PrintCalibrationLine(console, seconds, Run.TargetPasses);
+    fflush(console);
+    Run.CalibrationCount = Run.CalibrationCount + 1;
+    if (static_cast<double>(seconds) > 0.2) break;
+    Run.TargetPasses = Run.TargetPasses * 5;
+  }
+  Run.TargetPasses = CalibratedPasses(Run.TargetPasses, Run.TotalSeconds, runSeconds);
+  Run.CalibrationCount = 0;
+  PrintUsePasses(console, Run.TargetPasses);
+}
+
+namespace {
+
+float RunAllLoopsTimed(FILE* console) {
+  RunAllLoops(console);
+  return Run.TotalSeconds;
+}
+
+void WaitForKey(const ProgramOptions& options, FILE* console) {
+  PrintPressAnyKey(console);
+  fflush(console);
+  if (options.waitForKey) {
+    options.waitForKey();
+  } else {
+    plat::ReadConsoleKey();
+  }
+}
+
+// The description block ends every results block; the file is closed here. False
+// when any write to the file failed (a full disk, say): the caller then reports the
+// run as failed instead of claiming results that were not stored.
+bool FinishFile(FILE* file, const char* path, unsigned pauseMs) {
+  WriteSystemDescription(file);
+  bool written = fflush(file) == 0 && !ferror(file);
+  if (fclose(file) != 0) written = false;
+  if (!written) fprintf(stderr, " Cannot write results file %s\n", path);
+  if (pauseMs) plat::SleepMilliseconds(pauseMs);
+  return written;
+}
+
+}  // namespace
+
+int RunWhetstoneProgram(const ProgramOptions& options) {
+  FILE* console = options.console;
+  ResetRunState();
+  DescribeSystem();
+  PrintBanner(console);
+
+  time_t now = time(nullptr);
+  const char* text = ctime(&now);
+  snprintf(Run.StartText, sizeof Run.StartText, "%s", text ? text : "\n");
+
+  FILE* file = fopen(options.resultsPath, "a+");
+  if (!file) {
+    PrintOpenFailure(console);
+    WaitForKey(options, console);
+    return 1;
+  }
+  WriteFileHeader(file, Run.StartText);
+
+  if (!ProcessorInfo.HasSSE) {
+    WriteNoSse(file);
+    PrintNoSse(console);
+    WaitForKey(options, console);
+    FinishFile(file, options.resultsPath, options.pauseMs);
+    return 1;
+  }
+
+  Run.RunFlag = 1;
+  Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
+  if (!Run.Thread2Handle) {
+    const char* failure = " Cannot start the second thread\n\n";
+    fputs(failure, file);
+    fputs(failure, console);
+    FinishFile(file, options.resultsPath, 0);
+    return 1;
+  }
+  plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal);
+  plat::SuspendThread(Run.Thread2Handle);
+
+  Calibrate(console, RunAllLoopsTimed, options.runSeconds);
+
+  PrintTableHeading(console);
+  Run.TotalSeconds = 0.0f;
+  RunAllLoops(console);
+
+  Run.Mwips = MwipsOf(Run.TargetPasses, Run.TotalSeconds);
+  PrintMwips(console, Run);
+  fflush(console);
+
+  WriteSummary(file, Run);
+  WriteNumericCheck(file, Run.LoopResults);
+
+  plat::ResumeThread(Run.Thread2Handle);
+  Run.RunFlag = 0;
+  plat::CloseThread(Run.Thread2Handle);
+  Run.Thread2Handle = nullptr;
+
+  return FinishFile(file, options.resultsPath, options.pauseMs) ? 0 : 1;
+}

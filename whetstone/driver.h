@@ -1,0 +1,35 @@
+// Program flow of the benchmark: machine description, results file, thread 2,
+// calibration, the measured run on two threads and the report.
+#pragma once
+
+#include <cstdio>
+
+#include "whetstone/run_state.h"
+
+struct ProgramOptions {
+  FILE* console = stdout;
+  const char* resultsPath = "Whets.txt";
+  float runSeconds = 10.0f;     // length the measured run is sized to
+  unsigned pauseMs = 1000;      // pause before the program ends
+  int (*waitForKey)() = nullptr;  // key wait after a failure; null: the console's
+};
+
+// Exit status: 0 when the run measured and wrote its results, 1 when it measured
+// nothing (results file not opened, no SSE, no second thread) or could not write them.
+int RunWhetstoneProgram(const ProgramOptions& options);
+
+// Run state, both instances and loop counts back to their program-start values.
+void ResetRunState();
+
+// Runs the eight loops once, TargetPasses passes each, and records per loop what a
+// calibration or measured run keeps; the measured run prints each loop's block.
+void RunAllLoops(FILE* console);
+
+// Calibration: runs RunAllLoops (through runOnce, which returns TotalSeconds) until a
+// run takes over 0.2 s, at most ten times, printing a line per run; then sizes
+// TargetPasses for a measured run of runSeconds.
+void Calibrate(FILE* console, float (*runOnce)(FILE*), float runSeconds);
+
+// Thread 2: one step, and the body that repeats it while RunFlag is set.
+void Thread2Step();
+void Thread2Main(void*);

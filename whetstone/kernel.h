@@ -1,0 +1,55 @@
+// The eight loops of the single-precision Whetstone benchmark: constants, loop counts,
+// the variables of each thread, the set-up before each loop and one pass of each loop.
+// The arithmetic that differs between the 32-bit and the 64-bit build lives in
+// kernel_arith32.cpp and kernel_arith64.cpp; everything else is shared.
+#pragma once
+
+#include <cstdint>
+
+// Multipliers and divisors of the loops.
+extern const float t;   // 0.49999976 (0x3EFFFFF8)
+extern const float t2;  // 2.0
+extern float t1;        // 0.50000024 (0x3F000004), set again before every N8
+
+const int32_t X100 = 100;         // scale of all loop counts: passes are "passes (x 100)"
+const int32_t N1Multiplier = 10;  // N1 runs ten times its nominal count
+
+const int kLoops = 8;
+
+// Iterations of one pass, fixed multiples of X100 (set by InitLoopCounts).
+extern int32_t Count1, Count2, Count3, Count4, Count5, Count6, Count7, Count8;
+void InitLoopCounts();
+
+// The variables one thread works on.
+struct WhetstoneState {
+  float E[4];
+  int32_t J, K, L;
+  float X, Y, Z;
+  float T;  // the thread's working copy of t
+};
+
+// The two instances: the main thread's and thread 2's.
+extern WhetstoneState MainState;
+extern WhetstoneState Thread2State;
+
+// Puts both instances into the starting state of loop 1..8.
+void SetUpLoop(int loop);
+// One pass of loop 1..8 on one instance; no timing, no counting, no output.
+void WhetstonePass(int loop, WhetstoneState* s);
+
+// Columns of the loop table (loop 1..8).
+const char* LoopLabel(int loop);  // 17 characters
+float OpsPerPass(int loop);
+bool IsMflopsLoop(int loop);
+float ResultValue(int loop, const WhetstoneState& s);
+// The build's expected result of each loop after one pass from the set-up state.
+double ExpectedResults(int loop);
+
+// Per-build passes of the loops whose arithmetic differs between builds
+// (kernel_arith32.cpp / kernel_arith64.cpp). `mul` is the multiplier of N6.
+void PassN1(WhetstoneState* s);
+void PassN2(WhetstoneState* s);
+void PassN5(WhetstoneState* s);
+void PassN6(WhetstoneState* s, float mul);
+void PassN8(WhetstoneState* s);
+double BuildExpectedResult(int loop);

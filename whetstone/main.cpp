@@ -1,0 +1,8 @@
+// The single-precision two-thread Whetstone benchmark: runs once from the current
+// directory and appends its report to Whets.txt there.
+#include "whetstone/driver.h"
+
+int main() {
+  ProgramOptions options;
+  return RunWhetstoneProgram(options);
+}

@@ -1,0 +1,37 @@
+// The process-wide state of one benchmark run, shared by the main thread and thread 2
+// without locks: every shared word is written by one thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "whetstone/kernel.h"
+
+struct RunState {
+  // Written by the main thread, read by thread 2.
+  volatile int32_t CalibrationCount;  // calibration run in progress; 0 in the measured run
+  volatile int32_t TargetPasses;      // passes of each loop, both threads together (x 100)
+  volatile int32_t CurrentLoop;       // loop thread 2 works on; 0 before the first
+  volatile int32_t MainPasses;        // passes the main thread has begun in this loop
+  volatile int32_t RunFlag;           // thread 2 loops while non-zero
+  // Thread 2 counts every step it begins in Thread2Count (written by thread 2 only);
+  // the main thread notes the count at the start of each loop in Thread2Base while
+  // thread 2 is suspended, so Thread2Passes() is thread 2's passes in this loop.
+  volatile int32_t Thread2Count;
+  volatile int32_t Thread2Base;
+  int32_t Thread2Passes() const { return Thread2Count - Thread2Base; }
+
+  plat::Thread Thread2Handle;
+  float TotalSeconds;  // sum of the eight loop times of the current run
+  float CheckSum;      // result values of both threads over the current run
+  float Mwips;
+  // Per loop, index loop - 1.
+  float LoopResults[kLoops];   // from the first calibration run
+  float LoopSeconds[kLoops];   // the measured run
+  float MainRate[kLoops];
+  float Thread2Rate[kLoops];
+  float TotalRate[kLoops];
+  char StartText[64];          // ctime text of the start, newline included
+};
+
+extern RunState Run;

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "measure/processor.h"
+#include "measure/system_description.h"
+#include "measure/testing/fake_machine.h"
+#include "platform/platform.h"
+#include "whetstone/driver.h"
+#include "whetstone/figures.h"
+#include "whetstone/report.h"
+#include "whetstone/tests/capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CalibratedPassesTest, SizesTheRunToTenSeconds) {
+  struct Case {
+    int32_t passes;
+    float seconds;
+    int32_t expected;
+  } cases[] = {
+      {25, 0.3f, 833},          // trunc(250 / 0.3)
+      {1, 0.25f, 40},           // a first run already over 0.2 s
+      {1, 100.0f, 1},           // at least 1
+      {5, 0.0f, 5},             // nothing measured: unchanged
+      {9765625, 0.0001f, 2147483647},  // too many for the counter: the largest it holds
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CalibratedPasses(c.passes, c.seconds, 10.0f), c.expected)
+        << c.passes << " passes in " << c.seconds << " s";
+}
+
+TEST(RatesOfTest, MainRateFromTimeAndThread2RateFromPasses) {
+  struct Case {
+    float ops;
+    int32_t mainPasses, thread2Passes;
+    float seconds;
+    LoopRates rates;
+  } cases[] = {
+      {1000000.0f, 4, 2, 0.25f, {16.0f, 8.0f, 24.0f}},
+      {1000000.0f, 4, 0, 0.25f, {16.0f, 0.0f, 16.0f}},   // thread 2 started no pass
+      {19200.0f, 5, 5, 0.0f, {0.0f, 0.0f, 0.0f}},        // no time measured
+  };
+  for (const Case& c : cases) {
+    LoopRates r = RatesOf(c.ops, c.mainPasses, c.thread2Passes, c.seconds);
+    EXPECT_EQ(r.main, c.rates.main) << c.ops << " " << c.seconds;
+    EXPECT_EQ(r.thread2, c.rates.thread2) << c.ops << " " << c.seconds;
+    EXPECT_EQ(r.total, c.rates.total) << c.ops << " " << c.seconds;
+  }
+}
+
+TEST(MwipsOfTest, PassesPerTenSecondsOrZero) {
+  EXPECT_EQ(MwipsOf(5915, 0.0f), 0.0f);
+  EXPECT_EQ(MwipsOf(1000, 5.0f), 2000.0f);
+}
+
+std::vector<float> scriptedSeconds;
+size_t scriptedRun;
+float ScriptedRun(FILE*) {
+  ::Run.TotalSeconds = scriptedSeconds[scriptedRun++];
+  return ::Run.TotalSeconds;
+}
+
+struct CalibrationCase {
+  std::vector<float> seconds;
+  const char* lines;
+  int32_t passes;
+};
+
+TEST(CalibrateTest, RunsUntilARunTakesOverAFifthOfASecond) {
+  const CalibrationCase cases[] = {
+      {{0.01f, 0.05f, 0.3f},
+       "Calibrate\n"
+       "    0.01000 Seconds          1   Passes (x 100)\n"
+       "    0.05000 Seconds          5   Passes (x 100)\n"
+       "    0.30000 Seconds         25   Passes (x 100)\n"
+       "\nUse 833  passes (x 100)\n",
+       833},
+      {{0.25f},
+       "Calibrate\n"
+       "    0.25000 Seconds          1   Passes (x 100)\n"
+       "\nUse 40  passes (x 100)\n",
+       40},
+      // 0.2f is above 0.2 as a double: one run.
+      {{0.2f},
+       "Calibrate\n"
+       "    0.20000 Seconds          1   Passes (x 100)\n"
+       "\nUse 50  passes (x 100)\n",
+       50},
+      // Just below 0.2 s (printed as 0.20000) is not over the limit.
+      {{0.19999999f, 0.4f},
+       "Calibrate\n"
+       "    0.20000 Seconds          1   Passes (x 100)\n"
+       "    0.40000 Seconds          5   Passes (x 100)\n"
+       "\nUse 125  passes (x 100)\n",
+       125},
+  };
+  for (const CalibrationCase& c : cases) {
+    ResetRunState();
+    scriptedSeconds = c.seconds;
+    scriptedRun = 0;
+    Capture out;
+    Calibrate(out.file(), ScriptedRun, 10.0f);
+    EXPECT_EQ(out.Text(), c.lines);
+    EXPECT_EQ(scriptedRun, c.seconds.size());
+    EXPECT_EQ(::Run.TargetPasses, c.passes);
+    EXPECT_EQ(::Run.CalibrationCount, 0);
+  }
+}
+
+TEST(CalibrateTest, StopsAfterTenRuns) {
+  ResetRunState();
+  scriptedSeconds.assign(12, 0.001f);
+  scriptedRun = 0;
+  Capture out;
+  Calibrate(out.file(), ScriptedRun, 10.0f);
+  EXPECT_EQ(scriptedRun, 10u);
+  EXPECT_NE(out.Text().find("    0.00100 Seconds    1953125   Passes (x 100)\n\nUse "),
+            std::string::npos)
+      << out.Text();
+}
+
+// The result column and the numeric check keep the first calibration run's values.
+TEST(RunAllLoopsTest, ResultsComeFromTheFirstCalibrationRun) {
+  ResetRunState();
+  Capture out;
+  RunAllLoops(out.file());
+  for (int loop = 1; loop <= kLoops; ++loop)
+    EXPECT_EQ(::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
+  ::Run.CalibrationCount = 2;
+  ::Run.TargetPasses = 2;  // the second pass of N1 starts from T = 1 - t
+  RunAllLoops(out.file());
+  for (int loop = 1; loop <= kLoops; ++loop)
+    EXPECT_EQ(::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
+  EXPECT_NE(ResultValue(1, MainState), ::Run.LoopResults[0]);
+  EXPECT_EQ(out.Text(), "");  // calibration runs print nothing themselves
+}
+
+volatile int idleRunning;
+void IdleBody(void*) {
+  while (idleRunning) plat::SleepMilliseconds(1);
+}
+
+// A second thread that never steps: its rate is 0, the total is the main thread's,
+// and the main thread does every pass.
+TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
+  ResetRunState();
+  idleRunning = 1;
+  plat::Thread idle = plat::StartThread(IdleBody, nullptr);
+  ASSERT_NE(idle, nullptr);
+  plat::SuspendThread(idle);
+  ::Run.Thread2Handle = idle;
+  ::Run.CalibrationCount = 0;
+  ::Run.TargetPasses = 3;
+  Capture out;
+  RunAllLoops(out.file());
+  plat::ResumeThread(idle);
+  idleRunning = 0;
+  EXPECT_TRUE(plat::WaitThread(idle, 5000));
+  plat::CloseThread(idle);
+
+  std::string text = out.Text();
+  size_t blocks = 0;
+  for (size_t at = 0; (at = text.find("Thread 2 Passes        0 Main Thread        3 ", at)) !=
+                      std::string::npos;
+       ++at)
+    ++blocks;
+  EXPECT_EQ(blocks, 8u) << text;
+  for (int i = 0; i < kLoops; ++i) {
+    EXPECT_EQ(::Run.Thread2Rate[i], 0.0f) << i;
+    EXPECT_EQ(::Run.TotalRate[i], ::Run.MainRate[i]) << i;
+    EXPECT_GT(::Run.MainRate[i], 0.0f) << i;
+  }
+}
+
+// With the real thread 2 and a target of one pass, the main thread does exactly one
+// pass per loop; thread 2's rate is the main rate scaled by the ratio of the passes.
+TEST(RunAllLoopsTest, MeasuredRunOnTwoThreads) {
+  ResetRunState();
+  ::Run.RunFlag = 1;
+  ::Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
+  ASSERT_NE(::Run.Thread2Handle, nullptr);
+  plat::SleepMilliseconds(20);  // steps of no loop, which no loop may count
+  plat::SuspendThread(::Run.Thread2Handle);
+  EXPECT_GT(::Run.Thread2Count, 0);
+  Capture out;
+  ::Run.TargetPasses = 5;
+  RunAllLoops(out.file());  // calibration: thread 2 stays suspended
+  EXPECT_EQ(::Run.MainPasses, 5);
+  EXPECT_EQ(::Run.Thread2Passes(), 0);
+  const int32_t stepsWhileSuspended = ::Run.Thread2Count;
+  RunAllLoops(out.file());
+  EXPECT_EQ(::Run.Thread2Count, stepsWhileSuspended);
+
+  ::Run.CalibrationCount = 0;
+  ::Run.TargetPasses = 1;
+  RunAllLoops(out.file());
+  plat::ResumeThread(::Run.Thread2Handle);
+  ::Run.RunFlag = 0;
+  EXPECT_TRUE(plat::WaitThread(::Run.Thread2Handle, 5000));
+  plat::CloseThread(::Run.Thread2Handle);
+  ::Run.Thread2Handle = nullptr;
+
+  std::string text = out.Text();
+  size_t blocks = 0;
+  for (size_t at = 0; (at = text.find(" Main Thread        1 ", at)) != std::string::npos; ++at)
+    ++blocks;
+  EXPECT_EQ(blocks, 8u) << text;
+  for (int i = 0; i < kLoops; ++i) {
+    volatile float sum = ::Run.Thread2Rate[i] + ::Run.MainRate[i];  // rounded to float
+    EXPECT_EQ(::Run.TotalRate[i], sum) << i;
+    EXPECT_GE(::Run.Thread2Rate[i], 0.0f) << i;
+  }
+}
+
+// A fresh directory for one test, removed afterwards.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Unique per process: test programs of other builds may run at the same time.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir = fs::temp_directory_path() /
+          ("whet_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+           "_" + std::to_string(stamp));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    path = (dir / "Whets.txt").string();
+    keys = 0;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    ResetMeasurementState();
+  }
+  static int CountKey() {
+    ++keys;
+    return -1;
+  }
+  int RunProgram(FILE* console) {
+    ProgramOptions options;
+    options.console = console;
+    options.resultsPath = path.c_str();
+    options.pauseMs = 0;
+    options.waitForKey = CountKey;
+    return RunWhetstoneProgram(options);
+  }
+  // A machine with MMX but neither SSE nor SSE2.
+  void NoSseMachine() {
+    machine.SetVendor("GenuineIntel");
+    machine.SetFeatures(0x00000633, 0x00800000);
+    machine.SetMaxExtendedLeaf(0x80000000u);
+    machine.counterStep = 10000;
+    machine.tscStep = 2222223;
+    machine.SetTypicalFacts();
+  }
+
+  fs::path dir;
+  std::string path;
+  FakeMachine machine;
+  static int keys;
+};
+int ProgramTest::keys;
+
+const std::string kBannerTail =
+    " Uses 2 threads second at THREAD_PRIORITY_BELOW_NORMAL. Code produced by\n"
+    " compiler is not necessarily the same for both threads. So speed can vary\n"
+    " between threads. Vax MIPS are over-inflated due to excessive optimisation.\n\n";
+
+std::string ConsoleBanner() {
+  return "\n Single Precision MP SSE Whetstone Benchmark \n\n " + std::string(BuildBanner()) + "\n" +
+         kBannerTail;
+}
+
+// A directory where the results file should be: the banner, the two failure lines,
+// one key wait, nothing written, and a failing exit status.
+TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
+  fs::create_directory(path);
+  NoSseMachine();
+  FakeMachineScope scope(&machine);
+  Capture console;
+  EXPECT_EQ(RunProgram(console.file()), 1);
+  EXPECT_EQ(console.Text(), ConsoleBanner() + " Cannot open results file \n\n Press any key\n");
+  EXPECT_EQ(keys, 1);
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_TRUE(fs::is_empty(path));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+std::string NoSseBlock(const std::string& startText) {
+  std::string block = " " + std::string(56, '*') + "\n\n" +
+                      " Whetstone Single Precision MP SSE Benchmark " + startText + "\n" + " " +
+                      BuildBanner() + "\n" + kBannerTail +
+                      " Cannot run SSE Instructions Not Available\n\n"
+                      "  CPUID and RDTSC Assembly Code\n"
+                      "  CPU GenuineIntel, Features Code 00800000, Model Code 00000633\n"
+                      "   Measured 2000 MHz\n"
+                      "  Has MMX, No SSE, No SSE2, No SSE3, No 3DNow,\n"
+                      "  Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus\n"
+                      "  Intel processor architecture, 4 CPUs \n"
+                      "  Windows NT  Version 5.1, build 2600, Service Pack 2\n"
+                      "  Memory 2048 MB, Free 1500 MB\n"
+                      "  User Virtual Space 2047 MB, Free 2000 MB\n"
+                      "\n";
+  return block;
+}
+
+// Without SSE no loop runs and no thread starts: the file gets the header, the
+// message and the description; the run reports failure.
+TEST_F(ProgramTest, NoSse) {
+  NoSseMachine();
+  FakeMachineScope scope(&machine);
+  Capture console;
+  EXPECT_EQ(RunProgram(console.file()), 1);
+  EXPECT_EQ(console.Text(),
+            ConsoleBanner() + " Cannot run SSE Instructions Not Available\n\n Press any key\n");
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(::Run.Thread2Handle, nullptr);
+  EXPECT_EQ(::Run.RunFlag, 0);
+  EXPECT_EQ(ReadFileText(path), NoSseBlock(::Run.StartText));
+}
+
+// Each run appends its block; earlier blocks stay as they were.
+TEST_F(ProgramTest, TwoRunsAppendTwoBlocks) {
+  {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("an earlier run\n", f);
+    std::fclose(f);
+  }
+  NoSseMachine();
+  FakeMachineScope scope(&machine);
+  Capture console;
+  RunProgram(console.file());
+  const std::string first = NoSseBlock(::Run.StartText);
+  RunProgram(console.file());
+  const std::string second = NoSseBlock(::Run.StartText);
+  EXPECT_EQ(ReadFileText(path), "an earlier run\n" + first + second);
+}
+
+// The whole flow on the real machine, sized to a very short measured run.
+TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
+  Capture console;
+  ProgramOptions options;
+  options.console = console.file();
+  options.resultsPath = path.c_str();
+  options.runSeconds = 0.05f;
+  options.pauseMs = 0;
+  options.waitForKey = CountKey;
+  EXPECT_EQ(RunWhetstoneProgram(options), 0);
+  EXPECT_EQ(keys, 0);
+  const std::string text = console.Text();
+  EXPECT_EQ(text.find(ConsoleBanner() + "Calibrate\n"), 0u) << text;
+  EXPECT_NE(text.find("\nLoop content "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMWIPS "), std::string::npos) << text;
+  EXPECT_EQ(text.find("Wrong answer"), std::string::npos) << text;
+  const std::string file = ReadFileText(path);
+  EXPECT_EQ(file.find(" " + std::string(56, '*') + "\n\n Whetstone "), 0u) << file;
+  EXPECT_NE(file.find("\n\n Numeric results were as expected\n\n  CPUID and RDTSC Assembly Code\n"),
+            std::string::npos)
+      << file;
+  EXPECT_EQ(file.substr(file.size() - 2), "\n\n");
+}
+
+#ifdef __linux__
+// Writes that fail (here: a full device) make the run report failure.
+TEST_F(ProgramTest, FailedWritesGiveAFailingStatus) {
+  Capture console;
+  ProgramOptions options;
+  options.console = console.file();
+  options.resultsPath = "/dev/full";
+  options.runSeconds = 0.01f;
+  options.pauseMs = 0;
+  options.waitForKey = CountKey;
+  EXPECT_EQ(RunWhetstoneProgram(options), 1);
+  EXPECT_NE(console.Text().find("\nMWIPS "), std::string::npos);
+}
+#endif
+
+}  // namespace
