@@ -6,9 +6,7 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$PWD/build/wineprefix}"
-# Windows programs with windows need a display: a virtual one with a window manager.
-source scripts/display.sh
-start_virtual_display
+# Tests that run Windows programs with windows start virtual displays of their own.
 
 status=0
 for preset in linux64 linux32 win64 win32; do
@@ -22,5 +20,4 @@ for preset in linux64 linux32 win64 win32; do
   echo "=== $preset: tests"
   ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure || status=1
 done
-stop_virtual_display
 exit $status

@@ -21,7 +21,8 @@
 # tests, $GUI_BUILD_DIR/tests/gui_probe.exe).
 # Clicks land on screen positions and every program's panel is titled " Test Panel", so
 # GUI tests must not run side by side: register them with the CTest property
-# RESOURCE_LOCK wine_display. Files the program writes under Wine end lines in "\r\n".
+# RESOURCE_LOCK wine_display, and in a Wine prefix of their own (CTest ENVIRONMENT
+# SUITE_WINEPREFIX=...), where no other test's windows can be found. Files the program writes under Wine end lines in "\r\n".
 
 GUI_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 GUI_REPO_DIR=$(cd "$GUI_LIB_DIR/../.." && pwd)

@@ -76,8 +76,12 @@ int MessageBoxAnswer(int result, unsigned style) {
 }
 
 PanelHandle Win32Display::CreatePanel(const PanelDefinition& panel) {
-  return CreateDialogParamA(instance_, panel.templateName, main_, PanelProc,
-                            reinterpret_cast<LPARAM>(&panel));
+  HWND dialog = CreateDialogParamA(instance_, panel.templateName, main_, PanelProc,
+                                   reinterpret_cast<LPARAM>(&panel));
+  // During a run no message loop turns WM_PAINT into pixels: paint the new panel and
+  // its controls now, so each rebuild shows at once.
+  if (dialog) RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return dialog;
 }
 
 void Win32Display::DestroyPanel(PanelHandle panel) { DestroyWindow(static_cast<HWND>(panel)); }
@@ -110,7 +114,14 @@ bool Win32Display::ShowSaveDialog(char* path, size_t size, const char* initialDi
   return false;
 }
 
-short Win32Display::EscapeKeyState() { return GetAsyncKeyState(VK_ESCAPE); }
+short Win32Display::EscapeKeyState() {
+  // A run keeps the thread away from its message queue; looking at the queue lets the
+  // system take in pending keyboard input, so the key state below is current (Wine
+  // updates it only then). Nothing is removed: the messages wait for the loop.
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  return GetAsyncKeyState(VK_ESCAPE);
+}
 
 bool Win32Display::CreateMainWindow(ProgramKind, const char* title) {
   WNDCLASSA wc;

@@ -1,0 +1,357 @@
+#include "busspeed/driver.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "busspeed/build_texts.h"
+#include "busspeed/kernels.h"
+#include "busspeed/panel.h"
+#include "measure/processor.h"
+#include "measure/system_description.h"
+#include "measure/timer.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+BusSettingsState BusSettings = {0.05, 10, "Quindle.txt", 0, 0};
+BusResultsState BusResults;
+BusRunState BusRun = {nullptr};
+int32_t SizeCount = 0;
+int32_t Part1Rows = -2;
+int32_t Part2Rows = 0;
+char StatusText[kStatusTextSize] = " ";
+
+const int32_t SizeTable[kMaxSizes] = {6144, 24576, 98304, 393216, 786432, 1572864, 16773120, 134215680};
+
+namespace {
+
+const char* CtimeNow() {
+  static char stamp[32];
+  std::time_t now = std::time(nullptr);
+  const char* text = std::ctime(&now);
+  std::snprintf(stamp, sizeof stamp, "%s", text ? text : "(no time)\n");
+  return stamp;
+}
+
+// Part-2 reader threads.
+struct ReaderThreadState {
+  double repeatCount;
+  double elapsedSeconds;
+  plat::Thread handle;
+};
+ReaderThreadState readerThreads[3];
+plat::Semaphore startSemaphore = nullptr;
+plat::Semaphore doneSemaphore = nullptr;
+
+// Reader k (the thread's argument) waits for the common start, runs its kernel runs and
+// notes its time from that start before it signals that it is done.
+void ReaderThread(void* arg) {
+  int k = *static_cast<const int*>(arg);
+  plat::WaitSemaphore(startSemaphore, BusWaitLimitMs);
+  int32_t runs = TruncateToInt32(readerThreads[k].repeatCount);
+  for (int32_t i = 0; i < runs; ++i) RunTestKernel(&Readers[k]);
+  readerThreads[k].elapsedSeconds = SecondsSinceStart();
+  plat::ReleaseSemaphore(doneSemaphore, 1);
+}
+
+int NumberOfTests() { return ProcessorInfo.HasSSE2 ? 7 : 6; }
+
+}  // namespace
+
+void MeasurePart1(int s, int n) {
+  CurrentTest = n;
+  Passes = 1;
+  RunTestKernel(&Readers[1]);
+  for (int trial = 1; trial <= 10; ++trial) {
+    StartTimer();
+    RunTestKernel(&Readers[1]);
+    EndTimer();
+    if (trial == 1) BusResults.CalibrateMicroseconds[n][s] = TruncateToInt32(Timer.ElapsedSeconds * 1000000.0);
+    if (AdjustPasses(Timer.ElapsedSeconds)) break;
+  }
+  BusResults.SavedPasses[n][s] = Passes;
+  BusResults.Part1Passes[n][s] = Passes;
+
+  StartTimer();
+  for (int32_t r = 0; r < BusSettings.RepeatCount; ++r) RunTestKernel(&Readers[1]);
+  EndTimer();
+  double t = Timer.ElapsedSeconds;
+  BusResults.Part1Rates[n][s] = RateOf(SizeMB(s), Passes, BusSettings.RepeatCount, TestIncrement(n), t);
+  BusResults.Part1Milliseconds[n][s] = TruncateToInt32(t * 1000.0);
+  RebuildTestPanel();
+}
+
+void MeasurePart2(int s, int n) {
+  static const int kReaderNumbers[3] = {0, 1, 2};
+  CurrentTest = n;
+  RebuildTestPanel();
+  Passes = BusResults.SavedPasses[n][s];
+  for (int k = 1; k <= 2; ++k) {
+    readerThreads[k].repeatCount = static_cast<double>(BusSettings.RepeatCount);
+    readerThreads[k].elapsedSeconds = 0.0;
+    readerThreads[k].handle = nullptr;
+  }
+  startSemaphore = plat::NewSemaphore(0, 100);
+  doneSemaphore = plat::NewSemaphore(0, 100);
+  int started = 0;
+  if (startSemaphore && doneSemaphore) {
+    for (int k = 1; k <= 2; ++k) {
+      readerThreads[k].handle = plat::StartThread(ReaderThread, const_cast<int*>(&kReaderNumbers[k]));
+      if (readerThreads[k].handle) {
+        plat::SetThreadPriority(readerThreads[k].handle, plat::Priority::Normal);
+        ++started;
+      }
+    }
+  }
+  // A reader that could not be started adds nothing to the total.
+  for (int k = 1; k <= 2; ++k)
+    if (!readerThreads[k].handle) readerThreads[k].repeatCount = 0.0;
+
+  StartTimer();
+  if (started > 0) {
+    plat::ReleaseSemaphore(startSemaphore, 1);
+    plat::ReleaseSemaphore(startSemaphore, 1);
+    for (int i = 0; i < started; ++i) plat::WaitSemaphore(doneSemaphore, BusWaitLimitMs);
+    // A reader still running after the bounded waits would go on using its semaphores,
+    // buffer and accumulators: wait until it has ended before any of them is released.
+    for (int k = 2; k >= 1; --k)
+      if (readerThreads[k].handle)
+        while (!plat::WaitThread(readerThreads[k].handle, BusWaitLimitMs)) {
+        }
+  }
+  for (int k = 2; k >= 1; --k) {
+    if (readerThreads[k].handle) plat::CloseThread(readerThreads[k].handle);
+    readerThreads[k].handle = nullptr;
+  }
+  if (doneSemaphore) plat::CloseSemaphore(doneSemaphore);
+  if (startSemaphore) plat::CloseSemaphore(startSemaphore);
+  doneSemaphore = startSemaphore = nullptr;
+  RebuildTestPanel();
+
+  double t = readerThreads[1].elapsedSeconds;
+  if (readerThreads[2].elapsedSeconds > t) t = readerThreads[2].elapsedSeconds;
+  BusResults.Part2Rates[n][s] = RateOf(SizeMB(s), Passes, readerThreads[1].repeatCount + readerThreads[2].repeatCount,
+                                       TestIncrement(n), t);
+  BusResults.Part2ThreadCount[n][s] = TruncateToInt32(readerThreads[1].repeatCount);
+  BusResults.Part2MillisecondsThread1[n][s] = TruncateToInt32(readerThreads[1].elapsedSeconds * 1000.0);
+  BusResults.Part2MillisecondsThread2[n][s] = TruncateToInt32(readerThreads[2].elapsedSeconds * 1000.0);
+}
+
+namespace {
+
+// A run that cannot start says why in a warning box; an automatic run has nobody to
+// close a box, so it writes the same words to standard error instead.
+void ReportRunFailure(const char* text, const char* caption) {
+  if (BusSettings.AutoRun) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+  } else {
+    shell::ShowMessageBox(text, caption, shell::kMbIconWarning);
+  }
+}
+
+void FreeRunMemory() {
+  for (int k = 2; k >= 1; --k) {
+    BusFree(Readers[k].VectorAccumulator);
+    Readers[k].VectorAccumulator = nullptr;
+  }
+  for (int k = 2; k >= 1; --k) {
+    BusFree(Readers[k].buffer);
+    Readers[k].buffer = nullptr;
+  }
+}
+
+void WriteTableLine(FILE* file, int kb, const int32_t table[8][kMaxSizes], int s) {
+  std::fprintf(file, " %8d %8d %8d %8d %8d %8d %8d %8d\n", kb, table[1][s], table[2][s], table[3][s], table[4][s],
+               table[5][s], table[6][s], table[7][s]);
+}
+
+void WriteDebugTable(FILE* file, const char* title, const int32_t table[8][kMaxSizes], int rows) {
+  std::fprintf(file, "%s\n", title);
+  WriteRateTable(file, table, rows);
+}
+
+}  // namespace
+
+const char* (*RunTimeStamp)() = CtimeNow;
+void* (*BusAllocate)(size_t bytes, size_t alignment) = plat::AlignedAlloc;
+void (*BusFree)(void* block) = plat::AlignedFree;
+void (*BusPause)(uint32_t milliseconds) = plat::SleepMilliseconds;
+uint32_t BusWaitLimitMs = 50000;
+
+int32_t SizeWords(int s) { return SizeTable[s] / WordBytes; }
+double SizeMB(int s) { return SizeTable[s] / 1000000.0; }
+
+void ResetBusSettings() {
+  BusSettings.TargetSeconds = 0.05;
+  BusSettings.RepeatCount = 10;
+  std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "Quindle.txt");
+  BusSettings.AutoRun = 0;
+  BusSettings.DebugTables = 0;
+}
+
+void ResetBusState() {
+  std::memset(&BusResults, 0, sizeof BusResults);
+  SizeCount = 0;
+  Part1Rows = -2;
+  Part2Rows = 0;
+  std::snprintf(StatusText, sizeof StatusText, " ");
+  CurrentTest = CurrentWords = Passes = 0;
+}
+
+int32_t SizeCountFor(int32_t memoryMB) {
+  if (memoryMB >= 384) return 8;
+  if (memoryMB >= 32) return 7;
+  return 6;
+}
+
+int32_t TruncateToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double seconds) {
+  if (!(seconds > 0.0) || increment < 1) return 0;
+  return TruncateToInt32(mb * passes * repeats / (increment * seconds));
+}
+
+bool AdjustPasses(double t) {
+  double target = BusSettings.TargetSeconds;
+  double factor;
+  bool ends;
+  if (t > target) return true;
+  if (t < 0.01 * target) {
+    factor = 100.0;
+    ends = false;
+  } else {
+    factor = std::trunc(target / t);
+    ends = t > 0.5 * target;
+  }
+  Passes = TruncateToInt32(factor * Passes);
+  if (Passes < 1) Passes = 1;
+  return ends;
+}
+
+void WriteRunHeader(FILE* file, const char* timeStamp) {
+  std::fprintf(file, "\n\n #####################################################################\n");
+  std::fprintf(file, "      MP Bus Speed Test %s %s \n", VersionText(), timeStamp);
+  std::fprintf(file, "%s\n", CompilerBanner());
+  std::fprintf(file, "      %s\n\n", AssemblerBanner());
+  std::fprintf(file, " This version uses integer AND instructions to a single register, streaming\n");
+  std::fprintf(file, " data from caches or RAM. First test reads one word with a 32 word address\n");
+  std::fprintf(file, " increment for the next word. That is 128 bytes with 32 bit words and 256\n");
+  std::fprintf(file, " bytes with 64 bit words. Address increment reduces for following tests to\n");
+  std::fprintf(file, " one word (ReadAll). Last test reads all 16 byte SSE2 data. With two\n");
+  std::fprintf(file, " threads, each reads separate data, with both threads running the same\n");
+  std::fprintf(file, " number of passes as before.\n\n");
+  std::fprintf(file, "                  Part 1 - Single Thread MBytes/Second\n\n");
+  std::fprintf(file, "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n\n");
+}
+
+void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows) {
+  for (int s = 0; s < rows && s < kMaxSizes; ++s) WriteTableLine(file, SizeTable[s] >> 10, table, s);
+}
+
+void WritePart2Heading(FILE* file) {
+  std::fprintf(file, "\n");
+  std::fprintf(file, "               Part 2 - Two Threads Total MBytes/Second\n\n");
+  std::fprintf(file, "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n\n");
+}
+
+void WriteRunTrailer(FILE* file, int rows) {
+  std::fprintf(file, "\n");
+  std::fprintf(file, " %s\n\n", NoteLine());
+  if (BusSettings.DebugTables) {
+    WriteDebugTable(file, "calibrate pass 1 microsecs", BusResults.CalibrateMicroseconds, rows);
+    WriteDebugTable(file, "part 1 msecs", BusResults.Part1Milliseconds, rows);
+    WriteDebugTable(file, "part 1 passes", BusResults.Part1Passes, rows);
+    WriteDebugTable(file, "part 2 threadcount", BusResults.Part2ThreadCount, rows);
+    WriteDebugTable(file, "part 2 msecs Thread 1", BusResults.Part2MillisecondsThread1, rows);
+    WriteDebugTable(file, "part 2 msecs Thread 2", BusResults.Part2MillisecondsThread2, rows);
+  }
+  WriteSystemDescription(file);
+}
+
+int RunBusTest() {
+  const char* stamp = RunTimeStamp();
+  FILE* file = std::fopen(BusSettings.ResultsFileName, "a+");
+  if (!file) {
+    ReportRunFailure("Cannot open log file", BusSettings.ResultsFileName);
+    return 0;
+  }
+  BusRun.ResultsFile = file;
+  WriteRunHeader(file, stamp);
+  std::fflush(file);
+
+  std::memset(BusResults.Part1Rates, 0, sizeof BusResults.Part1Rates);
+  std::memset(BusResults.Part2Rates, 0, sizeof BusResults.Part2Rates);
+  std::memset(BusResults.SavedPasses, 0, sizeof BusResults.SavedPasses);
+  SizeCount = SizeCountFor(SystemDescription.MemoryMB);
+  std::snprintf(StatusText, sizeof StatusText, " ------ Test Running ------");
+
+  const size_t largestBytes = static_cast<size_t>(SizeTable[SizeCount - 1]);
+  const int32_t largestWords = SizeWords(SizeCount - 1);
+  Readers[1].buffer = static_cast<DataWord*>(BusAllocate(largestBytes, 64));
+  Readers[2].buffer = Readers[1].buffer ? static_cast<DataWord*>(BusAllocate(largestBytes, 64)) : nullptr;
+  for (int k = 1; k <= 2; ++k)
+    Readers[k].VectorAccumulator =
+        Readers[2].buffer ? static_cast<VectorWords*>(BusAllocate(kCacheLineBytes, kCacheLineBytes)) : nullptr;
+  if (!Readers[1].buffer || !Readers[2].buffer || !Readers[1].VectorAccumulator || !Readers[2].VectorAccumulator) {
+    ReportRunFailure("Cannot allocate memory", "ERROR WILL EXIT");
+    FreeRunMemory();
+    // The header is already on disk; nothing more will be written to this record.
+    std::fclose(file);
+    BusRun.ResultsFile = nullptr;
+    shell::QuitFlag = 1;
+    return 0;
+  }
+
+  for (int k = 1; k <= 2; ++k) {
+    FillPattern(Readers[k].buffer, largestWords);
+    ResetAccumulators(&Readers[k]);
+  }
+  Part1Rows = 0;
+  Part2Rows = 0;
+  RebuildTestPanel();
+
+  const int tests = NumberOfTests();
+  for (int s = 0; s < SizeCount; ++s) {
+    CurrentWords = SizeWords(s);
+    ++Part1Rows;
+    for (int n = 1; n <= tests; ++n) MeasurePart1(s, n);
+    CheckReaderData(1, SizeTable[s]);
+  }
+
+  RebuildTestPanel();
+  WriteRateTable(file, BusResults.Part1Rates, Part1Rows);
+  WritePart2Heading(file);
+  std::fflush(file);
+  CurrentTest = 0;
+  CurrentWords = 0;
+
+  for (int s = 0; s < SizeCount; ++s) {
+    ++Part2Rows;
+    CurrentWords = SizeWords(s);
+    for (int n = 1; n <= tests; ++n) MeasurePart2(s, n);
+    CheckReaderData(2, SizeTable[s]);
+    RebuildTestPanel();
+  }
+
+  std::snprintf(StatusText, sizeof StatusText, " ------ Test Finished ------");
+  RebuildTestPanel();
+
+  WriteRateTable(file, BusResults.Part2Rates, Part2Rows);
+  WriteRunTrailer(file, Part2Rows);
+  std::fflush(file);
+  std::fclose(file);
+  BusRun.ResultsFile = nullptr;
+
+  CurrentTest = 0;
+  CurrentWords = 0;
+  BusPause(1000);
+  FreeRunMemory();
+  RebuildTestPanel();
+  return 1;
+}

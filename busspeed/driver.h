@@ -1,0 +1,98 @@
+// One whole run of the bus speed test: data sizes from the machine's memory, calibrated
+// pass counts, part 1 on the calling thread, part 2 on two reader threads, the data
+// check after every size, and one record appended to the results file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+const int kMaxSizes = 8;
+const int kResultsFileNameSize = 260;
+const int kStatusTextSize = 64;
+
+// Run settings from the command line, kept for the life of the program.
+struct BusSettingsState {
+  double TargetSeconds;   // calibration target of one kernel run
+  int32_t RepeatCount;    // calibrated kernel runs per timed measurement, per thread
+  char ResultsFileName[kResultsFileNameSize];
+  int AutoRun;            // failures to start go to standard error, not to a box
+  int DebugTables;        // diagnostic tables in the results file
+};
+extern BusSettingsState BusSettings;
+// Puts the settings back to their defaults (0.05 s, 10, "Quindle.txt", flags clear).
+void ResetBusSettings();
+
+// Data sizes in bytes, in the order measured.
+extern const int32_t SizeTable[kMaxSizes];
+extern int32_t SizeCount;  // sizes used by the current (or last) run
+// 8 sizes from 384 MB of memory, 7 from 32 MB, 6 below.
+int32_t SizeCountFor(int32_t memoryMB);
+
+// Tables indexed [test 1..7][size 0..7]; test index 0 is unused.
+struct BusResultsState {
+  int32_t Part1Rates[8][kMaxSizes];
+  int32_t Part2Rates[8][kMaxSizes];
+  int32_t SavedPasses[8][kMaxSizes];
+  int32_t CalibrateMicroseconds[8][kMaxSizes];
+  int32_t Part1Milliseconds[8][kMaxSizes];
+  int32_t Part1Passes[8][kMaxSizes];
+  int32_t Part2ThreadCount[8][kMaxSizes];
+  int32_t Part2MillisecondsThread1[8][kMaxSizes];
+  int32_t Part2MillisecondsThread2[8][kMaxSizes];
+};
+extern BusResultsState BusResults;
+
+// Rows the panel shows: sizes that part 1 and part 2 have begun. Part1Rows is -2 at
+// program start; below 1 the panel shows the system description.
+extern int32_t Part1Rows;
+extern int32_t Part2Rows;
+extern char StatusText[kStatusTextSize];
+
+// What the run has open; the data check writes its messages into the file.
+struct BusRunState {
+  FILE* ResultsFile;  // null outside a run
+};
+extern BusRunState BusRun;
+
+// Program-start values of the tables, rows and status (the settings are not touched).
+void ResetBusState();
+
+// The calibration rule for a trial that took t seconds: changes Passes and returns
+// true when the calibration ends. Pass counts stop growing at the largest 32-bit count.
+bool AdjustPasses(double t);
+
+// trunc(mb x passes x repeats / (increment x seconds)), as a 32-bit integer; a time
+// that is not positive gives 0 and values beyond the 32-bit range are held at its ends.
+int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double seconds);
+// trunc(value) held within the 32-bit range (NaN gives 0).
+int32_t TruncateToInt32(double value);
+
+// The whole run. 1 when it completed, 0 when it could not start (results file or memory).
+int RunBusTest();
+
+// Size s in words of the build and in MB of 1,000,000 bytes.
+int32_t SizeWords(int s);
+double SizeMB(int s);
+// One measurement of test n at size s (CurrentWords already set): part 1 calibrates
+// Passes and times reader 1 alone; part 2 times both readers at once with part 1's
+// pass count. Both fill their entries of BusResults and rebuild the panel.
+void MeasurePart1(int s, int n);
+void MeasurePart2(int s, int n);
+
+// The run's memory and its closing pause, replaceable by tests.
+extern void* (*BusAllocate)(size_t bytes, size_t alignment);
+extern void (*BusFree)(void* block);
+extern void (*BusPause)(uint32_t milliseconds);
+// Longest wait for each reader's start and done signals (50,000 ms); a reader still
+// running after it is waited for to its end before anything it uses is released.
+extern uint32_t BusWaitLimitMs;
+
+// The run's start time as the 25 characters of ctime (with its newline). Tests replace it.
+extern const char* (*RunTimeStamp)();
+
+// Results-file sections, in the order a run writes them.
+void WriteRunHeader(FILE* file, const char* timeStamp);
+void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows);
+void WritePart2Heading(FILE* file);
+void WriteRunTrailer(FILE* file, int rows);

@@ -1,0 +1,78 @@
+#include "busspeed/panel.h"
+
+#include <cstdio>
+
+#include "busspeed/build_texts.h"
+#include "busspeed/driver.h"
+#include "measure/system_description.h"
+
+const shell::PanelDefinition kBusPanel = {"TEST_PANEL", BusPanelFill, BusPanelCommand};
+
+namespace {
+
+shell::PanelHandle currentPanel = nullptr;
+
+std::string RowLine(const int32_t table[8][kMaxSizes], int s, int threads) {
+  const char t = '\t';
+  char line[200];
+  std::snprintf(line, sizeof line, " %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %c%d", SizeTable[s] >> 10, t,
+                table[1][s], t, table[2][s], t, table[3][s], t, table[4][s], t, table[5][s], t, table[6][s], t,
+                table[7][s], t, t, threads);
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> BusPanelLines() {
+  std::vector<std::string> lines;
+  const char t = '\t';
+  char line[300];
+  if (Part1Rows < 1) {
+    static const DescriptionLine kShown[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine,
+                                             OsLine,  MemoryLine, VirtualMemoryLine};
+    for (DescriptionLine i : kShown) lines.push_back(SystemDescription.Lines[i]);
+    lines.push_back("  ");
+    lines.push_back(" Results are saved in file quindle.txt.");
+  } else {
+    std::snprintf(line, sizeof line, " Kbytes%c Inc32w%c Inc16w%c Inc 8w%c Inc 4w%c Inc 2w%c Inc 1w%c  SSE2  Threads", t,
+                  t, t, t, t, t, t);
+    lines.push_back(line);
+    for (int s = 0; s < Part1Rows && s < kMaxSizes; ++s) lines.push_back(RowLine(BusResults.Part1Rates, s, 1));
+  }
+  if (Part2Rows >= 1) {
+    lines.push_back("  ");
+    for (int s = 0; s < Part2Rows && s < kMaxSizes; ++s) lines.push_back(RowLine(BusResults.Part2Rates, s, 2));
+  }
+  std::snprintf(line, sizeof line, " %c %c %c %s", t, t, t, StatusText);
+  lines.push_back(line);
+  return lines;
+}
+
+std::vector<shell::ListBoxContent> BusPanelFill() {
+  shell::ListBoxContent list;
+  list.controlId = kBusListBox;
+  list.tabStops = {33, 65, 97, 129, 161, 193, 225, 257, 265, 321, 333};
+  list.lines = BusPanelLines();
+  return {list};
+}
+
+void BusPanelCommand(int control, int code) {
+  if (code == shell::kNotifyClicked) {
+    if (control == shell::kButtonExit) shell::PostCommand(shell::kCommandExit);
+    if (control == shell::kButtonRun) shell::PostCommand(shell::kCommandRun);
+    RebuildTestPanel();
+  } else if (code == shell::kNotifySelectionChange) {
+    RebuildTestPanel();
+  }
+}
+
+void RebuildTestPanel() {
+  DestroyTestPanel();
+  shell::SetMainTitle(MainWindowTitle());
+  currentPanel = shell::CreatePanel(kBusPanel);
+}
+
+void DestroyTestPanel() {
+  shell::DestroyPanel(currentPanel);
+  currentPanel = nullptr;
+}

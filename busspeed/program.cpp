@@ -1,0 +1,77 @@
+#include "busspeed/program.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "busspeed/build_texts.h"
+#include "busspeed/driver.h"
+#include "busspeed/panel.h"
+
+namespace {
+
+// The leading integer of a value token, as "%d" reads it; false when there is none.
+// Values beyond the 32-bit range are held at its ends.
+bool ReadInteger(const char* text, long* value) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (end == text) return false;
+  if (errno == ERANGE || v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
+void BusOption(const std::vector<std::string>& tokens, size_t index) {
+  if (index >= tokens.size() || tokens[index].empty()) return;
+  const char* value = index + 1 < tokens.size() ? tokens[index + 1].c_str() : nullptr;
+  long number = 0;
+  switch (tokens[index][0]) {
+    case 'D':
+      BusSettings.DebugTables = 1;
+      break;
+    case 'L':
+      if (value) std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "%s", value);
+      break;
+    case 'M':
+      if (value && ReadInteger(value, &number)) BusSettings.TargetSeconds = (number < 1 ? 1 : number) / 1000.0;
+      break;
+    case 'P':
+      if (value && ReadInteger(value, &number)) BusSettings.RepeatCount = static_cast<int32_t>(number < 1 ? 1 : number);
+      break;
+    default:
+      break;
+  }
+}
+
+void BusAfterOptions() { BusSettings.AutoRun = shell::AutoRunOption; }
+
+void BusFirstPanel() { RebuildTestPanel(); }
+
+void BusBeforeLoop() {
+  if (!shell::AutoRunOption) return;
+  int done = RunBusTest();
+  if (done && !shell::QuitFlag) DestroyTestPanel();
+  if (!done) shell::ExitStatus = 1;
+  shell::QuitFlag = 1;
+}
+
+void BusCommand(int command) {
+  if (command == shell::kCommandExit) {
+    shell::QuitFlag = 1;
+  } else if (command == shell::kCommandRun) {
+    if (!RunBusTest()) shell::QuitFlag = 1;
+    RebuildTestPanel();
+  }
+}
+
+const shell::ProgramDefinition& BusProgram() {
+  static const shell::ProgramDefinition program = {
+      shell::ProgramKind::Bus, CreationTitle(), 13, BusOption, BusAfterOptions, BusFirstPanel, BusBeforeLoop,
+      BusCommand};
+  return program;
+}

@@ -1,0 +1,95 @@
+#include "busspeed/panel.h"
+#include "busspeed/program.h"
+#include "busspeed/tests/bus_fixture.h"
+
+namespace {
+
+using ProgramTest = BusTest;
+
+void Apply(const std::vector<std::string>& tokens) {
+  for (size_t i = 0; i < tokens.size(); ++i) BusOption(tokens, i);
+}
+
+TEST_F(ProgramTest, OptionsSetTheRunSettings) {
+  struct Case {
+    std::vector<std::string> tokens;
+    double target;
+    int32_t repeats;
+    const char* file;
+    int debug;
+  };
+  const Case cases[] = {
+      {{}, 0.05, 10, "Quindle.txt", 0},
+      {{"A", "M", "5", "P", "2"}, 0.005, 2, "Quindle.txt", 0},
+      {{"M", "0", "P", "-3"}, 0.001, 1, "Quindle.txt", 0},   // below 1 becomes 1
+      {{"M", "250MS"}, 0.25, 10, "Quindle.txt", 0},          // the leading number
+      {{"L", "OUT.TXT", "D"}, 0.05, 10, "OUT.TXT", 1},
+      {{"L", "DATA.TXT"}, 0.05, 10, "DATA.TXT", 1},           // the value starts with D too
+      {{"M", "X", "P"}, 0.05, 10, "Quindle.txt", 0},          // no number, no value: unchanged
+      {{"MILLI", "20", "PASSES", "3"}, 0.02, 3, "Quindle.txt", 0},
+  };
+  for (const Case& c : cases) {
+    ResetBusSettings();
+    Apply(c.tokens);
+    EXPECT_DOUBLE_EQ(BusSettings.TargetSeconds, c.target);
+    EXPECT_EQ(BusSettings.RepeatCount, c.repeats);
+    EXPECT_STREQ(BusSettings.ResultsFileName, c.file);
+    EXPECT_EQ(BusSettings.DebugTables, c.debug);
+  }
+}
+
+TEST_F(ProgramTest, ProgramDefinitionForTheShell) {
+  const shell::ProgramDefinition& p = BusProgram();
+  EXPECT_EQ(p.kind, shell::ProgramKind::Bus);
+  EXPECT_STREQ(p.creationTitle, " Vantrel's MP Bus Speed Program ");
+  EXPECT_EQ(p.maxTokens, 13);
+  shell::AutoRunOption = 1;
+  p.afterOptions();
+  EXPECT_EQ(BusSettings.AutoRun, 1);
+  p.firstPanel();
+  EXPECT_EQ(display.panels.size(), 1u);
+  DestroyTestPanel();
+}
+
+TEST_F(ProgramTest, AFailedAutomaticRunEndsWithAnErrorStatus) {
+  std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/Q.TXT");
+  shell::AutoRunOption = 1;
+  BusBeforeLoop();
+  EXPECT_EQ(shell::QuitFlag, 1);
+  EXPECT_EQ(shell::ExitStatus, 1);
+}
+
+TEST_F(ProgramTest, WithoutAutoRunNothingRunsBeforeTheLoop) {
+  BusBeforeLoop();
+  EXPECT_EQ(shell::QuitFlag, 0);
+  EXPECT_TRUE(display.panels.empty());
+}
+
+TEST_F(ProgramTest, CommandsExitAndRun) {
+  BusCommand(shell::kCommandExit);
+  EXPECT_EQ(shell::QuitFlag, 1);
+  shell::QuitFlag = 0;
+  std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/Q.TXT");
+  BusCommand(shell::kCommandRun);  // cannot start: the program is to end, the panel is rebuilt
+  EXPECT_EQ(shell::QuitFlag, 1);
+  EXPECT_EQ(shell::ExitStatus, 0);
+  EXPECT_EQ(display.panels.size(), 1u);
+  DestroyTestPanel();
+}
+
+TEST_F(ProgramTest, ASuccessfulAutomaticRunRemovesThePanelAndEnds) {
+  FakeClock clock(Ticks(0.06), Ticks(0.06));
+  SystemDescription.MemoryMB = 16;
+  BusPause = [](uint32_t) {};
+  std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "ProgramTest_Quindle.txt");
+  shell::AutoRunOption = 1;
+  BusAfterOptions();
+  BusFirstPanel();
+  BusBeforeLoop();
+  std::remove("ProgramTest_Quindle.txt");
+  EXPECT_EQ(shell::QuitFlag, 1);
+  EXPECT_EQ(shell::ExitStatus, 0);
+  for (const auto& panel : display.panels) EXPECT_FALSE(panel.open);
+}
+
+}  // namespace

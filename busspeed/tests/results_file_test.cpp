@@ -1,0 +1,323 @@
+#include <cstdio>
+#include <string>
+
+#include "busspeed/build_texts.h"
+#include "measure/build_info.h"
+#include "busspeed/tests/bus_fixture.h"
+
+namespace {
+
+const char kStamp[] = "Tue Dec 22 10:22:37 2026\n";
+
+struct BuildTexts {
+  const char* version;
+  const char* note;
+};
+
+BuildTexts ExpectedTexts() {
+  if (sizeof(void*) == 4)
+    return {"32 bit Version 1.2", " For 32 bit MIPS divide MB/Second by 4. SSE2 divide by 16 for 128 bit MIPS"};
+  if (WordBytes == 8)
+    return {"64 bit Version 1.2", " For 64 bit MIPS divide MB/Second by 8. SSE2 divide by 16 for 128 bit MIPS"};
+  return {"64 bit/int32 Ver 1.2", " For 64 bit MIPS divide MB/Second by 4. SSE2 divide by 16 for 128 bit MIPS"};
+}
+
+std::string ReadAll(FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  return text;
+}
+
+std::string ReadFile(const std::string& name) {
+  FILE* f = std::fopen(name.c_str(), "r");  // text mode: one newline per line on every system
+  if (!f) return "";
+  std::string text = ReadAll(f);
+  std::fclose(f);
+  return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string ExpectedHeader() {
+  return std::string("\n\n #####################################################################\n") +
+         "      MP Bus Speed Test " + ExpectedTexts().version + " Tue Dec 22 10:22:37 2026\n \n" + CompilerBanner() +
+         "\n" + "      " + AssemblerBanner() + "\n\n" +
+         " This version uses integer AND instructions to a single register, streaming\n"
+         " data from caches or RAM. First test reads one word with a 32 word address\n"
+         " increment for the next word. That is 128 bytes with 32 bit words and 256\n"
+         " bytes with 64 bit words. Address increment reduces for following tests to\n"
+         " one word (ReadAll). Last test reads all 16 byte SSE2 data. With two\n"
+         " threads, each reads separate data, with both threads running the same\n"
+         " number of passes as before.\n"
+         "\n"
+         "                  Part 1 - Single Thread MBytes/Second\n"
+         "\n"
+         "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
+         "\n";
+}
+
+const char kDescription[] =
+    "  Method line\n  Cpu line\n  Clock line\n  Features line\n  Api line\n"
+    "  Architecture line\n  Os line\n  Memory line\n  Virtual line\n\n";
+
+class ResultsFileTest : public BusTest {
+ protected:
+  void SetUp() override {
+    BusTest::SetUp();
+    const char* lines[] = {"  Method line", "  Cpu line", "  Clock line", "  Features line",   "  Api line",
+                           "  Architecture line", "  Os line", "  Memory line", "  Virtual line"};
+    for (int i = 0; i < kDescriptionLines; ++i) std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
+    file = std::tmpfile();
+  }
+  void TearDown() override {
+    std::fclose(file);
+    BusTest::TearDown();
+  }
+  // Distinct values: table t, test n, size s.
+  static void FillTables() {
+    int32_t (*tables[])[kMaxSizes] = {BusResults.Part1Rates, BusResults.Part2Rates,
+                                      BusResults.CalibrateMicroseconds, BusResults.Part1Milliseconds,
+                                      BusResults.Part1Passes, BusResults.Part2ThreadCount,
+                                      BusResults.Part2MillisecondsThread1, BusResults.Part2MillisecondsThread2};
+    for (int t = 0; t < 8; ++t)
+      for (int n = 1; n <= 7; ++n)
+        for (int s = 0; s < kMaxSizes; ++s) tables[t][n][s] = (t + 1) * 1000000 + n * 1000 + s;
+  }
+  FILE* file = nullptr;
+};
+
+TEST_F(ResultsFileTest, BuildTextsNameTheBuildAndWhatBuiltIt) {
+  EXPECT_STREQ(VersionText(), ExpectedTexts().version);
+  EXPECT_STREQ(NoteLine(), ExpectedTexts().note);
+  EXPECT_NE(std::string(CompilerBanner()).find(CompilerText()), std::string::npos);
+  EXPECT_NE(std::string(AssemblerBanner()).find(AssemblerText()), std::string::npos);
+}
+
+TEST_F(ResultsFileTest, HeaderAndPart2Heading) {
+  WriteRunHeader(file, kStamp);
+  WritePart2Heading(file);
+  EXPECT_EQ(ReadAll(file), ExpectedHeader() +
+                               "\n"
+                               "               Part 2 - Two Threads Total MBytes/Second\n"
+                               "\n"
+                               "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
+                               "\n");
+}
+
+TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
+  BusResults.Part1Rates[1][0] = 3840;
+  BusResults.Part1Rates[7][0] = 0;
+  BusResults.Part1Rates[6][1] = 123456789;
+  BusResults.Part1Rates[2][1] = -5;
+  WriteRateTable(file, BusResults.Part1Rates, 2);
+  EXPECT_EQ(ReadAll(file),
+            "        6     3840        0        0        0        0        0        0\n"
+            "       24        0       -5        0        0        0 123456789        0\n");
+}
+
+TEST_F(ResultsFileTest, TrailerWithoutDebugTables) {
+  FillTables();
+  WriteRunTrailer(file, 3);
+  EXPECT_EQ(ReadAll(file), std::string("\n ") + ExpectedTexts().note + "\n\n" + kDescription);
+}
+
+TEST_F(ResultsFileTest, TrailerWithDebugTablesHoldsSixTablesBeforeTheDescription) {
+  FillTables();
+  BusSettings.DebugTables = 1;
+  WriteRunTrailer(file, 2);
+  std::string expected = std::string("\n ") + ExpectedTexts().note + "\n\n";
+  const char* titles[] = {"calibrate pass 1 microsecs", "part 1 msecs",          "part 1 passes",
+                          "part 2 threadcount",         "part 2 msecs Thread 1", "part 2 msecs Thread 2"};
+  for (int t = 0; t < 6; ++t) {
+    expected += std::string(titles[t]) + "\n";
+    const int kb[] = {6, 24};
+    for (int s = 0; s < 2; ++s) {
+      char line[200];
+      int base = (t + 3) * 1000000 + s;
+      std::snprintf(line, sizeof line, " %8d %8d %8d %8d %8d %8d %8d %8d\n", kb[s], base + 1000, base + 2000,
+                    base + 3000, base + 4000, base + 5000, base + 6000, base + 7000);
+      expected += line;
+    }
+  }
+  expected += kDescription;
+  EXPECT_EQ(ReadAll(file), expected);
+}
+
+// Whole runs on the real kernels, with a clock where every interval takes 60 ms.
+class RunTest : public ResultsFileTest {
+ protected:
+  void SetUp() override {
+    ResultsFileTest::SetUp();
+    RunTimeStamp = [] { return kStamp; };
+    BusPause = [](uint32_t) {};
+    name = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("_Quindle.txt");
+    std::remove(name.c_str());
+    std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "%s", name.c_str());
+    SystemDescription.MemoryMB = 16;
+  }
+  void TearDown() override {
+    std::remove(name.c_str());
+    ResultsFileTest::TearDown();
+  }
+  std::string name;
+};
+
+TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
+  FakeClock clock(Ticks(0.06), Ticks(0.06));
+  BusSettings.RepeatCount = 2;
+  for (int run = 0; run < 3; ++run) ASSERT_EQ(RunBusTest(), 1);
+  EXPECT_TRUE(display.messages.empty());
+  std::string text = ReadFile(name);
+  std::string header = ExpectedHeader();
+  const char kTable2[] =
+      "\n"
+      "               Part 2 - Two Threads Total MBytes/Second\n"
+      "\n"
+      "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
+      "\n";
+  // Part 1: trunc(MB x 1 x 2 / (increment x 0.06)); part 2 twice that.
+  std::string part1, part2;
+  for (int s = 0; s < 6; ++s) {
+    char line1[200], line2[200];
+    int32_t r1[8], r2[8];
+    const int inc[] = {0, 32, 16, 8, 4, 2, 1, 1};
+    for (int n = 1; n <= 7; ++n) {
+      r1[n] = static_cast<int32_t>(SizeMB(s) * 2 / (inc[n] * 0.06));
+      r2[n] = static_cast<int32_t>(SizeMB(s) * 4 / (inc[n] * 0.06));
+    }
+    std::snprintf(line1, sizeof line1, " %8d %8d %8d %8d %8d %8d %8d %8d\n", SizeTable[s] >> 10, r1[1], r1[2], r1[3],
+                  r1[4], r1[5], r1[6], r1[7]);
+    std::snprintf(line2, sizeof line2, " %8d %8d %8d %8d %8d %8d %8d %8d\n", SizeTable[s] >> 10, r2[1], r2[2], r2[3],
+                  r2[4], r2[5], r2[6], r2[7]);
+    part1 += line1;
+    part2 += line2;
+  }
+  std::string record = header + part1 + kTable2 + part2 + "\n " + ExpectedTexts().note + "\n\n" + kDescription;
+  EXPECT_EQ(text, record + record + record);
+  // Known figures of the smallest and largest rows.
+  EXPECT_EQ(SplitLines(record)[20], "        6        0        0        0        0        0        0        0");
+  EXPECT_EQ(SplitLines(record)[25], "     1536        1        3        6       13       26       52       52");
+  EXPECT_EQ(BusResults.Part1Rates[6][5], 52);
+  EXPECT_EQ(BusResults.Part2Rates[6][5], 104);
+  EXPECT_EQ(Part1Rows, 6);
+  EXPECT_EQ(Part2Rows, 6);
+  EXPECT_STREQ(StatusText, " ------ Test Finished ------");
+  EXPECT_EQ(CurrentTest, 0);
+  EXPECT_EQ(CurrentWords, 0);
+  EXPECT_EQ(Readers[1].buffer, nullptr);
+  EXPECT_EQ(BusRun.ResultsFile, nullptr);
+}
+
+TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
+  FakeClock clock(Ticks(0.06), Ticks(0.06));
+  SystemDescription.MemoryMB = 256;
+  BusSettings.RepeatCount = 1;
+  BusSettings.DebugTables = 1;
+  static std::vector<size_t> requests;
+  requests.clear();
+  BusAllocate = [](size_t bytes, size_t alignment) {
+    requests.push_back(bytes);
+    return plat::AlignedAlloc(bytes, alignment);
+  };
+  ASSERT_EQ(RunBusTest(), 1);
+  // Two buffers of the largest size, then the two vector accumulators, each alone on
+  // a cache line.
+  EXPECT_EQ(requests, (std::vector<size_t>{16773120, 16773120, 64, 64}));
+  std::vector<std::string> lines = SplitLines(ReadFile(name));
+  auto at = [&](const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == text) return static_cast<int>(i);
+    return -1;
+  };
+  int table1 = at("   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2");
+  ASSERT_GT(table1, 0);
+  EXPECT_EQ(lines[table1 + 8].substr(0, 9), "    16380");  // 7 rows, then the blank line
+  EXPECT_EQ(lines[table1 + 9], "");
+  int passes = at("part 1 passes");
+  ASSERT_GT(passes, 0);
+  EXPECT_EQ(lines[passes + 1], "        6        1        1        1        1        1        1        1");
+  int threads = at("part 2 threadcount");
+  EXPECT_EQ(lines[threads + 7], "    16380        1        1        1        1        1        1        1");
+  int last = at("part 2 msecs Thread 2");
+  EXPECT_EQ(lines[last + 1], "        6       60       60       60       60       60       60       60");
+  EXPECT_EQ(lines[last + 8], "  Method line");
+}
+
+TEST_F(RunTest, WithoutSse2The128BitColumnStaysZero) {
+  FakeClock clock(Ticks(0.06), Ticks(0.06));
+  ProcessorInfo.HasSSE2 = 0;
+  BusResults.Part1Rates[7][0] = 99;  // left from an earlier run
+  ASSERT_EQ(RunBusTest(), 1);
+  for (int s = 0; s < 6; ++s) {
+    EXPECT_EQ(BusResults.Part1Rates[7][s], 0);
+    EXPECT_EQ(BusResults.Part2Rates[7][s], 0);
+    EXPECT_GT(BusResults.Part1Rates[6][s], 0);
+  }
+}
+
+TEST_F(RunTest, AResultsFileThatCannotBeOpenedStopsTheRunBeforeAnything) {
+  std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/OUT.TXT");
+  EXPECT_EQ(RunBusTest(), 0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"no_such_dir/OUT.TXT|Cannot open log file"}));
+  EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
+  EXPECT_EQ(Part1Rows, -2);
+  EXPECT_TRUE(display.panels.empty());
+  BusSettings.AutoRun = 1;  // nobody to close a box: nothing is shown
+  display.messages.clear();
+  EXPECT_EQ(RunBusTest(), 0);
+  EXPECT_TRUE(display.messages.empty());
+}
+
+// The n-th of the four blocks fails: the ones obtained are freed, the record is the
+// header alone, the program is to end; the box is left out under auto-run.
+TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
+  static int failAt, calls;
+  static std::vector<void*> live;
+  for (int autoRun = 0; autoRun <= 1; ++autoRun) {
+    for (failAt = 1; failAt <= 4; ++failAt) {
+      std::remove(name.c_str());
+      display.messages.clear();
+      shell::QuitFlag = 0;
+      BusSettings.AutoRun = autoRun;
+      calls = 0;
+      live.clear();
+      BusAllocate = [](size_t bytes, size_t alignment) -> void* {
+        if (++calls == failAt) return nullptr;
+        void* p = plat::AlignedAlloc(bytes, alignment);
+        live.push_back(p);
+        return p;
+      };
+      BusFree = [](void* p) {
+        if (!p) return;
+        for (size_t i = 0; i < live.size(); ++i)
+          if (live[i] == p) live.erase(live.begin() + static_cast<long>(i));
+        plat::AlignedFree(p);
+      };
+      EXPECT_EQ(RunBusTest(), 0);
+      EXPECT_TRUE(live.empty()) << "fail at " << failAt;
+      EXPECT_EQ(shell::QuitFlag, 1);
+      EXPECT_EQ(ReadFile(name), ExpectedHeader()) << "fail at " << failAt;
+      if (autoRun)
+        EXPECT_TRUE(display.messages.empty());
+      else
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"ERROR WILL EXIT|Cannot allocate memory"}));
+      EXPECT_EQ(BusRun.ResultsFile, nullptr);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "cpuspeed/cpu_test.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "cpuspeed/kernels.h"
+#include "measure/processor.h"
+#include "measure/timer.h"
+#include "shell/shell.h"
+
+int32_t CpuTestResults[kCpuRows][kCpuPasses];
+int32_t CpuTestState = -2;
+char RunTimeStamp[32] = "";
+int32_t ResultsSaved = 0;
+CpuWorker CpuWorkers[3];
+alignas(64) volatile double MainCalls = 0.0;
+CpuBlockMemory CpuMemory = {plat::AlignedAlloc, plat::AlignedFree};
+
+namespace {
+
+const size_t kBlockBytes = 64;
+const size_t kBlockAlignment = 16;
+const double kMinimumPassSeconds = 1.0;
+
+// Result rows (0-based).
+enum {
+  kSeparateFloat = 0,
+  kSeparateInteger,
+  kTwoMainFloat,
+  kTwoWorker1Integer,
+  kFourMainFloat,
+  kFourWorker1Integer,
+  kFourWorker2Float,
+  kFourWorker3Integer,
+};
+
+void SetLanes(float* vector, float value) {
+  for (int i = 0; i < 4; ++i) vector[i] = value;
+}
+
+void SetAccumulators(float* accumulators) {
+  for (int i = 0; i < 4; ++i) accumulators[i] = 1.0f;
+}
+
+void Notify(int32_t state) {
+  CpuTestState = state;
+  RebuildTestPanel();
+}
+
+void WorkerBody(void* arg) {
+  int k = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+  WorkerLoop(k);
+  CpuWorkers[k - 1].running = 0;
+}
+
+// Thread services on workers that may not exist (a failed start leaves a null handle:
+// that worker makes no calls and its rows show 0).
+void Suspend(CpuWorker& w) {
+  if (w.handle) plat::SuspendThread(w.handle);
+}
+void Resume(CpuWorker& w) {
+  if (w.handle) plat::ResumeThread(w.handle);
+}
+// Priorities are requests: on Linux an ordinary user may lower a thread's priority but
+// not raise it, and a refusal must not stop the run.
+void Prioritise(CpuWorker& w, plat::Priority p) {
+  if (w.handle) plat::SetThreadPriority(w.handle, p);
+}
+
+void FailAllocation() {
+  // Under auto-run nobody is there to close a message box; the reason goes to
+  // standard error and the exit status tells the script.
+  if (shell::AutoRunOption) {
+    std::fprintf(stderr, "ERROR WILL EXIT: Cannot allocate memory\n");
+    shell::ExitStatus = 1;
+  } else {
+    shell::ShowMessageBox("Cannot allocate memory", "ERROR WILL EXIT", shell::kMbIconWarning);
+  }
+  shell::QuitFlag = 1;
+}
+
+}  // namespace
+
+bool SseKernelInUse() {
+#if defined(CPUSPEED_HAS_X87_KERNELS)
+  return ProcessorInfo.HasSSE != 0;
+#else
+  return true;
+#endif
+}
+
+double FloatOperationsPerCall() {
+  return SseKernelInUse() ? kSseOperationsPerCall : kX87OperationsPerCall;
+}
+
+int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds) {
+  if (!(seconds > 0.0)) return 0;
+  double rate = operationsPerCall * calls / 1000000.0 / seconds + 0.5;
+  if (!(rate < 2147483647.0)) return 2147483647;
+  if (rate < 0.0) return 0;
+  return static_cast<int32_t>(rate);
+}
+
+PassResult TimedPass(KernelKind kind) {
+  const bool sse = SseKernelInUse();
+  MainCalls = 0.0;
+  if (kind == KernelKind::Integer) IntegerStartA = 1;
+  StartTimer();
+  for (;;) {
+    if (kind == KernelKind::Integer) {
+      for (int i = 0; i < 10; ++i) IntegerAddKernelA();
+    } else if (sse) {
+      SetLanes(SseBlockA + 4, 1.0f);
+      for (int i = 0; i < 10; ++i) {
+        SetLanes(SseBlockA, 0.0f);
+        SseAddKernelA();
+      }
+    } else {
+#if defined(CPUSPEED_HAS_X87_KERNELS)
+      for (int i = 0; i < 10; ++i) {
+        SetAccumulators(X87AccumulatorsA);
+        X87AddKernelA();
+      }
+#endif
+    }
+    MainCalls = MainCalls + 10.0;
+    if (kind == KernelKind::Integer) IntegerStartA = 1;
+    EndTimer();
+    if (Timer.ElapsedSeconds >= kMinimumPassSeconds) break;
+  }
+  return PassResult{Timer.ElapsedSeconds, MainCalls};
+}
+
+int WorkerLoop(int k) {
+  CpuWorker& self = CpuWorkers[k - 1];
+  const bool sse = SseKernelInUse();
+  do {
+    if (k == 1) {
+      IntegerStartA = 1;
+      IntegerAddKernelA();
+    } else if (k == 2) {
+      if (sse) {
+        SetLanes(SseBlockB + 4, 1.0f);
+        SetLanes(SseBlockB, 0.0f);
+        SseAddKernelB();
+      } else {
+#if defined(CPUSPEED_HAS_X87_KERNELS)
+        SetAccumulators(X87AccumulatorsB);
+        X87AddKernelB();
+#endif
+      }
+    } else {
+      IntegerStartB = 1;
+      IntegerAddKernelB();
+    }
+    self.calls = self.calls + 1.0;
+  } while (self.runFlag);
+  return 0;
+}
+
+int RunAllCpuTests() {
+  // SseBlock A and B, and in the 64-bit build SseSaveBlock A and B.
+#if defined(__x86_64__)
+  float** blocks[] = {&SseBlockA, &SseBlockB, &SseSaveBlockA, &SseSaveBlockB};
+#else
+  float** blocks[] = {&SseBlockA, &SseBlockB};
+#endif
+  const int blockCount = static_cast<int>(sizeof(blocks) / sizeof(blocks[0]));
+  for (int i = 0; i < blockCount; ++i) {
+    *blocks[i] = static_cast<float*>(CpuMemory.allocate(kBlockBytes, kBlockAlignment));
+    if (!*blocks[i]) {
+      for (int j = i - 1; j >= 0; --j) {
+        CpuMemory.release(*blocks[j]);
+        *blocks[j] = nullptr;
+      }
+      FailAllocation();
+      return 0;
+    }
+  }
+  ResultsSaved = 0;
+
+  std::time_t now = std::time(nullptr);
+  const char* text = std::ctime(&now);
+  std::snprintf(RunTimeStamp, sizeof RunTimeStamp, "%s", text ? text : "\n");
+
+  const double floatOps = FloatOperationsPerCall();
+  Notify(-1);
+  for (int p = 0; p < kCpuPasses; ++p) {
+    CpuTestResults[kSeparateFloat][p] = 0;
+    PassResult r = TimedPass(KernelKind::Float);
+    CpuTestResults[kSeparateFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
+  }
+  Notify(0);
+  for (int p = 0; p < kCpuPasses; ++p) {
+    CpuTestResults[kSeparateInteger][p] = 0;
+    PassResult r = TimedPass(KernelKind::Integer);
+    CpuTestResults[kSeparateInteger][p] =
+        RegisterAddRate(r.calls, kIntegerOperationsPerCall, r.seconds);
+  }
+  Notify(1);
+
+  for (int k = 0; k < 3; ++k) {
+    CpuWorker& w = CpuWorkers[k];
+    w.runFlag = 1;
+    w.calls = 0.0;
+    w.passCalls = 0.0;
+    w.running = 1;
+    w.handle = plat::StartThread(WorkerBody, reinterpret_cast<void*>(static_cast<intptr_t>(k + 1)));
+    if (!w.handle) w.running = 0;
+    Prioritise(w, plat::Priority::Normal);
+    Suspend(w);
+  }
+
+  double baseline[3];
+  for (int p = 0; p < kCpuPasses; ++p) {
+    CpuTestResults[kTwoMainFloat][p] = 0;
+    CpuTestResults[kTwoWorker1Integer][p] = 0;
+    Resume(CpuWorkers[0]);
+    Prioritise(CpuWorkers[0], plat::Priority::Normal);
+    baseline[0] = CpuWorkers[0].calls;
+    PassResult r = TimedPass(KernelKind::Float);
+    Suspend(CpuWorkers[0]);
+    CpuWorkers[0].passCalls = CpuWorkers[0].calls - baseline[0];
+    CpuTestResults[kTwoMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
+    CpuTestResults[kTwoWorker1Integer][p] =
+        RegisterAddRate(CpuWorkers[0].passCalls, kIntegerOperationsPerCall, r.seconds);
+  }
+  Notify(2);
+
+  for (int p = 0; p < kCpuPasses; ++p) {
+    for (int row = kFourMainFloat; row <= kFourWorker3Integer; ++row) CpuTestResults[row][p] = 0;
+    for (int k = 0; k < 3; ++k) {
+      Resume(CpuWorkers[k]);
+      Prioritise(CpuWorkers[k], plat::Priority::BelowNormal);
+    }
+    for (int k = 0; k < 3; ++k) baseline[k] = CpuWorkers[k].calls;
+    PassResult r = TimedPass(KernelKind::Float);
+    for (int k = 0; k < 3; ++k) Suspend(CpuWorkers[k]);
+    for (int k = 0; k < 3; ++k) CpuWorkers[k].passCalls = CpuWorkers[k].calls - baseline[k];
+    CpuTestResults[kFourMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
+    CpuTestResults[kFourWorker1Integer][p] =
+        RegisterAddRate(CpuWorkers[0].passCalls, kIntegerOperationsPerCall, r.seconds);
+    CpuTestResults[kFourWorker2Float][p] =
+        RegisterAddRate(CpuWorkers[1].passCalls, floatOps, r.seconds);
+    CpuTestResults[kFourWorker3Integer][p] =
+        RegisterAddRate(CpuWorkers[2].passCalls, kIntegerOperationsPerCall, r.seconds);
+  }
+  Notify(3);
+
+  for (int k = 0; k < 3; ++k) {
+    Resume(CpuWorkers[k]);
+    CpuWorkers[k].runFlag = 0;
+  }
+  // No block may be freed while a worker can still be inside a kernel.
+  for (int k = 0; k < 3; ++k) {
+    CpuWorker& w = CpuWorkers[k];
+    if (!w.handle) continue;
+    while (!plat::WaitThread(w.handle, 1000)) {
+    }
+    plat::CloseThread(w.handle);
+    w.handle = nullptr;
+  }
+  for (int i = blockCount - 1; i >= 0; --i) {
+    CpuMemory.release(*blocks[i]);
+    *blocks[i] = nullptr;
+  }
+  Notify(10);
+  return 1;
+}

@@ -1,0 +1,36 @@
+// The four access kernels of the memory speed test and the two sweep slots they work
+// on. Every data access goes through an index entry held in IndexArray itself, so the
+// same kernels serve serial and random tests: only the array's contents differ.
+#pragma once
+
+#include <cstdint>
+
+// What a kernel and its driver share; one per kernel form.
+struct SweepState {
+  int32_t Start;         // word offset of the first block of a call (multiple of 512)
+  int32_t End;           // a call sweeps the blocks that start below this offset
+  int32_t Step;          // words the driver moves Start and End by after each call
+  int32_t Repeat;        // sweeps of [Start, End) per call
+  int32_t Calls;         // kernel calls made in the measurement
+  int32_t WordsPerCall;  // words credited to one sweep of one call
+  int32_t Accumulator;   // result word of the read kernels
+  double Seconds;        // measured time by the high-resolution counter
+  uint32_t Milliseconds; // measured time by the millisecond clock
+};
+
+extern SweepState Slot1;  // used by the first-slot kernels
+extern SweepState Slot2;  // used by the second-slot kernels
+
+typedef void (*Kernel)();
+
+// Each call: Repeat sweeps over the blocks at Start, Start + 512, ... below End.
+// Read kernels: the slot's Accumulator is combined with the block's data words by AND
+// and OR and stored once per block. Read/write kernels: each block makes 128
+// assignments IndexArray[I(4m)] = D(4m + 2), where I(k) is the block's entry k and
+// D(k) the word it names.
+extern "C" {
+void KernelRd1();  // pairs counted from offset 0
+void KernelRd2();  // pairs counted from offset 256, wrapping around
+void KernelRw1();  // assignments from offset 0 upwards
+void KernelRw2();  // the second half of the block first
+}

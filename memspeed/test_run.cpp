@@ -1,0 +1,221 @@
+#include "memspeed/test_run.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "measure/build_info.h"
+#include "measure/system_description.h"
+#include "memspeed/index_array.h"
+#include "memspeed/panel.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+const char* const ResultsFile = "Vimbrel.txt";
+
+int TestNumber = 0;
+int RowNumber = 0;
+char RowTexts[9][kRowTextSize];
+char TestLabels[13][kTestLabelSize];
+int ResultsAvailable = 0;
+int TestsRunning = 0;
+short EscapeStateAtStart = 0;
+
+namespace {
+
+void Pause(uint32_t ms) { plat::SleepMilliseconds(ms); }
+time_t Now() { return std::time(nullptr); }
+
+const RunServices kRealServices = {MeasureSingle, MeasurePair, AllocateIndexArray, Pause, Now,
+                                   ResultsFile};
+
+struct TestLabelSet {
+  const char* row;      // panel row label
+  const char* file1;    // results-file row label (first thread)
+  const char* file2;    // second thread's row label (two-thread tests)
+  const char* runtime;  // runtime-table label of a single-thread test
+};
+const TestLabelSet kLabels[kTestTotal + 1] = {
+    {"", "", "", ""},
+    {" Ser RD", " Serial RD ", "", " Serial RD "},
+    {" Ser RW", " Serial RW ", "", " Serial WR "},
+    {" Ran RD", " Random RD ", "", " Random RD "},
+    {" Ran RW", " Random RW ", "", " Random RW "},
+    {" Ser RD", " Serial RD1", " Serial RD2", ""},
+    {" Ser RW", " Serial RW1", " Serial RW2", ""},
+    {" Ran RD", " Random RD1", " Random RD2", ""},
+    {" Ran RW", " Random RW1", " Random RW2", ""},
+};
+
+char dateText[32];
+
+void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
+
+// A failure that ends the program: a message box unless under auto-run, where the
+// message goes to standard error only, and the failure shows in the exit status.
+void Fail(const char* text, const char* caption) {
+  if (shell::AutoRunOption) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    shell::ExitStatus = 1;
+  } else {
+    shell::ShowMessageBox(text, caption, shell::kMbIconWarning);
+  }
+  shell::QuitFlag = 1;
+  TestsRunning = 0;
+}
+
+void WriteHeader(FILE* file) {
+  std::fprintf(file, "\n #####################################################################\n");
+  std::fprintf(file, "  Kestrum Write/Read Test %s %s \n", VersionText(), dateText);
+  std::fprintf(file, "%s\n\n", BuildBanner());
+  std::fprintf(file, " The program uses the same code for serial and random use via a complex\n");
+  std::fprintf(file, " indexing structure and comprises Read (RD) and Read/Write (RW) tests.\n");
+  std::fprintf(file, " They are run to use data from L1 cache, L2 cache and RAM, firstly as a\n");
+  std::fprintf(file, " single thread and secondly using two threads.\n\n");
+  std::fprintf(file, "               ------------------ MBytes Per Second At --------------------\n");
+  std::fprintf(file, "               6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB   96 MB\n");
+  std::fprintf(file, " 1 Thread\n");
+}
+
+void WriteRuntimeTables(FILE* file) {
+  std::fprintf(file, " Runtime Milliseconds QueryPerformanceCounter\n");
+  for (int column = 1; column <= kColumnTotal; ++column) {
+    std::fprintf(file, "%s", TestLabels[column]);
+    for (int i = 0; i < SizeCount; ++i)
+      std::fprintf(file, "%8.0f", ResultTables.CounterMilliseconds[i][column]);
+    std::fprintf(file, "\n");
+  }
+  std::fprintf(file, " Runtime Milliseconds timeGetTime\n");
+  for (int column = 1; column <= kColumnTotal; ++column) {
+    std::fprintf(file, "%s", TestLabels[column]);
+    for (int i = 0; i < SizeCount; ++i)
+      std::fprintf(file, "%8d", static_cast<int>(ResultTables.ClockMilliseconds[i][column]));
+    std::fprintf(file, "\n");
+  }
+  std::fprintf(file, "\n");
+}
+
+// After every measurement: the row figure into the panel row, the file figure into the
+// file, the running log brought up to date; false when the Escape key asks to cancel.
+bool FollowUp(FILE* file, double rowFigure, double fileFigure) {
+  char* row = RowTexts[RowNumber];
+  size_t used = std::strlen(row);
+  if (used < kRowTextSize - 1)
+    std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
+  std::fprintf(file, "%8.0f", fileFigure);
+  std::fflush(file);
+  RefreshRunningLog();
+  return shell::EscapeKeyState() == EscapeStateAtStart;
+}
+
+int Cancel(FILE* file) {
+  FreeIndexArray();
+  std::fprintf(file, "\n\n\n");
+  std::fflush(file);
+  std::fclose(file);
+  plat::EndMillisecondPeriod();
+  // A script that ran the tests unattended learns why the record stops short.
+  if (shell::AutoRunOption) {
+    std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n",
+                 RunHooks.resultsFile);
+    shell::ExitStatus = 1;
+  }
+  shell::QuitFlag = 1;
+  TestsRunning = 0;
+  return 0;
+}
+
+}  // namespace
+
+RunServices RunHooks = kRealServices;
+
+void ResetRunHooks() { RunHooks = kRealServices; }
+
+const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.1" : "32 bit Version 1.1"; }
+
+const char* BuildBanner() {
+  static char banner[200];
+  if (!banner[0])
+    std::snprintf(banner, sizeof banner, "  Compiled by %s for %d bit code", CompilerText(), BuildBits());
+  return banner;
+}
+
+int RunMemoryTests() {
+  FILE* file = std::fopen(RunHooks.resultsFile, "a+");
+  if (!file) {
+    Fail("Cannot open results file", "ERROR WILL EXIT");
+    return 0;
+  }
+  time_t now = RunHooks.now();
+  CopyText(dateText, sizeof dateText, std::ctime(&now));
+  WriteHeader(file);
+  std::fflush(file);
+
+  SizeCount = SizeCountFor(SystemDescription.MemoryMB);
+  if (!RunHooks.allocateArray(SizeCount)) {
+    Fail(" Cannot allocate memory", " ERROR WILL EXIT");
+    std::fprintf(file, " Cannot allocate memory\n\n");
+    std::fflush(file);
+    std::fclose(file);
+    return 0;
+  }
+
+  plat::BeginMillisecondPeriod();
+  std::memset(&ResultTables, 0, sizeof ResultTables);
+  ResultsAvailable = 1;
+
+  for (int test = 1; test <= 4; ++test) {
+    TestNumber = test;
+    RowNumber = test;
+    CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
+    CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].runtime);
+    std::fprintf(file, "%s", kLabels[test].file1);
+    for (int i = 0; i < SizeCount; ++i) {
+      double m = RunHooks.measureSingle(test, i, TestNumber);
+      if (!FollowUp(file, m, m)) return Cancel(file);
+    }
+    std::fprintf(file, "\n");
+    if (test == 4) std::fprintf(file, "\n");
+    std::fflush(file);
+    RefreshRunningLog();
+    RunHooks.pause(500);
+  }
+
+  std::fprintf(file, " 2 Threads\n");
+  for (int test = 5; test <= 8; ++test) {
+    TestNumber = 5 + 2 * (test - 5);
+    RowNumber = test;
+    CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
+    CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].file1);
+    CopyText(TestLabels[TestNumber + 1], kTestLabelSize, kLabels[test].file2);
+    std::fprintf(file, "%s", kLabels[test].file1);
+    for (int i = 0; i < SizeCount; ++i) {
+      PairResult pair = RunHooks.measurePair(test, i, TestNumber);
+      if (!FollowUp(file, pair.first + pair.second, pair.first)) return Cancel(file);
+    }
+    std::fprintf(file, "\n%s", kLabels[test].file2);
+    for (int i = 0; i < SizeCount; ++i)
+      std::fprintf(file, "%8.0f", ResultTables.MBytesPerSecond[i][TestNumber + 1]);
+    std::fprintf(file, "\n");
+    if (test < 8) std::fprintf(file, "\n");
+    std::fflush(file);
+    RefreshRunningLog();
+    RunHooks.pause(500);
+  }
+
+  DescribeSystem();
+  FreeIndexArray();
+  if (shell::AutoRunOption) DestroyRunningLog();
+  plat::EndMillisecondPeriod();
+
+  std::fprintf(file, "\n                     End of test %s\n", dateText);
+  std::fprintf(file, "%s\n\n", "           For approximate speed in MIPS divide MBytes/Second by 3.2");
+  WriteSystemDescription(file);
+  if (TimingDetails) WriteRuntimeTables(file);
+  std::fflush(file);
+  std::fclose(file);
+
+  TestsRunning = 0;
+  if (shell::AutoRunOption) return 1;
+  OpenTestPanel();
+  return 1;
+}

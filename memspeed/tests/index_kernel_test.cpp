@@ -1,0 +1,205 @@
+// Index array fillings and the four access kernels, against the formulas they follow.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "memspeed/index_array.h"
+#include "memspeed/kernels.h"
+
+namespace {
+
+class ArrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(AllocateIndexArray(6)); }
+  void TearDown() override { FreeIndexArray(); }
+  std::vector<int32_t> Contents(int32_t words) const {
+    return std::vector<int32_t>(IndexArray, IndexArray + words + 1);
+  }
+  static void Sweep(SweepState& slot, int32_t start, int32_t end, int32_t repeat) {
+    slot.Start = start;
+    slot.End = end;
+    slot.Repeat = repeat;
+  }
+};
+
+TEST(IndexArraySizes, SizeCountAndAllocationFollowInstalledMemory) {
+  struct Case {
+    int32_t memoryMB;
+    int sizes;
+    size_t bytes;
+  } cases[] = {
+      {100, 7, 12582928}, {192, 8, 100663312}, {191, 7, 12582928}, {32, 7, 12582928},
+      {31, 6, 1572880},   {0, 6, 1572880},     {-1, 8, 100663312},  // compared unsigned
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.memoryMB);
+    EXPECT_EQ(c.sizes, SizeCountFor(c.memoryMB));
+    EXPECT_EQ(c.bytes, AllocationBytes(SizeCountFor(c.memoryMB)));
+  }
+}
+
+TEST(IndexArraySizes, EverySizeIsWholeUnits) {
+  for (const DataSize& size : DataSizes) {
+    EXPECT_EQ(size.bytes, size.words * 4);
+    EXPECT_EQ(0, size.words % UnitWords) << size.label;
+  }
+}
+
+TEST_F(ArrayTest, AllocationIsAlignedAndFreedToNull) {
+  EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(IndexArray) % 16);
+  FreeIndexArray();
+  EXPECT_EQ(nullptr, IndexArray);
+}
+
+TEST(RandomGenerator, FirstValuesAfterSeed123) {
+  SeedRandom(123);
+  EXPECT_EQ(440, NextRandom());
+  EXPECT_EQ(19053, NextRandom());
+}
+
+TEST_F(ArrayTest, SerialFillNamesTheNextWord) {
+  FillSerial(1536);
+  for (int32_t p = 0; p <= 1536; ++p) ASSERT_EQ(p + 1, IndexArray[p]) << p;
+}
+
+TEST_F(ArrayTest, RandomFillIsRepeatableAndInRange) {
+  IndexArray[1537] = -7;  // just past the fill: must stay untouched
+  FillRandom(1536);
+  EXPECT_EQ(20, IndexArray[0]);
+  std::vector<int32_t> first = Contents(1536);
+  for (int32_t v : first) {
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 1536);
+  }
+  std::memset(IndexArray, 0, 1537 * 4);
+  FillRandom(1536);
+  EXPECT_EQ(first, Contents(1536));
+  EXPECT_EQ(-7, IndexArray[1537]);
+}
+
+TEST(RandomFillLargest, EntryZeroAndRangeAt96MB) {
+  ASSERT_TRUE(AllocateIndexArray(8));
+  const int32_t words = DataSizes[7].words;
+  FillRandom(words);
+  EXPECT_EQ(338366, IndexArray[0]);
+  int32_t low = words, high = -1;
+  for (int32_t p = 0; p <= words; ++p) {
+    low = IndexArray[p] < low ? IndexArray[p] : low;
+    high = IndexArray[p] > high ? IndexArray[p] : high;
+  }
+  EXPECT_GE(low, 0);
+  EXPECT_LT(high, words);
+  FreeIndexArray();
+}
+
+// The block formulas written out plainly, for comparison with the generated kernels.
+int32_t ModelRead(const int32_t* a, int32_t block, int shift, int32_t acc) {
+  auto d = [&](int k) { return a[a[block + (k + shift) % 512]]; };
+  int32_t r = acc & d(0);
+  for (int m = 0; m <= 126; ++m) r |= d(4 * m + 2) & d(4 * m + 4);
+  return r | d(510);
+}
+
+void ModelWrite(int32_t* a, int32_t block, bool secondHalfFirst) {
+  for (int n = 0; n < 128; ++n) {
+    int m = secondHalfFirst ? (n + 64) % 128 : n;
+    int32_t value = a[a[block + 4 * m + 2]];
+    a[a[block + 4 * m]] = value;
+  }
+}
+
+TEST_F(ArrayTest, ReadKernelsOnSerialContents) {
+  FillSerial(1536);
+  Slot1.Accumulator = 12345;
+  Sweep(Slot1, 0, 1536, 1);
+  KernelRd1();
+  EXPECT_EQ(2044, Slot1.Accumulator);
+  Slot2.Accumulator = 23456;
+  Sweep(Slot2, 0, 1536, 1);
+  KernelRd2();
+  EXPECT_EQ(1532, Slot2.Accumulator);
+  std::vector<int32_t> serial = Contents(1536);
+  FillSerial(1536);
+  EXPECT_EQ(serial, Contents(1536));  // read kernels change nothing
+}
+
+TEST_F(ArrayTest, ReadKernelsFollowTheirFormulasOnRandomContents) {
+  FillRandom(1536);
+  // Blocks 1 and 2 only, twice: the accumulator carries from block to block and sweep.
+  int32_t want1 = 777, want2 = 999;
+  for (int r = 0; r < 2; ++r)
+    for (int32_t j = 512; j < 1536; j += 512) {
+      want1 = ModelRead(IndexArray, j, 0, want1);
+      want2 = ModelRead(IndexArray, j, 256, want2);
+    }
+  Slot1.Accumulator = 777;
+  Sweep(Slot1, 512, 1536, 2);
+  KernelRd1();
+  Slot2.Accumulator = 999;
+  Sweep(Slot2, 512, 1536, 2);
+  KernelRd2();
+  EXPECT_EQ(want1, Slot1.Accumulator);
+  EXPECT_EQ(want2, Slot2.Accumulator);
+}
+
+TEST_F(ArrayTest, WriteKernelsOnSerialContents) {
+  FillSerial(1536);
+  Sweep(Slot1, 0, 1536, 1);
+  KernelRw1();
+  std::vector<int32_t> after = Contents(1536);
+  for (int32_t p = 0; p <= 1536; ++p) {
+    int32_t want = (p % 4 == 1 && p < 1536) ? p + 3 : p + 1;  // word 4m + 1 holds 4m + 4
+    ASSERT_EQ(want, after[p]) << p;
+  }
+  EXPECT_EQ((std::vector<int32_t>{1, 4, 3, 4, 5, 8, 7, 8, 9, 12, 11, 12}),
+            std::vector<int32_t>(after.begin(), after.begin() + 12));
+  FillSerial(1536);
+  Sweep(Slot2, 0, 1536, 1);
+  KernelRw2();
+  EXPECT_EQ(after, Contents(1536));
+}
+
+TEST_F(ArrayTest, WriteKernelsFollowTheirOrderOnRandomContents) {
+  FillRandom(1536);
+  std::vector<int32_t> model1 = Contents(1536), model2 = Contents(1536);
+  for (int r = 0; r < 2; ++r)
+    for (int32_t j = 0; j < 1536; j += 512) {
+      ModelWrite(model1.data(), j, false);
+      ModelWrite(model2.data(), j, true);
+    }
+  ASSERT_NE(model1, model2);  // the order matters once targets alias sources
+
+  Sweep(Slot1, 0, 1536, 2);
+  KernelRw1();
+  std::vector<int32_t> after1 = Contents(1536);
+  FillRandom(1536);
+  Sweep(Slot2, 0, 1536, 2);
+  KernelRw2();
+  EXPECT_EQ(model1, after1);
+  EXPECT_EQ(model2, Contents(1536));
+  for (int32_t v : after1) ASSERT_TRUE(v >= 0 && v < 1536);
+}
+
+TEST_F(ArrayTest, EmptySweepsTouchNothing) {
+  struct Case {
+    int32_t start, end, repeat;
+  } cases[] = {{1536, 1536, 1}, {1024, 512, 1}, {0, 1536, 0}, {0, 1536, -3}};
+  Kernel kernels[] = {KernelRd1, KernelRd2, KernelRw1, KernelRw2};
+  for (const Case& c : cases) {
+    for (Kernel kernel : kernels) {
+      FillRandom(1536);
+      std::vector<int32_t> before = Contents(1536);
+      Slot1.Accumulator = 12345;
+      Slot2.Accumulator = 23456;
+      Sweep(Slot1, c.start, c.end, c.repeat);
+      Sweep(Slot2, c.start, c.end, c.repeat);
+      kernel();
+      EXPECT_EQ(before, Contents(1536));
+      EXPECT_EQ(12345, Slot1.Accumulator);
+      EXPECT_EQ(23456, Slot2.Accumulator);
+    }
+  }
+}
+
+}  // namespace
