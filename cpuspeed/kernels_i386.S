@@ -3,8 +3,8 @@
    preserves every general register it uses and leaves the x87 stack as it found it.
    Loop bodies hold the adds, the counter decrement and the branch, nothing else. */
 #include "cpuspeed/kernel_abi.h"
+#include "cpuspeed/kernel_loops.inc"
 
-#define ITERATIONS 100000
 
 /* The address of a variable (a symbol as SYM gives it) into reg, position-independent on Linux (the programs
    are PIE executables), absolute in Win32 images (which carry base relocations). */
@@ -31,34 +31,7 @@ BEGIN_FUNCTION(\name)
   movl (%esi), %ebx
   movl (%esi), %ecx
   movl (%esi), %edx
-  movl $ITERATIONS, %edi
-  .p2align 5
-1:
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $3, %edx
-  decl %edi
-  jnz 1b
-  addl %ebx, %eax
-  addl %ecx, %eax
-  addl %edx, %eax
+  INTEGER_LOOP
   ADDRESS_OF(\result, %esi)
   movl %eax, (%esi)
   popl %esi
@@ -128,43 +101,7 @@ BEGIN_FUNCTION(\name)
   pushl %edi
   ADDRESS_OF(\block, %eax)
   movl (%eax), %eax
-  movaps 16(%eax), %xmm0
-  movaps 16(%eax), %xmm2
-  movaps 16(%eax), %xmm4
-  movaps 16(%eax), %xmm6
-  movaps (%eax), %xmm1
-  movaps (%eax), %xmm3
-  movaps (%eax), %xmm5
-  movaps (%eax), %xmm7
-  movl $ITERATIONS, %edi
-  .p2align 5
-1:
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  decl %edi
-  jnz 1b
-  addps %xmm3, %xmm1
-  addps %xmm5, %xmm1
-  addps %xmm7, %xmm1
-  movaps %xmm1, (%eax)
+  SSE_LOOP %eax
   popl %edi
   popl %eax
   ret

@@ -4,8 +4,8 @@
    XMM6 and XMM7 (callee-saved under Win64) in its copy's save block during the call.
    Loop bodies hold the adds, the counter decrement and the branch, nothing else. */
 #include "cpuspeed/kernel_abi.h"
+#include "cpuspeed/kernel_loops.inc"
 
-#define ITERATIONS 100000
 
 /* Integer kernel: four chains of five add-immediates per iteration. */
 .macro INTEGER_KERNEL name, start, result
@@ -25,34 +25,7 @@ BEGIN_FUNCTION(\name)
   movl \start(%rip), %ebx
   movl \start(%rip), %ecx
   movl \start(%rip), %edx
-  movl $ITERATIONS, %edi
-  .p2align 5
-1:
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $1, %edx
-  addl $1, %eax
-  addl $1, %ebx
-  addl $1, %ecx
-  addl $3, %edx
-  decl %edi
-  jnz 1b
-  addl %ebx, %eax
-  addl %ecx, %eax
-  addl %edx, %eax
+  INTEGER_LOOP
   movl %eax, \result(%rip)
   popq %rdi
   popq %rdx
@@ -76,43 +49,7 @@ BEGIN_FUNCTION(\name)
   movaps %xmm6, (%rax)
   movaps %xmm7, 16(%rax)
   movq \block(%rip), %rax
-  movaps 16(%rax), %xmm0
-  movaps 16(%rax), %xmm2
-  movaps 16(%rax), %xmm4
-  movaps 16(%rax), %xmm6
-  movaps (%rax), %xmm1
-  movaps (%rax), %xmm3
-  movaps (%rax), %xmm5
-  movaps (%rax), %xmm7
-  movl $ITERATIONS, %edi
-  .p2align 5
-1:
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  addps %xmm0, %xmm1
-  addps %xmm2, %xmm3
-  addps %xmm4, %xmm5
-  addps %xmm6, %xmm7
-  decl %edi
-  jnz 1b
-  addps %xmm3, %xmm1
-  addps %xmm5, %xmm1
-  addps %xmm7, %xmm1
-  movaps %xmm1, (%rax)
+  SSE_LOOP %rax
   movq \save(%rip), %rax
   movaps (%rax), %xmm6
   movaps 16(%rax), %xmm7

@@ -1,29 +1,59 @@
-# A virtual X display with a window manager, for Windows programs under Wine.
-# Source it, then call start_virtual_display / stop_virtual_display. A usable DISPLAY
-# is kept; otherwise Xvfb picks a free display number itself (-displayfd), so tests
-# started at the same moment never share or take over each other's display.
+# The X display that Windows programs with windows need under Wine. Source it, then call
+# start_virtual_display. A usable DISPLAY is kept. Otherwise every Wine prefix gets one
+# virtual display (Xvfb with a window manager) that all programs of that prefix share
+# and that outlives them: Wine's desktop process stays bound to the display the first
+# program of a prefix found, so programs of one prefix must never be given different
+# displays. Tests that drive windows use a prefix of their own, and so a display of
+# their own. stop_virtual_displays ends the displays of the given prefixes.
+
+suite_wine_prefix() {
+  echo "${WINEPREFIX:-${SUITE_WINEPREFIX:-$HOME/.cache/benchsuite-wine}}"
+}
+
 start_virtual_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local fifo number i
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  SUITE_XVFB_PID=$!
-  read -r -t 20 number <"$fifo" || number=
-  rm -f "$fifo"
-  if [ -z "$number" ]; then
-    echo "start_virtual_display: Xvfb did not start" >&2
-    return 1
+  local prefix record number fifo i
+  prefix=$(suite_wine_prefix)
+  record="$prefix.display"
+  mkdir -p "$(dirname "$prefix")"
+  exec 8>"$prefix.display.lock"
+  flock 8
+  number=$(sed -n 1p "$record" 2>/dev/null || true)
+  if [ -z "$number" ] || ! DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    # Xvfb picks a free display number itself, so displays started at the same moment
+    # never collide.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 8>&- \
+      </dev/null >/dev/null 2>&1 &
+    local xvfb=$!
+    read -r -t 20 number <"$fifo" || number=
+    rm -f "$fifo"
+    if [ -z "$number" ]; then
+      exec 8>&-
+      echo "start_virtual_display: Xvfb did not start" >&2
+      return 1
+    fi
+    DISPLAY=":$number" setsid openbox </dev/null >/dev/null 2>&1 8>&- &
+    local wm=$!
+    for i in $(seq 50); do DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    sleep 0.5  # the window manager takes its place
+    printf '%s\n%s %s\n' "$number" "$xvfb" "$wm" >"$record"
   fi
+  exec 8>&-
   export DISPLAY=":$number"
-  openbox >/dev/null 2>&1 &
-  SUITE_WM_PID=$!
-  for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  sleep 0.5  # the window manager takes its place
 }
-stop_virtual_display() {
-  [ -n "${SUITE_WM_PID:-}" ] && kill "$SUITE_WM_PID" 2>/dev/null
-  [ -n "${SUITE_XVFB_PID:-}" ] && kill "$SUITE_XVFB_PID" 2>/dev/null
-  SUITE_WM_PID= SUITE_XVFB_PID=
+
+# Kept for callers that stop what they started: the shared display stays up.
+stop_virtual_display() { return 0; }
+
+stop_virtual_displays() {
+  local prefix pids
+  for prefix in "$@"; do
+    pids=$(sed -n 2p "$prefix.display" 2>/dev/null || true)
+    # shellcheck disable=SC2086
+    [ -n "$pids" ] && kill $pids 2>/dev/null
+    rm -f "$prefix.display"
+  done
   return 0
 }

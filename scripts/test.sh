@@ -6,7 +6,8 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$PWD/build/wineprefix}"
-# Tests that run Windows programs with windows start virtual displays of their own.
+# Windows programs get a virtual display per Wine prefix (scripts/display.sh).
+source scripts/display.sh
 
 status=0
 for preset in linux64 linux32 win64 win32; do
@@ -20,4 +21,9 @@ for preset in linux64 linux32 win64 win32; do
   echo "=== $preset: tests"
   ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure || status=1
 done
+# End the Wine servers and virtual displays the tests left running.
+for prefix in "$SUITE_WINEPREFIX" build/*/wineprefix-gui; do
+  [ -d "$prefix" ] && WINEPREFIX="$PWD/${prefix#$PWD/}" wineserver -k 2>/dev/null || true
+done
+stop_virtual_displays "$SUITE_WINEPREFIX" "$PWD"/build/*/wineprefix-gui
 exit $status

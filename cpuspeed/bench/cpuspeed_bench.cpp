@@ -15,6 +15,7 @@
 #include "measure/timer.h"
 #include "platform/platform.h"
 #include "shell/display.h"
+#include "tools/core_clock.h"
 
 namespace {
 
@@ -35,34 +36,6 @@ class NoDisplay : public shell::Display {
 
 double Seconds(int64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(plat::CounterFrequency());
-}
-
-// 100 dependent adds per iteration: 100 core cycles, the loop's own decrement and branch
-// running beside them on other ports.
-void AddChain(uint32_t iterations) {
-  uint32_t x = 0;
-  __asm__ volatile(
-      "1:\n"
-      ".rept 100\n"
-      "addl $1, %0\n"
-      ".endr\n"
-      "decl %1\n"
-      "jnz 1b\n"
-      : "+r"(x), "+r"(iterations));
-}
-
-// Core clock in MHz: the best of five 50 ms samples.
-double CoreMHz() {
-  AddChain(200000);  // wake the core up
-  double best = 0.0;
-  for (int i = 0; i < 5; ++i) {
-    const uint32_t iterations = 160000;  // 16 million cycles, about 5 ms
-    int64_t start = plat::CounterNow();
-    for (int r = 0; r < 10; ++r) AddChain(iterations);
-    double s = Seconds(plat::CounterNow() - start);
-    best = std::max(best, 10.0 * iterations * 100.0 / s / 1e6);
-  }
-  return best;
 }
 
 struct Kernel {
@@ -131,7 +104,7 @@ int main(int argc, char** argv) {
   double separate[2] = {0, 0};  // best float and integer rates of the single thread
   for (const Kernel& k : kernels) {
     ProcessorInfo.HasSSE = k.sse ? 1 : 0;
-    double before = CoreMHz();
+    double before = bench::CoreClockMHz();
     int32_t best = 0;
     char passes[64] = "";
     for (int p = 0; p < 3; ++p) {
@@ -141,7 +114,7 @@ int main(int argc, char** argv) {
       std::snprintf(passes + std::char_traits<char>::length(passes), 20, "%s%d", p ? "/" : "", rate);
     }
     double bare = BareSecondsPerCall(k.bare);
-    double mhz = (before + CoreMHz()) / 2.0;
+    double mhz = (before + bench::CoreClockMHz()) / 2.0;
     // iterations per second = rate x 1e6 / operations per iteration.
     double cycles = mhz * k.operationsPerIteration / best;
     double bareCycles = mhz * 1e6 * bare / 100000.0;
@@ -167,7 +140,7 @@ int main(int argc, char** argv) {
                     100.0 * (CpuTestResults[row][p] - reference) / reference);
       std::printf("\n");
     }
-    std::printf("core clock after the run: %.0f MHz\n", CoreMHz());
+    std::printf("core clock after the run: %.0f MHz\n", bench::CoreClockMHz());
   }
   shell::UseDisplay(nullptr);
   return 0;

@@ -10,10 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 tree=${1:-$here/../../build/linux64}
 tree=$(cd "$tree" && pwd)
 program=$tree/bin/kestrum64
-clock=$tree/tests/memspeed_core_clock
+clock=$tree/tests/core_clock
 reference=$tree/tests/memspeed_reference
 for f in "$program" "$clock" "$reference"; do
-  [ -x "$f" ] || { echo "missing $f: build kestrum64, memspeed_core_clock and memspeed_reference first" >&2; exit 1; }
+  [ -x "$f" ] || { echo "missing $f: build kestrum64, core_clock and memspeed_reference first" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
