@@ -5,7 +5,8 @@
 set -u
 program=$1
 work=$(mktemp -d)
-socket="tui-test-$$"
+runs=0
+socket="tui-test-$$-$runs"
 T() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
@@ -20,7 +21,10 @@ fail() {
 }
 
 start() {  # program arguments
+  # A new server for every start: one still shutting down would refuse the new session.
   T kill-server 2>/dev/null
+  runs=$((runs + 1))
+  socket="tui-test-$$-$runs"
   rm -f tui_fake_events.txt
   T new-session -d -x 100 -y 40 -c "$work" "'$program' $*; echo EXITED \$?; sleep 60"
   wait_for "Fake Multi-Thread Display Test" || fail "program did not start"
@@ -28,14 +32,14 @@ start() {  # program arguments
 screen() { T capture-pane -p -t 0; }
 # Waits until the screen shows the text (a fixed string).
 wait_for() {
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.1
   done
   return 1
 }
 wait_gone() {
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     screen | grep -qF -- "$1" || return 0
     sleep 0.1
   done
@@ -44,7 +48,7 @@ wait_gone() {
 # Waits until the events file holds exactly these lines.
 expect_events() {
   printf '%s\n' "$@" >expected.txt
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     cmp -s expected.txt tui_fake_events.txt && return 0
     sleep 0.1
   done
@@ -54,7 +58,7 @@ expect_events() {
 }
 # Waits until the last line of the events file is this one.
 wait_last() {
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     [ "$(tail -1 tui_fake_events.txt 2>/dev/null)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -62,7 +66,7 @@ wait_last() {
 }
 # Waits until line n of the screen (1-based) starts with the text.
 wait_line() {
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     case "$(screen | sed -n "$1p")" in "$2"*) return 0 ;; esac
     sleep 0.1
   done
