@@ -68,6 +68,16 @@ INT_PTR CALLBACK PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
+// A run keeps the thread away from the message loop, so nothing would turn a changed
+// panel into pixels until the run ends: handle the pending paint messages (and nothing
+// else; commands wait for the loop). Under Wine this is also what takes in the input
+// that GetAsyncKeyState reports and sends the painted windows to the display.
+void PaintPending() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 int MessageBoxAnswer(int result, unsigned style) {
   if (result == IDYES) return kIdYes;
   if (result == IDNO) return kIdNo;
@@ -78,15 +88,21 @@ int MessageBoxAnswer(int result, unsigned style) {
 PanelHandle Win32Display::CreatePanel(const PanelDefinition& panel) {
   HWND dialog = CreateDialogParamA(instance_, panel.templateName, main_, PanelProc,
                                    reinterpret_cast<LPARAM>(&panel));
-  // During a run no message loop turns WM_PAINT into pixels: paint the new panel and
-  // its controls now, so each rebuild shows at once.
+  // Each rebuild shows at once, during a run too.
   if (dialog) RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  PaintPending();
   return dialog;
 }
 
-void Win32Display::DestroyPanel(PanelHandle panel) { DestroyWindow(static_cast<HWND>(panel)); }
+void Win32Display::DestroyPanel(PanelHandle panel) {
+  DestroyWindow(static_cast<HWND>(panel));
+  PaintPending();
+}
 
-void Win32Display::SetMainTitle(const char* title) { SetWindowTextA(main_, title); }
+void Win32Display::SetMainTitle(const char* title) {
+  SetWindowTextA(main_, title);
+  PaintPending();
+}
 
 void Win32Display::PostCommand(int command) { PostMessageA(main_, WM_COMMAND, command, 0); }
 
@@ -115,11 +131,7 @@ bool Win32Display::ShowSaveDialog(char* path, size_t size, const char* initialDi
 }
 
 short Win32Display::EscapeKeyState() {
-  // A run keeps the thread away from its message queue; looking at the queue lets the
-  // system take in pending keyboard input, so the key state below is current (Wine
-  // updates it only then). Nothing is removed: the messages wait for the loop.
-  MSG message;
-  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  PaintPending();  // takes in pending input, so the key state below is current
   return GetAsyncKeyState(VK_ESCAPE);
 }
 
