@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "busspeed/tests/bus_fixture.h"
+#include "measure/testing/text_capture.h"
 
 namespace {
 
@@ -144,15 +145,6 @@ class CheckTest : public BusTest {
     std::fclose(file);
     BusTest::TearDown();
   }
-  std::string FileText() {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char chunk[512];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-    return text;
-  }
   static std::string WordValue(DataWord v) {
     char text[40];
     std::snprintf(text, sizeof text, "0x%16.16llx", static_cast<unsigned long long>(v));
@@ -171,7 +163,7 @@ TEST_F(CheckTest, Part1WordAndVectorErrorsAreShownWrittenAndReset) {
   std::string vector = "Wrong result Expected 0x55555555 Was 0x55555554 at 24 KB SSE2";
   EXPECT_EQ(Messages(), (std::vector<std::string>{"DATA ERROR|" + word, "DATA ERROR|" + vector}));
   for (const auto& m : display.messages) EXPECT_EQ(m.style, shell::kMbIconWarning);
-  EXPECT_EQ(FileText(), " " + word + "\n " + vector + "\n");
+  EXPECT_EQ(StreamText(file), " " + word + "\n " + vector + "\n");
   EXPECT_EQ(Readers[1].WordAccumulator, kFillPattern);
   EXPECT_TRUE(VectorIsPattern(1));
   display.messages.clear();

@@ -2,8 +2,9 @@
 #include <string>
 
 #include "busspeed/build_texts.h"
-#include "measure/build_info.h"
 #include "busspeed/tests/bus_fixture.h"
+#include "measure/build_info.h"
+#include "measure/testing/text_capture.h"
 
 namespace {
 
@@ -20,24 +21,6 @@ BuildTexts ExpectedTexts() {
   if (WordBytes == 8)
     return {"64 bit Version 1.2", " For 64 bit MIPS divide MB/Second by 8. SSE2 divide by 16 for 128 bit MIPS"};
   return {"64 bit/int32 Ver 1.2", " For 64 bit MIPS divide MB/Second by 4. SSE2 divide by 16 for 128 bit MIPS"};
-}
-
-std::string ReadAll(FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-  return text;
-}
-
-std::string ReadFile(const std::string& name) {
-  FILE* f = std::fopen(name.c_str(), "r");  // text mode: one newline per line on every system
-  if (!f) return "";
-  std::string text = ReadAll(f);
-  std::fclose(f);
-  return text;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -110,7 +93,7 @@ TEST_F(ResultsFileTest, BuildTextsNameTheBuildAndWhatBuiltIt) {
 TEST_F(ResultsFileTest, HeaderAndPart2Heading) {
   WriteRunHeader(file, kStamp);
   WritePart2Heading(file);
-  EXPECT_EQ(ReadAll(file), ExpectedHeader() +
+  EXPECT_EQ(StreamText(file), ExpectedHeader() +
                                "\n"
                                "               Part 2 - Two Threads Total MBytes/Second\n"
                                "\n"
@@ -124,7 +107,7 @@ TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
   BusResults.Part1Rates[6][1] = 123456789;
   BusResults.Part1Rates[2][1] = -5;
   WriteRateTable(file, BusResults.Part1Rates, 2);
-  EXPECT_EQ(ReadAll(file),
+  EXPECT_EQ(StreamText(file),
             "        6     3840        0        0        0        0        0        0\n"
             "       24        0       -5        0        0        0 123456789        0\n");
 }
@@ -132,7 +115,7 @@ TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
 TEST_F(ResultsFileTest, TrailerWithoutDebugTables) {
   FillTables();
   WriteRunTrailer(file, 3);
-  EXPECT_EQ(ReadAll(file), std::string("\n ") + ExpectedTexts().note + "\n\n" + kDescription);
+  EXPECT_EQ(StreamText(file), std::string("\n ") + ExpectedTexts().note + "\n\n" + kDescription);
 }
 
 TEST_F(ResultsFileTest, TrailerWithDebugTablesHoldsSixTablesBeforeTheDescription) {
@@ -154,7 +137,7 @@ TEST_F(ResultsFileTest, TrailerWithDebugTablesHoldsSixTablesBeforeTheDescription
     }
   }
   expected += kDescription;
-  EXPECT_EQ(ReadAll(file), expected);
+  EXPECT_EQ(StreamText(file), expected);
 }
 
 // Whole runs on the real kernels, with a clock where every interval takes 60 ms.
@@ -181,7 +164,7 @@ TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
   BusSettings.RepeatCount = 2;
   for (int run = 0; run < 3; ++run) ASSERT_EQ(RunBusTest(), 1);
   EXPECT_TRUE(display.messages.empty());
-  std::string text = ReadFile(name);
+  std::string text = FileText(name);
   std::string header = ExpectedHeader();
   const char kTable2[] =
       "\n"
@@ -237,7 +220,7 @@ TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
   // Two buffers of the largest size, then the two vector accumulators, each alone on
   // a cache line.
   EXPECT_EQ(requests, (std::vector<size_t>{16773120, 16773120, 64, 64}));
-  std::vector<std::string> lines = SplitLines(ReadFile(name));
+  std::vector<std::string> lines = SplitLines(FileText(name));
   auto at = [&](const std::string& text) {
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i] == text) return static_cast<int>(i);
@@ -310,7 +293,7 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
       EXPECT_EQ(RunBusTest(), 0);
       EXPECT_TRUE(live.empty()) << "fail at " << failAt;
       EXPECT_EQ(shell::QuitFlag, 1);
-      EXPECT_EQ(ReadFile(name), ExpectedHeader()) << "fail at " << failAt;
+      EXPECT_EQ(FileText(name), ExpectedHeader()) << "fail at " << failAt;
       if (autoRun)
         EXPECT_TRUE(display.messages.empty());
       else

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cpuspeed/cpu_program.h"
@@ -15,6 +13,7 @@
 #include "cpuspeed/cpu_test.h"
 #include "measure/processor.h"
 #include "measure/system_description.h"
+#include "measure/testing/text_capture.h"
 #include "shell/testing/scripted_display.h"
 
 // Display is the scripted display the test records with.
@@ -64,12 +63,7 @@ class CpuFixtureWith : public ::testing::Test {
     StartupDirectory[0] = 0;
   }
 
-  static std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);  // text mode: CRLF lines on Windows read as LF
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string ReadFile(const std::filesystem::path& path) { return FileText(path.string()); }
   std::string Path(const char* name) const { return (dir / name).string(); }
 
   Display display;

@@ -1,6 +1,7 @@
 // The test panel's lines at every state of a run, its buttons, and the log report.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 

@@ -14,7 +14,7 @@
 #include "whetstone/driver.h"
 #include "whetstone/figures.h"
 #include "whetstone/report.h"
-#include "whetstone/tests/capture.h"
+#include "measure/testing/text_capture.h"
 
 namespace fs = std::filesystem;
 
@@ -324,7 +324,7 @@ TEST_F(ProgramTest, NoSse) {
   EXPECT_EQ(keys, 1);
   EXPECT_EQ(::Run.Thread2Handle, nullptr);
   EXPECT_EQ(::Run.RunFlag, 0);
-  EXPECT_EQ(ReadFileText(path), NoSseBlock(::Run.StartText));
+  EXPECT_EQ(FileText(path), NoSseBlock(::Run.StartText));
 }
 
 // Each run appends its block; earlier blocks stay as they were.
@@ -342,7 +342,7 @@ TEST_F(ProgramTest, TwoRunsAppendTwoBlocks) {
   const std::string first = NoSseBlock(::Run.StartText);
   RunProgram(console.file());
   const std::string second = NoSseBlock(::Run.StartText);
-  EXPECT_EQ(ReadFileText(path), "an earlier run\n" + first + second);
+  EXPECT_EQ(FileText(path), "an earlier run\n" + first + second);
 }
 
 // The whole flow on the real machine, sized to a very short measured run.
@@ -361,7 +361,7 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
   EXPECT_NE(text.find("\nLoop content "), std::string::npos) << text;
   EXPECT_NE(text.find("\nMWIPS "), std::string::npos) << text;
   EXPECT_EQ(text.find("Wrong answer"), std::string::npos) << text;
-  const std::string file = ReadFileText(path);
+  const std::string file = FileText(path);
   EXPECT_EQ(file.find(" " + std::string(56, '*') + "\n\n Whetstone "), 0u) << file;
   EXPECT_NE(file.find("\n\n Numeric results were as expected\n\n  CPUID and RDTSC Assembly Code\n"),
             std::string::npos)

@@ -10,7 +10,7 @@
 #include "measure/testing/fake_machine.h"
 #include "whetstone/figures.h"
 #include "whetstone/report.h"
-#include "whetstone/tests/capture.h"
+#include "measure/testing/text_capture.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ TEST(ResultsFileTest, HeaderIsFlushedAfterItsSecondLine) {
   ASSERT_NE(f, nullptr);
   setvbuf(f, nullptr, _IOFBF, 1 << 16);
   WriteFileHeader(f, "Mon Jan  1 00:00:00 2024\n");
-  std::string seen = ReadFileText(path);
+  std::string seen = FileText(path);
   std::fclose(f);
   std::remove(path);
   const std::string firstTwo = " " + std::string(56, '*') +
