@@ -64,6 +64,9 @@ typedef void (*ThreadBody)(void* arg);
 enum class Priority { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest };
 
 // Starts body(arg) on a new thread, running. Returns null when no thread could be made.
+// Returns only once the new thread has finished its start-up and entered its own code,
+// so that a SuspendThread at once after can never stop it inside the system's thread
+// start-up while it holds a lock of the process (the loader lock, the heap lock).
 Thread StartThread(ThreadBody body, void* arg);
 // Stops the thread; nested calls count, as with SuspendThread. Returns once it is stopped.
 void SuspendThread(Thread t);

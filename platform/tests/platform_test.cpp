@@ -4,6 +4,10 @@
 
 #include "platform/platform.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 volatile uint32_t spinCount = 0;
@@ -53,6 +57,38 @@ TEST(Threads, ResumeFollowedAtOnceBySuspendIsNeverLost) {
   keepSpinning = 0;
   EXPECT_TRUE(plat::WaitThread(t, 5000));
   plat::CloseThread(t);
+}
+
+// A driver creates its workers and suspends them at once. A worker stopped inside the
+// system's thread start-up would hold the loader or heap lock, and the next thread start
+// or allocation would wait for it for ever (the test then never ends).
+TEST(Threads, SuspendedAtOnceAfterStartHoldsNoLock) {
+#if defined(_WIN32)
+  // As in a windowed program: more libraries to start up in every new thread.
+  HMODULE user = LoadLibraryA("user32.dll");
+#endif
+  for (int round = 0; round < 200; ++round) {
+    keepSpinning = 1;
+    plat::Thread workers[3];
+    for (plat::Thread& w : workers) {
+      w = plat::StartThread(Spin, nullptr);
+      ASSERT_NE(w, nullptr);
+      plat::SuspendThread(w);
+    }
+    delete[] new char[4096];
+#if defined(_WIN32)
+    FreeLibrary(LoadLibraryA("user32.dll"));  // takes the loader lock
+#endif
+    for (plat::Thread& w : workers) plat::ResumeThread(w);
+    keepSpinning = 0;
+    for (plat::Thread& w : workers) {
+      EXPECT_TRUE(plat::WaitThread(w, 5000));
+      plat::CloseThread(w);
+    }
+  }
+#if defined(_WIN32)
+  FreeLibrary(user);
+#endif
 }
 
 TEST(Threads, LoweringPriorityDoesNotStopTheThread) {

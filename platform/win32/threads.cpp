@@ -11,14 +11,18 @@ struct ThreadImpl {
 
 namespace {
 
+// Lives on the starting thread's stack, which waits until the new thread has copied it.
 struct StartBlock {
   ThreadBody body;
   void* arg;
+  HANDLE entered;  // set once the new thread runs its own code
 };
 
 DWORD WINAPI Trampoline(LPVOID p) {
-  StartBlock block = *static_cast<StartBlock*>(p);
-  delete static_cast<StartBlock*>(p);
+  const StartBlock block = *static_cast<StartBlock*>(p);
+  // From here on the thread holds no lock of the process: the loader has run its
+  // thread start-up, and nothing below takes the heap lock.
+  SetEvent(block.entered);
   block.body(block.arg);
   return 0;
 }
@@ -38,14 +42,25 @@ int WinPriority(Priority p) {
 }  // namespace
 
 Thread StartThread(ThreadBody body, void* arg) {
-  StartBlock* block = new StartBlock{body, arg};
-  DWORD id;
-  HANDLE h = CreateThread(nullptr, 0, Trampoline, block, 0, &id);
-  if (!h) {
-    delete block;
+  ThreadImpl* thread = new ThreadImpl{nullptr};
+  StartBlock block{body, arg, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  if (!block.entered) {
+    delete thread;
     return nullptr;
   }
-  return new ThreadImpl{h};
+  DWORD id;
+  thread->handle = CreateThread(nullptr, 0, Trampoline, &block, 0, &id);
+  if (thread->handle) {
+    // Waiting for the thread too ends the wait if it dies in its start-up.
+    HANDLE both[2] = {block.entered, thread->handle};
+    WaitForMultipleObjects(2, both, FALSE, INFINITE);
+  }
+  CloseHandle(block.entered);
+  if (!thread->handle) {
+    delete thread;
+    return nullptr;
+  }
+  return thread;
 }
 
 void SuspendThread(Thread t) {
