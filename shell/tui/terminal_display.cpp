@@ -365,13 +365,20 @@ struct TerminalDisplay::Impl {
       PutText(inner.top + k, inner.left, text, inner.Width(),
               index == list.selected ? A_REVERSE : A_NORMAL);
     }
+    int thumb = -1;
     if (bordered && count > visible && visible > 0) {
       // Where the shown lines sit in the whole list.
       int span = count - visible;
-      int thumb = inner.top + (visible - 1) * list.top / span;
+      thumb = inner.top + (visible - 1) * list.top / span;
       PutCell(thumb, r.right - 1, ACS_CKBOARD);
     }
-    if (bordered && list.hscroll > 0) PutCell(inner.top, r.left, '<');
+    if (!bordered || visible <= 0) return;
+    // Arrows on the borders say that lines go on beyond an edge (Left and Right scroll).
+    if (list.hscroll > 0) PutCell(inner.top, r.left, '<');
+    size_t widest = 0;
+    for (const std::string& line : list.lines) widest = std::max(widest, line.size());
+    if (static_cast<int>(widest) - list.hscroll > inner.Width())
+      PutCell(thumb == inner.top ? inner.bottom - 1 : inner.top, r.right - 1, '>');
   }
 
   DialogLayout PanelLayout(const PanelState& p) const {
