@@ -139,15 +139,9 @@ void MeasurePart2(int s, int n) {
 
 namespace {
 
-// A run that cannot start says why in a warning box; an automatic run has nobody to
-// close a box, so it writes the same words to standard error instead.
+// A run that cannot start says why.
 void ReportRunFailure(const char* text, const char* caption) {
-  if (BusSettings.AutoRun) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
-  } else {
-    shell::ShowMessageBox(text, caption, shell::kMbIconWarning);
-  }
+  shell::ShowWarning(text, caption, BusSettings.AutoRun != 0);
 }
 
 void FreeRunMemory() {
@@ -234,6 +228,10 @@ bool AdjustPasses(double t) {
   return ends;
 }
 
+// The column heading of both parts' rate tables.
+const char* const kTableColumns =
+    "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2";
+
 void WriteRunHeader(FILE* file, const char* timeStamp) {
   std::fprintf(file, "\n\n #####################################################################\n");
   std::fprintf(file, "      MP Bus Speed Test %s %s \n", VersionText(), timeStamp);
@@ -247,7 +245,7 @@ void WriteRunHeader(FILE* file, const char* timeStamp) {
   std::fprintf(file, " threads, each reads separate data, with both threads running the same\n");
   std::fprintf(file, " number of passes as before.\n\n");
   std::fprintf(file, "                  Part 1 - Single Thread MBytes/Second\n\n");
-  std::fprintf(file, "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n\n");
+  std::fprintf(file, "%s\n\n", kTableColumns);
 }
 
 void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows) {
@@ -257,7 +255,7 @@ void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows) {
 void WritePart2Heading(FILE* file) {
   std::fprintf(file, "\n");
   std::fprintf(file, "               Part 2 - Two Threads Total MBytes/Second\n\n");
-  std::fprintf(file, "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n\n");
+  std::fprintf(file, "%s\n\n", kTableColumns);
 }
 
 void WriteRunTrailer(FILE* file, int rows) {

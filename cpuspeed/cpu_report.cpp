@@ -44,11 +44,7 @@ void LogRow(std::string& out, int row) {
 }
 
 void ReportLogFailure(const char* text) {
-  if (shell::AutoRunOption) {
-    std::fprintf(stderr, "%s: %s\n", LogFileName, text);
-  } else {
-    shell::ShowMessageBox(text, LogFileName, shell::kMbIconWarning);
-  }
+  shell::ShowWarning(text, LogFileName, shell::AutoRunOption != 0);
 }
 
 std::vector<shell::ListBoxContent> FillTestPanel() { return {TestPanelContent()}; }

@@ -68,14 +68,9 @@ void Prioritise(CpuWorker& w, plat::Priority p) {
 }
 
 void FailAllocation() {
-  // Under auto-run nobody is there to close a message box; the reason goes to
-  // standard error and the exit status tells the script.
-  if (shell::AutoRunOption) {
-    std::fprintf(stderr, "ERROR WILL EXIT: Cannot allocate memory\n");
-    shell::ExitStatus = 1;
-  } else {
-    shell::ShowMessageBox("Cannot allocate memory", "ERROR WILL EXIT", shell::kMbIconWarning);
-  }
+  // Under auto-run the exit status too tells the script that the run failed.
+  shell::ShowWarning("Cannot allocate memory", "ERROR WILL EXIT", shell::AutoRunOption != 0);
+  if (shell::AutoRunOption) shell::ExitStatus = 1;
   shell::QuitFlag = 1;
 }
 

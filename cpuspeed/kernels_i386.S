@@ -58,26 +58,12 @@ BEGIN_FUNCTION(\name)
   movl $ITERATIONS, %edi
   .p2align 5
 1:
+  .rept 5
   fadd %st(0), %st(1)
   fadd %st(0), %st(2)
   fadd %st(0), %st(3)
   fadd %st(0), %st(4)
-  fadd %st(0), %st(1)
-  fadd %st(0), %st(2)
-  fadd %st(0), %st(3)
-  fadd %st(0), %st(4)
-  fadd %st(0), %st(1)
-  fadd %st(0), %st(2)
-  fadd %st(0), %st(3)
-  fadd %st(0), %st(4)
-  fadd %st(0), %st(1)
-  fadd %st(0), %st(2)
-  fadd %st(0), %st(3)
-  fadd %st(0), %st(4)
-  fadd %st(0), %st(1)
-  fadd %st(0), %st(2)
-  fadd %st(0), %st(3)
-  fadd %st(0), %st(4)
+  .endr
   decl %edi
   jnz 1b
   /* Pop the constant (into the first variable, overwritten at once), then the four

@@ -53,12 +53,8 @@ void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size,
 // A failure that ends the program: a message box unless under auto-run, where the
 // message goes to standard error only, and the failure shows in the exit status.
 void Fail(const char* text, const char* caption) {
-  if (shell::AutoRunOption) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    shell::ExitStatus = 1;
-  } else {
-    shell::ShowMessageBox(text, caption, shell::kMbIconWarning);
-  }
+  shell::ShowWarning(text, caption, shell::AutoRunOption != 0);
+  if (shell::AutoRunOption) shell::ExitStatus = 1;
   shell::QuitFlag = 1;
   TestsRunning = 0;
 }

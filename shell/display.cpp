@@ -1,5 +1,7 @@
 #include "shell/display.h"
 
+#include <cstdio>
+
 namespace shell {
 
 int QuitFlag = 0;
@@ -21,6 +23,14 @@ void SetMainTitle(const char* title) { current->SetMainTitle(title); }
 void PostCommand(int command) { current->PostCommand(command); }
 int ShowMessageBox(const char* text, const char* caption, unsigned style) {
   return current->ShowMessageBox(text, caption, style);
+}
+void ShowWarning(const char* text, const char* caption, bool unattended) {
+  if (unattended) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+  } else {
+    ShowMessageBox(text, caption, kMbIconWarning);
+  }
 }
 bool ShowSaveDialog(char* path, size_t size, const char* initialDir) {
   return current->ShowSaveDialog(path, size, initialDir);

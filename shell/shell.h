@@ -75,6 +75,9 @@ void SetMainTitle(const char* title);
 void PostCommand(int command);
 // MessageBoxA without an owner; returns kIdOk, kIdYes or kIdNo.
 int ShowMessageBox(const char* text, const char* caption, unsigned style);
+// A failure told to the user: a warning box, or, when the program runs unattended
+// (nobody is there to close a box), the same words as "caption: text" on standard error.
+void ShowWarning(const char* text, const char* caption, bool unattended);
 // The Save dialog (GetSaveFileNameA, filter "File (*.*)", OFN_HIDEREADONLY) starting in
 // initialDir with path (a buffer of size bytes) as proposed name; on success path holds
 // the chosen full path. Returns false when cancelled or failed (path unchanged).

@@ -10,7 +10,7 @@ dump=${3:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 socket="cpuspeed-tui-$$"
-T() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$here/../../shell/tui/tests/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 failures=0
@@ -22,15 +22,6 @@ fail() {
 }
 source "$here/report_check.sh"
 
-screen() { T capture-pane -p -t 0; }
-wait_for() {  # text [seconds]
-  local limit=${2:-5} i
-  for ((i = 0; i < limit * 10; i++)); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 keys() { T send-keys -t 0 "$@"; sleep 0.2; }
 type_name() { keys C-u; T send-keys -t 0 -l "$1"; sleep 0.2; keys Enter; }
 

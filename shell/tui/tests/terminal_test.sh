@@ -7,7 +7,7 @@ program=$1
 work=$(mktemp -d)
 runs=0
 socket="tui-test-$$-$runs"
-T() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 failures=0
@@ -28,22 +28,6 @@ start() {  # program arguments
   rm -f tui_fake_events.txt
   T new-session -d -x 100 -y 40 -c "$work" "'$program' $*; echo EXITED \$?; sleep 60"
   wait_for "Fake Multi-Thread Display Test" || fail "program did not start"
-}
-screen() { T capture-pane -p -t 0; }
-# Waits until the screen shows the text (a fixed string).
-wait_for() {
-  for _ in $(seq 150); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_gone() {
-  for _ in $(seq 150); do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.1
-  done
-  return 1
 }
 # Waits until the events file holds exactly these lines.
 expect_events() {
