@@ -23,3 +23,38 @@ function(suite_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${workdir})
   set_tests_properties(${name} PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 600)
 endfunction()
+
+# suite_check_instruction_set(<deliverable> [SSE <function>...] [SSE2 <function>...])
+# 32-bit presets: disassembles the deliverable and fails when an SSE instruction stands
+# outside the listed SSE or SSE2 functions, an SSE2 instruction outside the SSE2 ones, or
+# any MMX or later instruction anywhere (scripts/check_instruction_set.py). List only
+# functions that the program reaches after it found HasSSE (SSE) or HasSSE2 (SSE2).
+function(suite_check_instruction_set target)
+  if(NOT SUITE_BITS EQUAL 32 OR NOT TARGET ${target})
+    return()
+  endif()
+  cmake_parse_arguments(C "" "" "SSE;SSE2" ${ARGN})
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  if(CMAKE_OBJDUMP)
+    set(objdump ${CMAKE_OBJDUMP})
+  else()
+    set(objdump objdump)
+  endif()
+  add_test(NAME ${target}_instruction_set
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_instruction_set.py
+            ${objdump} $<TARGET_FILE:${target}> --sse ${C_SSE} --sse2 ${C_SSE2})
+  set_tests_properties(${target}_instruction_set PROPERTIES LABELS "unit")
+endfunction()
+# The check itself, on a fixture of known instructions (once, on the Linux 32-bit preset).
+if(SUITE_BITS EQUAL 32 AND NOT WIN32)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME instruction_set_check
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/tests/check_instruction_set_test.sh
+              ${Python3_EXECUTABLE} objdump as)
+    set_tests_properties(instruction_set_check PROPERTIES LABELS "unit")
+  endif()
+endif()

@@ -7,6 +7,10 @@ set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_OBJDUMP i686-w64-mingw32-objdump)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
+# The 32-bit programs target the i686 with x87 arithmetic: no MMX, SSE or SSE2 unless a
+# file that runs only after the matching CPUID check asks for it.
+set(CMAKE_C_FLAGS_INIT "-march=i686 -mfpmath=387")
+set(CMAKE_CXX_FLAGS_INIT "-march=i686 -mfpmath=387")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

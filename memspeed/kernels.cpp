@@ -24,11 +24,10 @@ KERNEL_INLINE void Store(int32_t* p, int32_t v) { __atomic_store_n(p, v, __ATOMI
 // word of the block alive (and spilling) to reassociate the whole expression.
 KERNEL_INLINE void InRegister(int32_t& v) { __asm__ __volatile__("" : "+r"(v)); }
 
-// Word positions are never negative (every entry lies from 0 to W - 1, and the kernels
-// only copy entries), so an entry is widened to a pointer offset by zero extension: on
-// x86-64 that is the plain 32-bit move, where sign extension from memory (movsxd) costs
-// about 8% of the read rate.
-KERNEL_INLINE uint32_t Position(const int32_t* entry) { return static_cast<uint32_t>(Load(entry)); }
+// An index entry is a signed 32-bit word position, widened to a pointer offset by sign
+// extension: in the 64-bit build every index load is a sign-extending load (movslq),
+// the same code on every machine, so that figures compare across machines and records.
+KERNEL_INLINE ptrdiff_t Position(const int32_t* entry) { return Load(entry); }
 
 // D(k): the data word that the block's index entry k names.
 template <int K>
@@ -83,7 +82,7 @@ KERNEL_INLINE int32_t BlockRd2(const int32_t* base, const int32_t* block, int32_
 template <int T>
 KERNEL_INLINE void Assign(int32_t* base, int32_t* block) {
   int32_t value = Data<T + 2>(base, block);
-  uint32_t target = Position(block + T);
+  ptrdiff_t target = Position(block + T);
   Store(base + target, value);
 }
 

@@ -72,7 +72,9 @@ Thread StartThread(ThreadBody body, void* arg);
 void SuspendThread(Thread t);
 // Undoes one SuspendThread; the thread runs again when the count reaches zero.
 void ResumeThread(Thread t);
-// Priority changes may be refused (Linux without privilege): the result says so.
+// Priority changes may be refused (Linux without privilege): the result says so. On
+// Linux a thread is lowered only when the process could raise it back to where it
+// stands (CAP_SYS_NICE, or an RLIMIT_NICE that allows it); otherwise it stays there.
 bool SetThreadPriority(Thread t, Priority p);
 bool SetCurrentThreadPriority(Priority p);
 // Waits up to ms milliseconds for the thread's body to return; true if it has.

@@ -77,7 +77,7 @@ def check(lines, word_bytes, bits, debug):
         take(" " + "#" * 69)
         take(pattern=r"      MP Bus Speed Test " + re.escape(version) + " " + STAMP)
         take(" ")
-        take(pattern=r" Compiled by \S.*\d+\.\d+.*")
+        take(pattern=r" Compiled by GNU \d[\w.-]* \(\S+\)")
         take(pattern=r"      Kernels assembled by \S.*\d+\.\d+.*")
         take("")
         for text in EXPLANATION:

@@ -3,15 +3,17 @@
 # one straight-line run of 32-bit loads and stores in the kernel's access order (index
 # entries at the block offsets listed below, each followed by the access through it),
 # with no branch, no stack access (spill) inside it, and no vector instruction, fence,
-# locked instruction or prefetch anywhere in the kernel.
-# Usage: check_kernel_code.sh <objdump> <library or object holding the kernels>
+# locked instruction or prefetch anywhere in the kernel. In the 64-bit build every index
+# entry is widened by sign extension: each index load of a block is movslq (movsxd).
+# Usage: check_kernel_code.sh <objdump> <library or object holding the kernels> <32|64>
 set -euo pipefail
 objdump=$1
 object=$2
+bits=$3
 listing=$("$objdump" -d --no-show-raw-insn "$object")
 status=0
 for kernel in KernelRd1 KernelRd2 KernelRw1 KernelRw2; do
-  if ! result=$(awk -v kernel="$kernel" '
+  if ! result=$(awk -v kernel="$kernel" -v bits="$bits" '
     function expected(k,   s, m, o) {
       # Sequence of accesses of one block: I<offset> index load, L data load, S data store.
       s = ""
@@ -89,6 +91,7 @@ for kernel in KernelRd1 KernelRd2 KernelRw1 KernelRw2; do
         }
         ++count
         toks[count] = tok; at[count] = i; narrow[count] = !wide32
+        zeroExtended[count] = (bits == 64 && tok ~ /^I/ && op !~ /^(movslq|movsxd)$/)
         seq = seq " " tok
       }
       seq = substr(seq, 2)
@@ -109,13 +112,16 @@ for kernel in KernelRd1 KernelRd2 KernelRw1 KernelRw2; do
         exit 1
       }
       first = at[start]; last = at[start + wanted - 1]
-      for (q = start; q < start + wanted; ++q) if (narrow[q]) bad = bad " [not 32-bit: " ins[at[q]] "]"
+      for (q = start; q < start + wanted; ++q) {
+        if (narrow[q]) bad = bad " [not 32-bit: " ins[at[q]] "]"
+        if (zeroExtended[q]) bad = bad " [index not sign-extended: " ins[at[q]] "]"
+      }
       for (i = first; i <= last; ++i) {
         if (i in stack) bad = bad " [stack access in block: " ins[i] "]"
         if (ins[i] ~ /^(j[a-z]+|call|ret|loop)/) bad = bad " [branch in block: " ins[i] "]"
       }
       if (bad != "") { print "forbidden:" bad; exit 1 }
-      print wanted " accesses in order"
+      print wanted " accesses in order" (bits == 64 ? ", index entries sign-extended" : "")
     }' <<<"$listing"); then
     echo "FAIL $kernel: $result"
     status=1

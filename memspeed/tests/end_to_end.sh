@@ -65,7 +65,7 @@ awk -v bits="$bits" '
     when = substr($0, length(head) + 1); next
   }
   NR == 5 { expect(" "); next }
-  NR == 6 { if ($0 !~ /^  Compiled by GNU [0-9.]+ .* for (32|64) bit code$/) fail("build banner"); next }
+  NR == 6 { if ($0 !~ /^  Compiled by GNU [0-9][0-9a-z.-]* \(.+\) for (32|64) bit code$/) fail("build banner"); next }
   NR == 7 { expect(""); next }
   NR == 8 { expect(" The program uses the same code for serial and random use via a complex"); next }
   NR == 9 { expect(" indexing structure and comprises Read (RD) and Read/Write (RW) tests."); next }

@@ -3,8 +3,11 @@
 // in sigsuspend until ResumeThread has counted one more resumption and sends
 // kResumeSignal. Counting (instead of a flag that SuspendThread clears) keeps a
 // resumption that is followed at once by the next suspension from being lost.
-// Priorities map to what Linux gives a thread: nice values and SCHED_IDLE.
+// Priorities map to what Linux gives a thread: nice values and SCHED_IDLE. Linux lets
+// any thread go down but brings it back up only with privilege (CAP_SYS_NICE) or within
+// RLIMIT_NICE, so a priority is lowered only when the thread could return to where it is.
 #include <errno.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
@@ -101,21 +104,70 @@ void* Trampoline(void* p) {
   return nullptr;
 }
 
-bool ApplyPriority(pid_t tid, Priority p) {
-  sched_param param = {};
-  if (p == Priority::Idle) return sched_setscheduler(tid, SCHED_IDLE, &param) == 0;
-  int nice = 0;
+// Where a thread stands: its scheduling policy and nice value.
+struct Level {
+  int policy;
+  int nice;
+};
+
+bool ReadLevel(pid_t tid, Level* out) {
+  out->policy = sched_getscheduler(tid);
+  if (out->policy < 0) return false;
+  errno = 0;
+  out->nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+  return !(out->nice == -1 && errno != 0);
+}
+
+// How low a level is, as the kernel ranks them: SCHED_IDLE below every nice value (it
+// treats an idle thread as nice 20).
+int Lowness(const Level& l) { return l.policy == SCHED_IDLE ? 20 : l.nice; }
+
+bool HasNicePrivilege() {
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_TO_INDEX(CAP_SYS_NICE)].effective & CAP_TO_MASK(CAP_SYS_NICE)) != 0;
+}
+
+// Whether the process may bring a thread back to nice value `nice` from any lower
+// level: from a higher nice value, and out of SCHED_IDLE (which Linux allows at nice n
+// only when RLIMIT_NICE is at least 20 - n).
+bool MayReturnTo(int nice) {
+  if (HasNicePrivilege()) return true;
+  rlimit limit;
+  if (getrlimit(RLIMIT_NICE, &limit) != 0) return false;
+  return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= static_cast<rlim_t>(20 - nice);
+}
+
+int NiceOf(Priority p) {
   switch (p) {
-    case Priority::Lowest: nice = 10; break;
-    case Priority::BelowNormal: nice = 5; break;
-    case Priority::Normal: nice = 0; break;
-    case Priority::AboveNormal: nice = -5; break;
-    case Priority::Highest: nice = -10; break;
+    case Priority::Lowest: return 10;
+    case Priority::BelowNormal: return 5;
+    case Priority::Normal: return 0;
+    case Priority::AboveNormal: return -5;
+    case Priority::Highest: return -10;
     case Priority::Idle: break;
   }
+  return 0;
+}
+
+bool ApplyPriority(pid_t tid, Priority p) {
+  Level now;
+  if (!ReadLevel(tid, &now)) return false;
+  const Level target = p == Priority::Idle ? Level{SCHED_IDLE, now.nice} : Level{SCHED_OTHER, NiceOf(p)};
+  // A step down that could never be undone is not taken: the thread stays where it is.
+  if (Lowness(target) > Lowness(now) && !MayReturnTo(now.nice)) return false;
+  sched_param param = {};
+  if (target.policy == SCHED_IDLE) {
+    return now.policy == SCHED_IDLE || sched_setscheduler(tid, SCHED_IDLE, &param) == 0;
+  }
+  // A higher nice value is set before the thread leaves SCHED_IDLE (which then needs the
+  // limit of the new value only), a lower one after it.
   bool ok = true;
-  if (sched_getscheduler(tid) != SCHED_OTHER) ok = sched_setscheduler(tid, SCHED_OTHER, &param) == 0;
-  return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0 && ok;
+  if (target.nice > now.nice) ok = setpriority(PRIO_PROCESS, static_cast<id_t>(tid), target.nice) == 0;
+  if (now.policy != SCHED_OTHER) ok = sched_setscheduler(tid, SCHED_OTHER, &param) == 0 && ok;
+  if (target.nice < now.nice) ok = setpriority(PRIO_PROCESS, static_cast<id_t>(tid), target.nice) == 0 && ok;
+  return ok;
 }
 
 }  // namespace
