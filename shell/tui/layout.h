@@ -65,7 +65,8 @@ std::string ExpandTabs(const std::string& line, const std::vector<int>& stopColu
 // its ends (a blank of the proportional system font is much narrower than a character
 // cell, which is what lets such a column fit on Windows), but only when every line of
 // the list can make that column fit, so the columns stay in line with each other;
-// otherwise the lines are expanded as ExpandTabs does.
+// otherwise the lines are expanded as ExpandTabs does. A line's last cell gives up
+// blanks in the same way when that lets it end before the next stop.
 std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines,
                                         const std::vector<int>& stopColumns);
 

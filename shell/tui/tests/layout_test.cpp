@@ -165,11 +165,14 @@ TEST(ListTabs, MemoryTableAtTheDefaultStops) {
   std::vector<std::string> out = ExpandListTabs({"  \t \t \t MBytes Per Second At",
                                                  "         \t   6 KB   \t  24 KB \t  96 KB  \t 384 "
                                                  "KB \t 768 KB \t1536 KB  \t  12 MB  \t 96 MB",
-                                                 " Ser RD\t   12345\t    6789"},
+                                                 " Ser RD\t   12345\t    6789",
+                                                 " Ser RW\t   12345\t    6789\t   55555"},
                                                 TabStopColumns({}));
   EXPECT_EQ("                         MBytes Per Second At", out[0]);
   EXPECT_EQ("           6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB  96 MB", out[1]);
-  EXPECT_EQ(" Ser RD   12345     6789", out[2]);
+  // The last figure of a row ends in the same column as the one above it.
+  EXPECT_EQ(" Ser RD   12345    6789", out[2]);
+  EXPECT_EQ(" Ser RW   12345    6789   55555", out[3]);
 }
 
 // A column that cannot fit in one of the lines keeps its blanks in all of them.
