@@ -100,6 +100,9 @@ struct ProgramDefinition {
   void (*firstPanel)();        // start-up step: create the first panel
   void (*beforeLoop)();        // what runs before the message loop (the auto-run flow)
   void (*command)(int command);  // WM_COMMAND of the main window other than About
+  // The --version answer after the program's name: its version text and build
+  // banners, one per line, ending with a newline.
+  std::string (*versionText)() = nullptr;
 };
 
 // The program's entry: creates the main window, parses the command line, describes the

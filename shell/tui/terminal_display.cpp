@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/interrupt.h"
 #include "shell/templates.h"
 #include "shell/tui/layout.h"
 
@@ -28,7 +29,6 @@ const int kTitleRow = 0;
 const int kMenuRow = 1;
 const int kClientTop = 2;  // the main window's client area starts below the menu bar
 const int kKeyEscape = 27;
-const int kKeyCtrlC = 3;
 const int kKeyCtrlL = 12;
 const int kKeyCtrlU = 21;
 const int kKeyTab = 9;
@@ -54,6 +54,11 @@ void RestoreTerminalAndDie(int sig) {
   if (cursesActive) endwin();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// A second Ctrl-C ends the process at once: the terminal is put back first.
+void RestoreTerminalBeforeForcedExit() {
+  if (cursesActive) endwin();
 }
 
 // ---- Drawing primitives, clipped to the screen ----
@@ -209,9 +214,15 @@ struct TerminalDisplay::Impl {
       return true;
     }
     for (;;) {
+      if (plat::InterruptRequested()) {
+        // Ctrl-C: the window closes and the program ends (with the interrupted status).
+        MainWindowDestroyed();
+        return false;
+      }
       timeout(wait ? -1 : 0);
       int ch = getch();
       if (ch == ERR) {
+        if (plat::InterruptRequested()) continue;
         if (wait && ++failedReads > 100) {
           // The terminal has gone: act as if the window had been closed.
           MainWindowDestroyed();
@@ -714,7 +725,12 @@ struct TerminalDisplay::Impl {
       if (int command = MenuLoop(0)) DispatchCommand(command);
       return;
     }
-    if (e.key == 'q' || e.key == 'Q' || e.key == kKeyAltF4 || e.key == kKeyCtrlC) {
+    if (e.key == 'q' || e.key == 'Q') {
+      // As the Exit command, so that a program with unsaved results asks first.
+      DispatchCommand(kCommandExit);
+      return;
+    }
+    if (e.key == kKeyAltF4) {
       MainWindowDestroyed();
       return;
     }
@@ -1022,9 +1038,12 @@ bool TerminalDisplay::Open() {
   if (!registered) {
     registered = true;
     std::atexit(RestoreTerminalAtExit);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) signal(sig, RestoreTerminalAndDie);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) signal(sig, RestoreTerminalAndDie);
   }
-  raw();  // Ctrl-C arrives as a key: it closes the window, or cancels a run
+  // Ctrl-C stays a signal (cbreak, not raw), so that it reaches a run that reads no
+  // keys: the run ends after its current measurement and the program exits.
+  plat::InstallInterruptHandler(RestoreTerminalBeforeForcedExit);
+  cbreak();
   noecho();
   nonl();
   keypad(stdscr, TRUE);
@@ -1112,10 +1131,6 @@ short TerminalDisplay::EscapeKeyState() {
       }
       e.alt = true;
       ch = next;
-    }
-    if (ch == kKeyCtrlC && !e.alt) {
-      state = 1;
-      continue;
     }
     e.key = ch;
     if (ch == KEY_MOUSE && getmouse(&e.mouse) != OK) continue;

@@ -4,13 +4,15 @@
 // "tui_fake_events.txt" in the current directory, one line each.
 //   Options: R (run once before the loop), S (slow runs: 300 ms per step).
 // A run has three steps, each rebuilding the panel and polling the Escape key; an
-// Escape press cancels the run and ends the program, as the memory speed test does.
+// Escape press or an interrupt cancels the run and ends the program, as the memory
+// speed test does.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -81,7 +83,7 @@ void Run() {
   for (step = 1; step <= 3; ++step) {
     Rebuild();
     if (slow) plat::SleepMilliseconds(300);
-    if (shell::EscapeKeyState() & 1) {
+    if ((shell::EscapeKeyState() & 1) || plat::InterruptRequested()) {
       Event("run cancelled");
       shell::ShowMessageBox("Run cancelled", "CANCELLED", shell::kMbOk | shell::kMbIconWarning);
       shell::QuitFlag = 1;

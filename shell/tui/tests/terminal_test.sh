@@ -177,10 +177,12 @@ T resize-window -t 0 -x 80 -y 24
 wait_line 24 "m" || fail "panel fits 24 rows after resize"
 screen | grep -qF "[ Exit ]" || fail "buttons after resize"
 
-# ---- q closes the main window: no question ----
+# ---- q is the Exit command: the program asks its question first ----
 keys q
-wait_for "EXITED 0" || fail "q ends the program"
-expect_events start || fail "q asks nothing"
+wait_for "Save last results ?" || fail "q asks the Exit question"
+keys n
+wait_for "EXITED 0" || fail "q then No ends the program"
+expect_events start "command 9" "answer 7" || fail "q is command 9"
 
 # ---- Escape during a run cancels it; other keys wait for later ----
 start s
@@ -192,13 +194,31 @@ keys Enter
 wait_for "EXITED 0" || fail "cancelled run ends the program"
 expect_events start "panel 937 0" "command 11" "run cancelled" || fail "cancel events"
 
-# A key typed during a run waits until the run is over: q then closes the window.
+# A key typed during a run waits until the run is over: q then asks and exits.
 start s
 keys Enter
 wait_for "Runs 1 step 1" || fail "slow run started"
 keys q
+wait_for "Save last results ?" || fail "q typed during the run asks after it"
+keys n
 wait_for "EXITED 0" || fail "q typed during the run ends the program after it"
-expect_events start "panel 937 0" "command 11" "run 1" || fail "the run finished before q"
+expect_events start "panel 937 0" "command 11" "run 1" "command 9" "answer 7" ||
+  fail "the run finished before q"
+
+# ---- Ctrl-C ends a run after its current step: terminal restored, status 130 ----
+start s
+keys Enter
+wait_for "Runs 1 step 1" || fail "slow run started"
+keys C-c
+wait_for "EXITED 130" || fail "Ctrl-C during a run ends the program with status 130"
+expect_events start "panel 937 0" "command 11" "run cancelled" || fail "Ctrl-C cancels the run"
+screen | grep -qF "Fake Multi-Thread Display Test" && fail "the terminal is not restored after Ctrl-C"
+
+# Ctrl-C while the program waits for keys closes it at once, with status 130.
+start
+keys C-c
+wait_for "EXITED 130" || fail "Ctrl-C while idle ends the program with status 130"
+expect_events start || fail "Ctrl-C while idle asks nothing"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures terminal check(s) failed"
