@@ -103,6 +103,21 @@ DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bo
   return layout;
 }
 
+DialogLayout WidenToArea(const DialogLayout& layout, const DialogTemplate& dialog, const CellRect& area) {
+  DialogLayout wide = layout;
+  const int extra = area.right - layout.frame.right;
+  if (extra <= 0) return wide;
+  wide.frame.right += extra;
+  wide.client.right += extra;
+  for (size_t i = 0; i < dialog.controls.size() && i < wide.controls.size(); ++i) {
+    ControlType type = dialog.controls[i].type;
+    CellRect& r = wide.controls[i];
+    if ((type == ControlType::ListBox || type == ControlType::GroupBox) && r.right >= layout.client.right - 2)
+      r.right += extra;
+  }
+  return wide;
+}
+
 std::vector<int> TabStopColumns(const std::vector<int>& duStops) {
   if (duStops.empty()) return {8};
   std::vector<int> columns;

@@ -51,6 +51,12 @@ struct DialogLayout {
 };
 DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bool centred);
 
+// A panel laid out by LayoutDialog made as wide as the area when that is wider: the
+// frame and client area reach the area's right edge, and so do the list boxes and group
+// boxes that reached the client's right edge (within two cells), so that long lines show
+// more of themselves. Other controls keep their cells.
+DialogLayout WidenToArea(const DialogLayout& layout, const DialogTemplate& dialog, const CellRect& area);
+
 // List-box tab stops in dialog units to columns from the list box's left edge (a stop of
 // n units is column n/4). No stops: the default stop every 32 units, that is 8 columns.
 std::vector<int> TabStopColumns(const std::vector<int>& duStops);

@@ -274,3 +274,37 @@ TEST(SaveDialogNames, ResolvedAgainstTheStartingDirectory) {
 }  // namespace
 }  // namespace tui
 }  // namespace shell
+
+namespace shell {
+namespace tui {
+namespace {
+
+// On a terminal wider than the panel, the panel and the list and group boxes along its
+// right edge reach the terminal's edge; buttons keep their cells.
+TEST(DialogLayout, PanelWidenedToAWideTerminal) {
+  const DialogTemplate* panel = FindPanelTemplate(ResourcesFor(ProgramKind::Cpu, 64), "TEST_PANEL");
+  ASSERT_TRUE(panel);
+  const CellRect area{0, 2, 120, 39};
+  DialogLayout natural = LayoutDialog(*panel, area, false);
+  DialogLayout wide = WidenToArea(natural, *panel, area);
+  EXPECT_EQ(120, wide.frame.right);
+  EXPECT_EQ(119, wide.client.right);
+  const int extra = 120 - natural.frame.right;
+  bool listWidened = false;
+  for (size_t i = 0; i < panel->controls.size(); ++i) {
+    const ControlTemplate& c = panel->controls[i];
+    bool edge = natural.controls[i].right >= natural.client.right - 2;
+    bool box = c.type == ControlType::ListBox || c.type == ControlType::GroupBox;
+    EXPECT_EQ(natural.controls[i].right + (edge && box ? extra : 0), wide.controls[i].right) << i;
+    EXPECT_EQ(natural.controls[i].left, wide.controls[i].left) << i;
+    listWidened = listWidened || (c.type == ControlType::ListBox && edge);
+  }
+  EXPECT_TRUE(listWidened);
+  // A terminal narrower than the panel (which is squeezed to fit) changes nothing.
+  DialogLayout narrow = LayoutDialog(*panel, CellRect{0, 2, 60, 23}, false);
+  EXPECT_EQ(Str(narrow.frame), Str(WidenToArea(narrow, *panel, CellRect{0, 2, 60, 23}).frame));
+}
+
+}  // namespace
+}  // namespace tui
+}  // namespace shell
