@@ -55,8 +55,8 @@ int stepsAnnounced = 0;
 // Pass p of rows first to last (measured by threads threads at once) is done.
 void AnnouncePass(int first, int last, int p, int threads) {
   static const char* const kRowNames[kCpuRows] = {
-      "float",          "integer",           "float (main thread)",     "integer (thread 1)",
-      "float (main thread)", "integer (thread 1)", "float (thread 2)", "integer (thread 3)"};
+      "float",               "integer",            "float (main thread)", "integer (thread 1)",
+      "float (main thread)", "integer (thread 1)", "float (thread 2)",    "integer (thread 3)"};
   for (int row = first; row <= last; ++row) {
     const bool isFloat = row % 2 == 0;  // float and integer rows alternate
     char name[48], pass[16];

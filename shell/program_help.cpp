@@ -9,6 +9,7 @@
 #include "measure/command_help.h"
 #include "platform/console.h"
 #include "shell/command_line.h"
+#include "shell/display.h"
 
 namespace shell {
 
@@ -49,7 +50,8 @@ const char* const kCommonTail =
     "Exit status: 0 success, 1 failure, 130 interrupted (Ctrl-C).\n";
 
 void Show(const std::string& text, const char* caption) {
-  if (plat::StandardOutputAvailable()) {
+  // A box needs a display (Windows installs its own before this runs).
+  if (plat::StandardOutputAvailable() || !CurrentDisplay()) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
   } else {
