@@ -8,8 +8,10 @@
 #include "busspeed/kernels.h"
 #include "busspeed/panel.h"
 #include "measure/processor.h"
+#include "measure/progress.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -153,6 +155,28 @@ void FreeRunMemory() {
     BusFree(Readers[k].buffer);
     Readers[k].buffer = nullptr;
   }
+}
+
+// Measurement n of size s of part 1 or 2 is done: tell whoever shows progress.
+void AnnounceMeasured(int part, int s, int n, int tests) {
+  static const char* const kNames[8] = {"",        "Inc32wds", "Inc16wds", "Inc8wds",
+                                        "Inc4wds", "Inc2wds",  "ReadAll",  "128bSSE2"};
+  char size[16];
+  std::snprintf(size, sizeof size, "%d KB", SizeTable[s] >> 10);
+  const int32_t rate = part == 1 ? BusResults.Part1Rates[n][s] : BusResults.Part2Rates[n][s];
+  const int done = ((part - 1) * SizeCount + s) * tests + n;
+  ReportMeasured({kNames[n], size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
+}
+
+// An interrupt ends the run between measurements: the record keeps what is on disk.
+int StopInterruptedRun(FILE* file) {
+  std::fclose(file);
+  BusRun.ResultsFile = nullptr;
+  CurrentTest = 0;
+  CurrentWords = 0;
+  FreeRunMemory();
+  shell::QuitFlag = 1;
+  return 0;
 }
 
 void WriteTableLine(FILE* file, int kb, const int32_t table[8][kMaxSizes], int s) {
@@ -318,7 +342,11 @@ int RunBusTest() {
   for (int s = 0; s < SizeCount; ++s) {
     CurrentWords = SizeWords(s);
     ++Part1Rows;
-    for (int n = 1; n <= tests; ++n) MeasurePart1(s, n);
+    for (int n = 1; n <= tests; ++n) {
+      if (plat::InterruptRequested()) return StopInterruptedRun(file);
+      MeasurePart1(s, n);
+      AnnounceMeasured(1, s, n, tests);
+    }
     CheckReaderData(1, SizeTable[s]);
   }
 
@@ -332,7 +360,11 @@ int RunBusTest() {
   for (int s = 0; s < SizeCount; ++s) {
     ++Part2Rows;
     CurrentWords = SizeWords(s);
-    for (int n = 1; n <= tests; ++n) MeasurePart2(s, n);
+    for (int n = 1; n <= tests; ++n) {
+      if (plat::InterruptRequested()) return StopInterruptedRun(file);
+      MeasurePart2(s, n);
+      AnnounceMeasured(2, s, n, tests);
+    }
     CheckReaderData(2, SizeTable[s]);
     RebuildTestPanel();
   }
@@ -345,6 +377,7 @@ int RunBusTest() {
   std::fflush(file);
   std::fclose(file);
   BusRun.ResultsFile = nullptr;
+  ReportResultsAppended(BusSettings.ResultsFileName);
 
   CurrentTest = 0;
   CurrentWords = 0;

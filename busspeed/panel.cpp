@@ -53,6 +53,7 @@ std::vector<shell::ListBoxContent> BusPanelFill() {
   list.controlId = kBusListBox;
   list.tabStops = {33, 65, 97, 129, 161, 193, 225, 257, 265, 321, 333};
   list.lines = BusPanelLines();
+  list.headingLines = Part1Rows >= 1 ? 1 : 0;  // the column heading over the rate rows
   return {list};
 }
 

@@ -8,6 +8,7 @@
 #include "busspeed/build_texts.h"
 #include "busspeed/driver.h"
 #include "busspeed/panel.h"
+#include "shell/command_line.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ void BusOption(const std::vector<std::string>& tokens, size_t index) {
       BusSettings.DebugTables = 1;
       break;
     case 'L':
-      if (value) std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "%s", value);
+      if (value)
+        std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "%s",
+                      shell::FileNameValue(tokens, index));
       break;
     case 'M':
       if (value && ReadInteger(value, &number)) BusSettings.TargetSeconds = (number < 1 ? 1 : number) / 1000.0;
@@ -69,9 +72,13 @@ void BusCommand(int command) {
   }
 }
 
+std::string BusVersionText() {
+  return std::string(VersionText()) + "\n" + CompilerBanner() + "\n" + AssemblerBanner() + "\n";
+}
+
 const shell::ProgramDefinition& BusProgram() {
   static const shell::ProgramDefinition program = {
       shell::ProgramKind::Bus, CreationTitle(), 13, BusOption, BusAfterOptions, BusFirstPanel, BusBeforeLoop,
-      BusCommand};
+      BusCommand, BusVersionText};
   return program;
 }

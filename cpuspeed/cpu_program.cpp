@@ -4,7 +4,9 @@
 
 #include "cpuspeed/cpu_report.h"
 #include "cpuspeed/cpu_test.h"
+#include "measure/build_info.h"
 #include "platform/platform.h"
+#include "shell/command_line.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ void CpuOption(const std::vector<std::string>& tokens, size_t index) {
   if (index == 0) logValueIndex = static_cast<size_t>(-1);
   if (index == logValueIndex) return;
   if (tokens[index][0] == 'L' && index + 1 < tokens.size()) {
-    std::snprintf(LogFileName, sizeof LogFileName, "%s", tokens[index + 1].c_str());
+    std::snprintf(LogFileName, sizeof LogFileName, "%s", shell::FileNameValue(tokens, index));
     logValueIndex = index + 1;
   }
 }
@@ -85,10 +87,14 @@ void CpuCommand(int command) {
   }
 }
 
+std::string CpuVersionText() {
+  return std::string(VersionText()) + "\n Compiled by " + CompilerText() + "\n" + BuildBanner() + "\n";
+}
+
 const shell::ProgramDefinition& CpuProgram() {
   static const shell::ProgramDefinition program = {
       shell::ProgramKind::Cpu, CreationTitle(), 9,      CpuOption,
-      CpuAfterOptions,         CpuFirstPanel,   CpuBeforeLoop, CpuCommand,
+      CpuAfterOptions,         CpuFirstPanel,   CpuBeforeLoop, CpuCommand, CpuVersionText,
   };
   return program;
 }

@@ -5,6 +5,7 @@
 
 #include "cpuspeed/cpu_test.h"
 #include "measure/build_info.h"
+#include "measure/progress.h"
 #include "measure/system_description.h"
 
 char LogFileName[kPathSize] = "CPUInfo.txt";
@@ -186,6 +187,7 @@ int WriteCpuLog() {
     return 0;
   }
   ResultsSaved = 1;
+  ReportResultsAppended(LogFileName);
   return 1;
 }
 

@@ -5,7 +5,9 @@
 
 #include "cpuspeed/kernels.h"
 #include "measure/processor.h"
+#include "measure/progress.h"
 #include "measure/timer.h"
+#include "platform/interrupt.h"
 #include "shell/shell.h"
 
 int32_t CpuTestResults[kCpuRows][kCpuPasses];
@@ -46,6 +48,29 @@ void Notify(int32_t state) {
   CpuTestState = state;
   RebuildTestPanel();
 }
+
+// Measurements announced so far in this run: one per row and pass.
+int stepsAnnounced = 0;
+
+// Pass p of rows first to last (measured by threads threads at once) is done.
+void AnnouncePass(int first, int last, int p, int threads) {
+  static const char* const kRowNames[kCpuRows] = {
+      "float",               "integer",            "float (main thread)", "integer (thread 1)",
+      "float (main thread)", "integer (thread 1)", "float (thread 2)",    "integer (thread 3)"};
+  for (int row = first; row <= last; ++row) {
+    const bool isFloat = row % 2 == 0;  // float and integer rows alternate
+    char name[48], pass[16];
+    std::snprintf(name, sizeof name, "%s%s", isFloat ? (SseKernelInUse() ? "SSE " : "x87 ") : "",
+                  kRowNames[row]);
+    std::snprintf(pass, sizeof pass, "pass %d", p + 1);
+    ReportMeasured({name, pass, threads, static_cast<double>(CpuTestResults[row][p]),
+                    isFloat ? "MFLOPS" : "MIPS", ++stepsAnnounced, kCpuRows * kCpuPasses});
+  }
+}
+
+// An interrupt skips the passes still to come (the workers are still stopped and
+// joined as after a whole run).
+bool Interrupted() { return plat::InterruptRequested(); }
 
 void WorkerBody(void* arg) {
   int k = static_cast<int>(reinterpret_cast<intptr_t>(arg));
@@ -179,18 +204,21 @@ int RunAllCpuTests() {
   std::snprintf(RunTimeStamp, sizeof RunTimeStamp, "%s", text ? text : "\n");
 
   const double floatOps = FloatOperationsPerCall();
+  stepsAnnounced = 0;
   Notify(-1);
-  for (int p = 0; p < kCpuPasses; ++p) {
+  for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
     CpuTestResults[kSeparateFloat][p] = 0;
     PassResult r = TimedPass(KernelKind::Float);
     CpuTestResults[kSeparateFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
+    AnnouncePass(kSeparateFloat, kSeparateFloat, p, 1);
   }
   Notify(0);
-  for (int p = 0; p < kCpuPasses; ++p) {
+  for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
     CpuTestResults[kSeparateInteger][p] = 0;
     PassResult r = TimedPass(KernelKind::Integer);
     CpuTestResults[kSeparateInteger][p] =
         RegisterAddRate(r.calls, kIntegerOperationsPerCall, r.seconds);
+    AnnouncePass(kSeparateInteger, kSeparateInteger, p, 1);
   }
   Notify(1);
 
@@ -207,7 +235,7 @@ int RunAllCpuTests() {
   }
 
   double baseline[3];
-  for (int p = 0; p < kCpuPasses; ++p) {
+  for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
     CpuTestResults[kTwoMainFloat][p] = 0;
     CpuTestResults[kTwoWorker1Integer][p] = 0;
     Resume(CpuWorkers[0]);
@@ -219,10 +247,11 @@ int RunAllCpuTests() {
     CpuTestResults[kTwoMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
     CpuTestResults[kTwoWorker1Integer][p] =
         RegisterAddRate(CpuWorkers[0].passCalls, kIntegerOperationsPerCall, r.seconds);
+    AnnouncePass(kTwoMainFloat, kTwoWorker1Integer, p, 2);
   }
   Notify(2);
 
-  for (int p = 0; p < kCpuPasses; ++p) {
+  for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
     for (int row = kFourMainFloat; row <= kFourWorker3Integer; ++row) CpuTestResults[row][p] = 0;
     for (int k = 0; k < 3; ++k) {
       Resume(CpuWorkers[k]);
@@ -239,6 +268,7 @@ int RunAllCpuTests() {
         RegisterAddRate(CpuWorkers[1].passCalls, floatOps, r.seconds);
     CpuTestResults[kFourWorker3Integer][p] =
         RegisterAddRate(CpuWorkers[2].passCalls, kIntegerOperationsPerCall, r.seconds);
+    AnnouncePass(kFourMainFloat, kFourWorker3Integer, p, 4);
   }
   Notify(3);
 
@@ -260,5 +290,5 @@ int RunAllCpuTests() {
     *blocks[i] = nullptr;
   }
   Notify(10);
-  return 1;
+  return Interrupted() ? 0 : 1;
 }

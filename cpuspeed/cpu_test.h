@@ -41,7 +41,7 @@ PassResult TimedPass(KernelKind kind);
 int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds);
 
 // The whole run (about 12 seconds): 1 when completed, 0 when it could not start because
-// memory could not be had (the quit flag is then set).
+// memory could not be had (the quit flag is then set) or an interrupt cut it short.
 int RunAllCpuTests();
 
 // A worker thread's record. Each counter is written by its worker only; the main thread

@@ -41,10 +41,12 @@ void MemoryCommand(int command) {
   }
 }
 
+std::string MemoryVersionText() { return std::string(VersionText()) + "\n" + BuildBanner() + "\n"; }
+
 const shell::ProgramDefinition& MemoryProgram() {
   static const shell::ProgramDefinition program = {
       shell::ProgramKind::Memory, " Kestrum Memory Test", 5, MemoryOption, MemoryAfterOptions,
-      MemoryFirstPanel,           MemoryBeforeLoop,       MemoryCommand,
+      MemoryFirstPanel,           MemoryBeforeLoop,       MemoryCommand, MemoryVersionText,
   };
   return program;
 }

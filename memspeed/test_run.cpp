@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "measure/build_info.h"
+#include "measure/progress.h"
 #include "measure/system_description.h"
 #include "memspeed/index_array.h"
 #include "memspeed/panel.h"
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -90,8 +92,34 @@ void WriteRuntimeTables(FILE* file) {
   std::fprintf(file, "\n");
 }
 
+// The Escape key state read as the run starts. That reading also clears the "pressed
+// since the last reading" bit, so a press made before the run (on the idle panel, or to
+// close a menu) does not cancel it.
+short escapeAtRunStart = 0;
+
+// Did the user ask to cancel since the last reading? A press during the run sets the
+// low bit; a change of the high bit from the run's start is a press (or the release of
+// a key held when the run started). An interrupt (Ctrl-C) cancels as well.
+bool CancelRequested() {
+  short state = shell::EscapeKeyState();
+  if ((state & 1) || ((state ^ escapeAtRunStart) & 0x8000)) return true;
+  return plat::InterruptRequested();
+}
+
+// Test test at size sizeIndex has measured figure: tell whoever shows progress.
+void AnnounceMeasured(int test, int sizeIndex, double figure) {
+  ProgressStep step = {kLabels[test <= 4 ? test : test - 4].file1 + 1, DataSizes[sizeIndex].label,
+                       test <= 4 ? 1 : 2, figure, "MB/s", (test - 1) * SizeCount + sizeIndex + 1,
+                       8 * SizeCount};
+  // The file labels carry a blank at each end; the progress line wants the name only.
+  std::string name = step.test;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  step.test = name.c_str();
+  ReportMeasured(step);
+}
+
 // After every measurement: the row figure into the panel row, the file figure into the
-// file, the running log brought up to date; false when the Escape key asks to cancel.
+// file, the running log brought up to date; false when the user asks to cancel.
 bool FollowUp(FILE* file, double rowFigure, double fileFigure) {
   char* row = RowTexts[RowNumber];
   size_t used = std::strlen(row);
@@ -100,7 +128,7 @@ bool FollowUp(FILE* file, double rowFigure, double fileFigure) {
   std::fprintf(file, "%8.0f", fileFigure);
   std::fflush(file);
   RefreshRunningLog();
-  return shell::EscapeKeyState() == EscapeStateAtStart;
+  return !CancelRequested();
 }
 
 int Cancel(FILE* file) {
@@ -146,6 +174,7 @@ int RunMemoryTests() {
   WriteHeader(file);
   std::fflush(file);
 
+  escapeAtRunStart = shell::EscapeKeyState();
   SizeCount = SizeCountFor(SystemDescription.MemoryMB);
   if (!RunHooks.allocateArray(SizeCount)) {
     Fail(" Cannot allocate memory", " ERROR WILL EXIT");
@@ -167,6 +196,7 @@ int RunMemoryTests() {
     std::fprintf(file, "%s", kLabels[test].file1);
     for (int i = 0; i < SizeCount; ++i) {
       double m = RunHooks.measureSingle(test, i, TestNumber);
+      AnnounceMeasured(test, i, m);
       if (!FollowUp(file, m, m)) return Cancel(file);
     }
     std::fprintf(file, "\n");
@@ -186,6 +216,7 @@ int RunMemoryTests() {
     std::fprintf(file, "%s", kLabels[test].file1);
     for (int i = 0; i < SizeCount; ++i) {
       PairResult pair = RunHooks.measurePair(test, i, TestNumber);
+      AnnounceMeasured(test, i, pair.first + pair.second);
       if (!FollowUp(file, pair.first + pair.second, pair.first)) return Cancel(file);
     }
     std::fprintf(file, "\n%s", kLabels[test].file2);
@@ -209,6 +240,7 @@ int RunMemoryTests() {
   if (TimingDetails) WriteRuntimeTables(file);
   std::fflush(file);
   std::fclose(file);
+  ReportResultsAppended(RunHooks.resultsFile);
 
   TestsRunning = 0;
   if (shell::AutoRunOption) return 1;

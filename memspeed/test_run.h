@@ -23,7 +23,8 @@ extern char RowTexts[9][kRowTextSize];        // rows 1 to 8
 extern char TestLabels[13][kTestLabelSize];   // columns 1 to 12, runtime-table labels
 extern int ResultsAvailable;  // set once a run has its array; never cleared
 extern int TestsRunning;      // set by the run command, cleared when a run ends
-// The Escape key state read at start-up; any other reading after a measurement cancels.
+// The Escape key state read at start-up. A run reads the state again as it starts and
+// cancels on a press made after that (see RunMemoryTests).
 extern short EscapeStateAtStart;
 
 // What the run calls for its measurements, memory, pauses and clock. Tests replace
@@ -41,5 +42,6 @@ extern RunServices RunHooks;
 void ResetRunHooks();
 
 // Returns 1 when the run ended normally, 0 when it could not start (file or memory,
-// with the quit flag set) or was cancelled (quit flag set).
+// with the quit flag set) or was cancelled (quit flag set) by an Escape press during
+// the run or an interrupt.
 int RunMemoryTests();

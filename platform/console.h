@@ -8,4 +8,8 @@ namespace plat {
 // so that a program run from a script or with input redirected never hangs.
 int ReadConsoleKey();
 
+// Whether standard output leads somewhere (a terminal, file or pipe). A Windows GUI
+// program started from the desktop has none.
+bool StandardOutputAvailable();
+
 }  // namespace plat

@@ -6,12 +6,27 @@
 
 namespace shell {
 
-std::string PrepareCommandLine(const char* commandLine) {
+namespace {
+std::vector<std::string> typedTokens;
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+}  // namespace
+
+std::string CutCommandLine(const char* commandLine) {
   std::string line;
   if (!commandLine) return line;
   size_t length = std::strlen(commandLine);
   if (length > kCommandLineSize - 1) length = kCommandLineSize - 1;
   line.assign(commandLine, length);
+  return line;
+}
+
+std::string PrepareCommandLine(const char* commandLine) {
+  std::string line = CutCommandLine(commandLine);
   for (char& c : line)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return line;
@@ -35,6 +50,18 @@ std::vector<std::string> SplitCommandLine(const std::string& line, int maxTokens
 
 const char* OptionValue(const std::vector<std::string>& tokens, size_t index) {
   return index + 1 < tokens.size() ? tokens[index + 1].c_str() : nullptr;
+}
+
+void KeepTypedTokens(const std::vector<std::string>& typed) { typedTokens = typed; }
+
+const char* FileNameValue(const std::vector<std::string>& tokens, size_t index) {
+  if (index + 1 >= tokens.size()) return nullptr;
+#if !defined(_WIN32)
+  // Only when the kept tokens are these tokens as typed (tests hand tokens directly).
+  if (typedTokens.size() == tokens.size() && Upper(typedTokens[index + 1]) == tokens[index + 1])
+    return typedTokens[index + 1].c_str();
+#endif
+  return tokens[index + 1].c_str();
 }
 
 void ApplyOptions(const std::vector<std::string>& tokens,

@@ -15,8 +15,10 @@ namespace shell {
 const size_t kCommandLineSize = 1024;
 const size_t kTokenSize = 256;
 
-// The command line upper-cased (ASCII letters only, as in the C locale) and cut to
-// kCommandLineSize - 1 characters. A null command line is an empty one.
+// The command line cut to kCommandLineSize - 1 characters, as typed. A null command
+// line is an empty one.
+std::string CutCommandLine(const char* commandLine);
+// The same, upper-cased (ASCII letters only, as in the C locale).
 std::string PrepareCommandLine(const char* commandLine);
 
 // Tokens separated by blanks and commas (runs of separators count as one, empty tokens
@@ -26,6 +28,13 @@ std::vector<std::string> SplitCommandLine(const std::string& line, int maxTokens
 
 // The value of the option in tokens[index]: the next token, or null when there is none.
 const char* OptionValue(const std::vector<std::string>& tokens, size_t index);
+
+// The tokens of the command line as typed (the same split as the upper-cased ones),
+// kept by the shell so that a file name can keep its case where names have one.
+void KeepTypedTokens(const std::vector<std::string>& typed);
+// The value of the option in tokens[index] for a file name: on Linux the next token as
+// it was typed, on Windows (whose names ignore case) as OptionValue gives it.
+const char* FileNameValue(const std::vector<std::string>& tokens, size_t index);
 
 // Clears AutoRunOption, then visits every token in order: one starting with 'A' sets
 // AutoRunOption, and every token (value tokens and A tokens included) is handed to

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "measure/system_description.h"
+#include "platform/interrupt.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
 #include "shell/shell.h"
@@ -46,6 +47,7 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
   std::string line = PrepareCommandLine(commandLine);
   DescribeSystem();
   std::vector<std::string> tokens = SplitCommandLine(line, program.maxTokens);
+  KeepTypedTokens(SplitCommandLine(CutCommandLine(commandLine), program.maxTokens));
   ApplyOptions(tokens, program.option);
   if (program.afterOptions) program.afterOptions();
   display->ShowMainWindow();
@@ -56,6 +58,8 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
   display->RunMessageLoop();
   display->Finish();
   running = nullptr;
+  // An interrupt ended the run or the loop: say so in the status, as shells expect.
+  if (plat::InterruptRequested()) return plat::kInterruptedStatus;
   // The last message's wParam is whatever that message carried (often the Exit
   // command's number), so it is no exit status: report only the program's own.
   return ExitStatus;

@@ -52,6 +52,9 @@ struct ListBoxContent {
   std::vector<int> tabStops;       // dialog template units; empty: the list box's default stops
   std::vector<std::string> lines;  // columns separated by tab characters
   int selected = -1;               // LB_SETCURSEL index, -1 for none
+  // Lines at the top (a column heading) that a display which scrolls the list itself
+  // keeps in view while the lines below them scroll; Windows list boxes ignore it.
+  int headingLines = 0;
 };
 
 // A modeless panel: a dialog template of the program's resources, filled by the
@@ -100,6 +103,9 @@ struct ProgramDefinition {
   void (*firstPanel)();        // start-up step: create the first panel
   void (*beforeLoop)();        // what runs before the message loop (the auto-run flow)
   void (*command)(int command);  // WM_COMMAND of the main window other than About
+  // The --version answer after the program's name: its version text and build
+  // banners, one per line, ending with a newline.
+  std::string (*versionText)() = nullptr;
 };
 
 // The program's entry: creates the main window, parses the command line, describes the

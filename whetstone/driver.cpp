@@ -4,9 +4,11 @@
 #include <ctime>
 
 #include "measure/processor.h"
+#include "measure/progress.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "platform/console.h"
+#include "platform/interrupt.h"
 #include "whetstone/figures.h"
 #include "whetstone/report.h"
 
@@ -41,6 +43,7 @@ void RunAllLoops(FILE* console) {
   plat::Thread thread2 = Run.Thread2Handle;
   Run.CheckSum = 0.0f;
   for (int loop = 1; loop <= kLoops; ++loop) {
+    if (plat::InterruptRequested()) return;  // the caller ends the program
     const int i = loop - 1;
     SetUpLoop(loop);
     StartTimer();
@@ -86,6 +89,7 @@ void RunAllLoops(FILE* console) {
 void Calibrate(FILE* console, float (*runOnce)(FILE*), float runSeconds) {
   fprintf(console, "Calibrate\n");
   for (int run = 0; run < 10; ++run) {
+    if (plat::InterruptRequested()) return;
     Run.TotalSeconds = 0.0f;
     const float seconds = runOnce(console);
     Run.TotalSeconds = seconds;
@@ -129,6 +133,17 @@ bool FinishFile(FILE* file, const char* path, unsigned pauseMs) {
   return written;
 }
 
+// Ends the program after an interrupt: thread 2 is let go, and the results file keeps
+// what was written before (its header).
+int StopInterrupted(FILE* file) {
+  plat::ResumeThread(Run.Thread2Handle);
+  Run.RunFlag = 0;
+  plat::CloseThread(Run.Thread2Handle);
+  Run.Thread2Handle = nullptr;
+  fclose(file);
+  return plat::kInterruptedStatus;
+}
+
 }  // namespace
 
 int RunWhetstoneProgram(const ProgramOptions& options) {
@@ -170,10 +185,12 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   plat::SuspendThread(Run.Thread2Handle);
 
   Calibrate(console, RunAllLoopsTimed, options.runSeconds);
+  if (plat::InterruptRequested()) return StopInterrupted(file);
 
   PrintTableHeading(console);
   Run.TotalSeconds = 0.0f;
   RunAllLoops(console);
+  if (plat::InterruptRequested()) return StopInterrupted(file);
 
   Run.Mwips = MwipsOf(Run.TargetPasses, Run.TotalSeconds);
   PrintMwips(console, Run);
@@ -187,5 +204,7 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   plat::CloseThread(Run.Thread2Handle);
   Run.Thread2Handle = nullptr;
 
-  return FinishFile(file, options.resultsPath, options.pauseMs) ? 0 : 1;
+  if (!FinishFile(file, options.resultsPath, options.pauseMs)) return 1;
+  ReportResultsAppended(options.resultsPath);
+  return 0;
 }

@@ -15,7 +15,8 @@ struct ProgramOptions {
 };
 
 // Exit status: 0 when the run measured and wrote its results, 1 when it measured
-// nothing (results file not opened, no SSE, no second thread) or could not write them.
+// nothing (results file not opened, no SSE, no second thread) or could not write them,
+// 130 when an interrupt ended it (checked between loops).
 int RunWhetstoneProgram(const ProgramOptions& options);
 
 // Run state, both instances and loop counts back to their program-start values.

@@ -1,8 +1,66 @@
 // The single-precision two-thread Whetstone benchmark: runs once from the current
-// directory and appends its report to Whets.txt there.
-#include "whetstone/driver.h"
+// directory and appends its report to Whets.txt there. It reads no options; --help and
+// --version are answered, and other switches are ignored with a warning.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
+#include "measure/build_info.h"
+#include "measure/command_help.h"
+#include "measure/progress.h"
+#include "platform/interrupt.h"
+#include "whetstone/driver.h"
+#include "whetstone/report.h"
+
+namespace {
+
+std::string ProgramName() {
+  std::string name = "sorvet" + std::to_string(BuildBits());
+#if defined(_WIN32)
+  name += ".exe";
+#endif
+  return name;
+}
+
+void PrintHelp() {
+  const std::string name = ProgramName();
+  std::printf(
+      "Usage: %s\n"
+      "Measures floating-point speed (MWIPS) with the single-precision Whetstone\n"
+      "loops on two threads: a calibration, then a run of about 10 seconds.\n"
+      "It takes no options.\n"
+      "  --help, -h, /?  show this text;  --version  show the version and build\n"
+      "Example: %s\n"
+      "Results are appended to Whets.txt in the current directory; the figures are\n"
+      "shown on standard output.\n"
+      "Exit status: 0 success, 1 failure, 130 interrupted (Ctrl-C).\n",
+      name.c_str(), name.c_str());
+}
+
+void PrintResultsAppended(const std::string& path) {
+  std::fprintf(stderr, "Results appended to %s\n", path.c_str());
+  std::fflush(stderr);
+}
+const ProgressSink kConsoleSink = {nullptr, PrintResultsAppended};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> tokens(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  switch (FindInfoRequest(tokens)) {
+    case InfoRequest::Help:
+      PrintHelp();
+      return 0;
+    case InfoRequest::Version:
+      std::printf("%s: %s Whetstone Benchmark\n %s\n", ProgramName().c_str(), kProgramTitle, BuildBanner());
+      return 0;
+    case InfoRequest::None:
+      break;
+  }
+  for (const std::string& token : tokens)
+    if (LooksLikeSwitch(token)) std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(token, "").c_str());
+  plat::InstallInterruptHandler();
+  SetProgressSink(&kConsoleSink);
   ProgramOptions options;
   return RunWhetstoneProgram(options);
 }

@@ -42,10 +42,12 @@ run a; status=$?
 check_report CPUInfo.txt 2 "$bits"
 
 before=$(cat CPUInfo.txt)
-run a l mylog.txt; status=$?
-[ $status = 0 ] || { fail "'a l mylog.txt' ended with status $status"; cat stderr.txt >&2; }
-[ -f MYLOG.TXT ] || fail "no MYLOG.TXT (files: $(ls))"
-[ -f MYLOG.TXT ] && check_report MYLOG.TXT 1 "$bits"
+# The file name keeps its case on Linux; Windows upper-cases the command line.
+if [ "$os" = win32 ]; then log=MYLOG.TXT; else log=MyLog.txt; fi
+run a l MyLog.txt; status=$?
+[ $status = 0 ] || { fail "'a l MyLog.txt' ended with status $status"; cat stderr.txt >&2; }
+[ -f "$log" ] || fail "no $log (files: $(ls))"
+[ -f "$log" ] && check_report "$log" 1 "$bits"
 [ "$(cat CPUInfo.txt)" = "$before" ] || fail "CPUInfo.txt changed by a run with its own log file"
 
 # A log file that cannot be opened: the script sees a failure and the reason, and no

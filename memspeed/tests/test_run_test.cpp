@@ -13,7 +13,9 @@
 #include "measure/testing/fake_machine.h"
 #include "memspeed/index_array.h"
 #include "memspeed/panel.h"
+#include "memspeed/program.h"
 #include "memspeed/test_run.h"
+#include "platform/interrupt.h"
 #include "run_fixture.h"
 #include "shell/testing/scripted_display.h"
 
@@ -151,6 +153,29 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_NE(nullptr, RunningLog);  // the log stays; the program ends
   EXPECT_EQ(0, shell::ExitStatus);
+}
+
+// A press made before the run (on the idle panel, or to close a menu) leaves the
+// "pressed since" bit set; the run clears it as it starts and measures to the end.
+TEST_F(RunTest, EscapePressedBeforeTheRunDoesNotCancelIt) {
+  InstallMemory(31);
+  MemoryAfterOptions();  // start-up reads the key state while Escape is up
+  display.escapeState = 1;
+  EXPECT_EQ(1, RunMemoryTests());
+  EXPECT_EQ(Report(6, false), ReadAll(kFile));
+  EXPECT_EQ(0, shell::QuitFlag);
+}
+
+// An interrupt (Ctrl-C) cancels between measurements as Escape does.
+TEST_F(RunTest, InterruptCancelsBetweenMeasurements) {
+  InstallMemory(31);
+  plat::RequestInterrupt();
+  EXPECT_EQ(0, RunMemoryTests());
+  plat::ClearInterrupt();
+  std::string want = Report(6, false);
+  want = want.substr(0, want.find(" Serial RD ")) + " Serial RD " + Figures(1, 1) + "\n\n\n";
+  EXPECT_EQ(want, ReadAll(kFile));
+  EXPECT_EQ(1, shell::QuitFlag);
 }
 
 TEST_F(RunTest, ReleasingEscapeHeldAtStartCancelsToo) {

@@ -1,6 +1,7 @@
 // Console key read on Linux: the terminal in non-canonical mode without echo for one
 // byte, then its settings restored.
 #include <errno.h>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,5 +26,7 @@ int ReadConsoleKey() {
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return n == 1 ? c : -1;
 }
+
+bool StandardOutputAvailable() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
 
 }  // namespace plat

@@ -14,4 +14,9 @@ int ReadConsoleKey() {
   return _getch();
 }
 
+bool StandardOutputAvailable() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  return out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN;
+}
+
 }  // namespace plat

@@ -72,6 +72,11 @@ bool ScriptedDisplay::ShowSaveDialog(char* path, size_t size, const char* initia
   return true;
 }
 
-short ScriptedDisplay::EscapeKeyState() { return escapeState; }
+// As GetAsyncKeyState: the "pressed since the last call" bit is cleared by reading it.
+short ScriptedDisplay::EscapeKeyState() {
+  short state = escapeState;
+  escapeState = static_cast<short>(escapeState & ~1);
+  return state;
+}
 
 }  // namespace shell

@@ -30,7 +30,9 @@ class ScriptedDisplay : public Display {
   // for Save dialogs (a path, or an empty text for a cancelled dialog).
   std::deque<int> messageAnswers;
   std::deque<std::string> saveAnswers;
-  short escapeState = 0;  // what EscapeKeyState returns
+  // What EscapeKeyState returns: bit 15 while Escape is down, bit 0 when it was pressed
+  // since the last call (cleared by each call, as GetAsyncKeyState does).
+  short escapeState = 0;
 
   // Record.
   std::vector<Panel> panels;  // every panel created, in order

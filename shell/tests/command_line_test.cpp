@@ -107,3 +107,25 @@ TEST(CommandLine, EveryKeptTokenReachesTheProgramInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file name keeps its case on Linux (names there have one) and is upper-cased with
+// the rest of the line on Windows; tokens that are not the kept ones as typed (handed
+// to an option directly, as tests do) give the upper-cased value.
+TEST(CommandLine, FileNameValueAsTypedOnLinux) {
+  const char* line = "a l ~/Bench/Run1.txt, p 5";
+  Tokens tokens = SplitCommandLine(PrepareCommandLine(line), 13);
+  shell::KeepTypedTokens(SplitCommandLine(shell::CutCommandLine(line), 13));
+#if defined(_WIN32)
+  EXPECT_STREQ("~/BENCH/RUN1.TXT", shell::FileNameValue(tokens, 1));
+#else
+  EXPECT_STREQ("~/Bench/Run1.txt", shell::FileNameValue(tokens, 1));
+#endif
+  EXPECT_EQ(nullptr, shell::FileNameValue(tokens, 4));
+  Tokens other = {"A", "L", "OTHER.TXT", "P", "5"};
+  EXPECT_STREQ("OTHER.TXT", shell::FileNameValue(other, 1));
+  shell::KeepTypedTokens({});
+}
+
+}  // namespace

@@ -103,6 +103,21 @@ DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bo
   return layout;
 }
 
+DialogLayout WidenToArea(const DialogLayout& layout, const DialogTemplate& dialog, const CellRect& area) {
+  DialogLayout wide = layout;
+  const int extra = area.right - layout.frame.right;
+  if (extra <= 0) return wide;
+  wide.frame.right += extra;
+  wide.client.right += extra;
+  for (size_t i = 0; i < dialog.controls.size() && i < wide.controls.size(); ++i) {
+    ControlType type = dialog.controls[i].type;
+    CellRect& r = wide.controls[i];
+    if ((type == ControlType::ListBox || type == ControlType::GroupBox) && r.right >= layout.client.right - 2)
+      r.right += extra;
+  }
+  return wide;
+}
+
 std::vector<int> TabStopColumns(const std::vector<int>& duStops) {
   if (duStops.empty()) return {8};
   std::vector<int> columns;
@@ -177,10 +192,14 @@ std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines,
       int column = static_cast<int>(out[i].size());
       bool tab = k + 1 < parts[i].size();
       int stop = NextStop(column, stopColumns);
-      if (tab && shed && stop >= 0 && column + static_cast<int>(parts[i][k].size()) >= stop)
-        out[i] += ShedBlanks(parts[i][k], stop - column - 1);
-      else
-        out[i] += parts[i][k];
+      std::string cell = parts[i][k];
+      if (shed && stop >= 0 && column + static_cast<int>(cell.size()) >= stop) {
+        // A line's last cell sheds blanks like the cells above it, so that its figure
+        // stays in their column; a text too long to fit anyway runs on unchanged.
+        std::string fitted = ShedBlanks(cell, stop - column - 1);
+        if (tab || column + static_cast<int>(fitted.size()) < stop) cell = fitted;
+      }
+      out[i] += cell;
       if (!tab) continue;
       int end = static_cast<int>(out[i].size());
       int next = NextStop(end, stopColumns);

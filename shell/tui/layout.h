@@ -51,6 +51,12 @@ struct DialogLayout {
 };
 DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bool centred);
 
+// A panel laid out by LayoutDialog made as wide as the area when that is wider: the
+// frame and client area reach the area's right edge, and so do the list boxes and group
+// boxes that reached the client's right edge (within two cells), so that long lines show
+// more of themselves. Other controls keep their cells.
+DialogLayout WidenToArea(const DialogLayout& layout, const DialogTemplate& dialog, const CellRect& area);
+
 // List-box tab stops in dialog units to columns from the list box's left edge (a stop of
 // n units is column n/4). No stops: the default stop every 32 units, that is 8 columns.
 std::vector<int> TabStopColumns(const std::vector<int>& duStops);
@@ -65,7 +71,8 @@ std::string ExpandTabs(const std::string& line, const std::vector<int>& stopColu
 // its ends (a blank of the proportional system font is much narrower than a character
 // cell, which is what lets such a column fit on Windows), but only when every line of
 // the list can make that column fit, so the columns stay in line with each other;
-// otherwise the lines are expanded as ExpandTabs does.
+// otherwise the lines are expanded as ExpandTabs does. A line's last cell gives up
+// blanks in the same way when that lets it end before the next stop.
 std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines,
                                         const std::vector<int>& stopColumns);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/display.h"
+#include "shell/program_help.h"
 #include "shell/tui/plain_display.h"
 #include "shell/tui/terminal_display.h"
 
@@ -17,10 +18,12 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine.push_back(' ');
     commandLine += argv[i];
   }
+  int status = 0;
+  if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine.c_str(), &status)) return status;
   shell::tui::TerminalDisplay terminal;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && terminal.Open()) {
     shell::UseDisplay(&terminal);
-    int status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
+    status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
     terminal.Finish();  // idempotent: restores the terminal whatever happened
     shell::UseDisplay(nullptr);
     return status;
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
   }
   shell::tui::PlainDisplay plain(STDIN_FILENO, stdout, stderr);
   shell::UseDisplay(&plain);
-  int status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
+  status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
   shell::UseDisplay(nullptr);
   return status;
 }

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "measure/progress.h"
+#include "platform/interrupt.h"
 #include "shell/templates.h"
 #include "shell/tui/layout.h"
 
@@ -15,29 +17,20 @@ namespace tui {
 
 namespace {
 
-volatile sig_atomic_t interruptPending = 0;
-
-void OnInterrupt(int) {
-  if (interruptPending) {
-    // The user insists: end the process as an uncaught interrupt would.
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
-    return;
-  }
-  interruptPending = 1;
-}
-
 int BuildBits() { return static_cast<int>(sizeof(void*) * 8); }
 
-}  // namespace
+// The plain display that shows progress (the one constructed last).
+PlainDisplay* progressShown = nullptr;
 
-void InstallInterruptHandler() {
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a read waiting for a command returns EINTR
-  sigaction(SIGINT, &action, nullptr);
+void OnMeasured(const ProgressStep& step) {
+  if (progressShown) progressShown->ShowProgress(ProgressLine(step));
 }
+void OnResultsAppended(const std::string& path) {
+  if (progressShown) progressShown->ShowMessage("Results appended to " + path);
+}
+const ProgressSink kPlainSink = {OnMeasured, OnResultsAppended};
+
+}  // namespace
 
 std::vector<std::string> PlainLines(const ListBoxContent& list) {
   std::vector<int> stops = TabStopColumns(list.tabStops);
@@ -46,7 +39,44 @@ std::vector<std::string> PlainLines(const ListBoxContent& list) {
 
 PlainDisplay::PlainDisplay(int inputFd, FILE* out, FILE* err)
     : inputFd_(inputFd), out_(out), err_(err) {
-  InstallInterruptHandler();
+  plat::InstallInterruptHandler();
+  rewrite_ = err_ && isatty(fileno(err_));
+  progressShown = this;
+  SetProgressSink(&kPlainSink);
+}
+
+PlainDisplay::~PlainDisplay() {
+  EndProgressLine();
+  if (progressShown == this) {
+    progressShown = nullptr;
+    SetProgressSink(nullptr);
+  }
+}
+
+// On a terminal the progress line is rewritten in place (blanks cover what is left of
+// a longer line before it); elsewhere every line stands on its own.
+void PlainDisplay::ShowProgress(const std::string& line) {
+  if (rewrite_) {
+    int cover = progressWidth_ > static_cast<int>(line.size()) ? progressWidth_ - static_cast<int>(line.size()) : 0;
+    std::fprintf(err_, "\r%s%*s", line.c_str(), cover, "");
+    if (cover) std::fprintf(err_, "\r%s", line.c_str());
+    progressWidth_ = static_cast<int>(line.size());
+  } else {
+    std::fprintf(err_, "%s\n", line.c_str());
+  }
+  std::fflush(err_);
+}
+
+void PlainDisplay::ShowMessage(const std::string& text) {
+  EndProgressLine();
+  std::fprintf(err_, "%s\n", text.c_str());
+  std::fflush(err_);
+}
+
+void PlainDisplay::EndProgressLine() {
+  if (!progressWidth_) return;
+  std::fputc('\n', err_);
+  progressWidth_ = 0;
 }
 
 bool PlainDisplay::CreateMainWindow(ProgramKind kind, const char*) {
@@ -77,25 +107,25 @@ void PlainDisplay::SetMainTitle(const char*) {}
 void PlainDisplay::PostCommand(int command) { posted_.push_back(command); }
 
 int PlainDisplay::ShowMessageBox(const char* text, const char* caption, unsigned style) {
-  std::fprintf(err_, "%s: %s\n", caption ? caption : "", text ? text : "");
-  std::fflush(err_);
-  // Nobody can answer: a question takes No, everything else is acknowledged.
-  return (style & 0xF) == kMbYesNo ? kIdNo : kIdOk;
+  // Nobody can answer: a question takes No, and says so; everything else is acknowledged.
+  if ((style & 0xF) == kMbYesNo) {
+    ShowMessage(std::string(text ? text : "") + " answered No: no one to answer");
+    return kIdNo;
+  }
+  ShowMessage(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+  return kIdOk;
 }
 
 bool PlainDisplay::ShowSaveDialog(char*, size_t, const char*) {
-  std::fprintf(err_, "Save dialog cancelled: no terminal to ask for a file name\n");
-  std::fflush(err_);
+  ShowMessage("Save dialog cancelled: no terminal to ask for a file name");
   return false;
 }
 
-short PlainDisplay::EscapeKeyState() {
-  if (!interruptPending) return 0;
-  interruptPending = 0;
-  return 1;
-}
+// Plain mode has no Escape key; an interrupt is seen through the platform's flag.
+short PlainDisplay::EscapeKeyState() { return 0; }
 
 void PlainDisplay::ShowAboutBox() {
+  EndProgressLine();
   const DialogTemplate& about = ResourcesFor(kind_, BuildBits()).aboutBox;
   std::fprintf(err_, "%s\n", about.caption ? about.caption : "");
   for (const ControlTemplate& control : about.controls)
@@ -127,9 +157,8 @@ bool PlainDisplay::ReadLine(std::string& line, bool& interrupted) {
       pending_.clear();
       return true;
     }
-    if (interruptPending) {
-      // Ctrl-C during a command that did not look for it, or while waiting here.
-      interruptPending = 0;
+    if (plat::InterruptRequested()) {
+      // Ctrl-C during a command, or while waiting here: the program ends.
       interrupted = true;
       return false;
     }
@@ -177,11 +206,9 @@ int PlainDisplay::RunMessageLoop() {
     bool numeric = word.size() <= 9;
     for (char c : word) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
     if (!numeric) {
-      std::fprintf(err_,
-                   "Unknown command \"%s\": type a command number (1 About, 9 Exit, "
-                   "10 Display Results, 11 Run Tests, 12 Save Results)\n",
-                   word.c_str());
-      std::fflush(err_);
+      ShowMessage("Unknown command \"" + word +
+                  "\": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run "
+                  "Tests, 12 Save Results)");
       continue;
     }
     last = std::atoi(word.c_str());
@@ -191,6 +218,8 @@ int PlainDisplay::RunMessageLoop() {
 }
 
 void PlainDisplay::Finish() {
+  EndProgressLine();
+  std::fflush(err_);
   if (!havePanel_) return;
   for (const ListBoxContent& list : lastPanel_)
     for (const std::string& line : PlainLines(list)) std::fprintf(out_, "%s\n", line.c_str());

@@ -1,6 +1,7 @@
 // Plain mode: the display used when standard input or output is not a terminal
 // (scripts, CI). Nothing is drawn; message boxes are reported on standard error and
-// answered at once, and the last panel's lines are printed on standard output at exit.
+// answered at once, progress goes to standard error, and the last panel's lines are
+// printed on standard output at exit. Ctrl-C ends the program (see platform/interrupt.h).
 #pragma once
 
 #include <cstdio>
@@ -21,7 +22,15 @@ std::vector<std::string> PlainLines(const ListBoxContent& list);
 class PlainDisplay : public Display {
  public:
   // Commands are read from inputFd; panel lines go to out, messages to err.
+  // It shows the runs' progress (one line per measurement) and where results went on
+  // err, and installs the interrupt handler.
   PlainDisplay(int inputFd, FILE* out, FILE* err);
+  ~PlainDisplay() override;
+
+  // A progress line: rewritten in place when err is a terminal, one line each otherwise.
+  void ShowProgress(const std::string& line);
+  // A message line on err (a progress line being rewritten is ended first).
+  void ShowMessage(const std::string& text);
 
   PanelHandle CreatePanel(const PanelDefinition& panel) override;
   void DestroyPanel(PanelHandle panel) override;
@@ -43,6 +52,7 @@ class PlainDisplay : public Display {
   // Reads one line of input; false at end of input or when interrupted.
   bool ReadLine(std::string& line, bool& interrupted);
   void DeliverPosted();
+  void EndProgressLine();
 
   int inputFd_;
   FILE* out_;
@@ -54,12 +64,9 @@ class PlainDisplay : public Display {
   bool havePanel_ = false;
   std::string pending_;  // input read beyond the last line
   bool endOfInput_ = false;
+  bool rewrite_ = false;   // err is a terminal
+  int progressWidth_ = 0;  // length of the progress line on the terminal's last row, 0: none
 };
-
-// SIGINT as the Escape key of plain mode: the first interrupt is kept until
-// EscapeKeyState reports it; a second one while it is still pending ends the process
-// the default way. Installed by PlainDisplay's constructor.
-void InstallInterruptHandler();
 
 }  // namespace tui
 }  // namespace shell

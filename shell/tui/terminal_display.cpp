@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/interrupt.h"
 #include "shell/templates.h"
 #include "shell/tui/layout.h"
 
@@ -28,7 +29,6 @@ const int kTitleRow = 0;
 const int kMenuRow = 1;
 const int kClientTop = 2;  // the main window's client area starts below the menu bar
 const int kKeyEscape = 27;
-const int kKeyCtrlC = 3;
 const int kKeyCtrlL = 12;
 const int kKeyCtrlU = 21;
 const int kKeyTab = 9;
@@ -54,6 +54,11 @@ void RestoreTerminalAndDie(int sig) {
   if (cursesActive) endwin();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// A second Ctrl-C ends the process at once: the terminal is put back first.
+void RestoreTerminalBeforeForcedExit() {
+  if (cursesActive) endwin();
 }
 
 // ---- Drawing primitives, clipped to the screen ----
@@ -171,6 +176,7 @@ struct TerminalDisplay::Impl {
     int id = 0;
     bool notify = false;
     std::vector<std::string> lines;  // tabs expanded
+    int heading = 0;  // first lines that stay in view; top counts the lines below them
     int top = 0;
     int hscroll = 0;
     int selected = -1;
@@ -209,9 +215,15 @@ struct TerminalDisplay::Impl {
       return true;
     }
     for (;;) {
+      if (plat::InterruptRequested()) {
+        // Ctrl-C: the window closes and the program ends (with the interrupted status).
+        MainWindowDestroyed();
+        return false;
+      }
       timeout(wait ? -1 : 0);
       int ch = getch();
       if (ch == ERR) {
+        if (plat::InterruptRequested()) continue;
         if (wait && ++failedReads > 100) {
           // The terminal has gone: act as if the window had been closed.
           MainWindowDestroyed();
@@ -257,7 +269,10 @@ struct TerminalDisplay::Impl {
   // ---- Drawing ----
 
   CellRect Screen() const { return {0, 0, COLS, LINES}; }
-  CellRect ClientArea() const { return {0, kClientTop, COLS, LINES}; }
+  // The main window's client area: below the menu bar and above the key-hint row
+  // (a terminal too small for both gives the hint row up).
+  bool HintRowKept() const { return LINES > kClientTop + 8; }
+  CellRect ClientArea() const { return {0, kClientTop, COLS, HintRowKept() ? LINES - 1 : LINES}; }
 
   void Redraw() {
     if (!started) return;
@@ -268,11 +283,9 @@ struct TerminalDisplay::Impl {
     attroff(A_REVERSE);
     PutText(kTitleRow, 0, title, COLS, A_REVERSE);
     DrawMenuBar();
-    // The keys, on the bottom row while no panel covers it.
-    bool bottomFree = LINES > kClientTop + 1;
-    for (const auto& p : panels) bottomFree = bottomFree && PanelLayout(*p).frame.bottom < LINES;
-    if (bottomFree)
-      PutText(LINES - 1, 0, " F10 or Alt+letter: menu   Tab, Enter, mouse: buttons   q: close",
+    // The keys, on the bottom row, which panels leave free.
+    if (HintRowKept())
+      PutText(LINES - 1, 0, " F10 or Alt+letter: menu   Tab, Enter, mouse: buttons   q: exit   Ctrl-C: stop",
               COLS, A_DIM);
     for (size_t i = 0; i < panels.size(); ++i) DrawPanel(*panels[i], i + 1 == panels.size());
     if (openPopup >= 0) DrawPopup();
@@ -354,11 +367,14 @@ struct TerminalDisplay::Impl {
       }
       attroff(attr);
     }
-    int count = static_cast<int>(list.lines.size());
-    int visible = inner.Height();
+    // The heading lines stay on the first rows; the lines below them scroll.
+    const int heading = std::min(list.heading, inner.Height());
+    int count = static_cast<int>(list.lines.size()) - heading;
+    int visible = inner.Height() - heading;
     list.top = ClampTop(list.top, count, visible);
-    for (int k = 0; k < visible && list.top + k < count; ++k) {
-      int index = list.top + k;
+    for (int k = 0; k < heading + visible; ++k) {
+      int index = k < heading ? k : heading + list.top + (k - heading);
+      if (index >= static_cast<int>(list.lines.size())) break;
       std::string text = list.lines[index];
       text = list.hscroll < static_cast<int>(text.size()) ? text.substr(list.hscroll) : "";
       if (static_cast<int>(text.size()) < inner.Width()) text.resize(inner.Width(), ' ');
@@ -367,12 +383,12 @@ struct TerminalDisplay::Impl {
     }
     int thumb = -1;
     if (bordered && count > visible && visible > 0) {
-      // Where the shown lines sit in the whole list.
+      // Where the shown lines sit among the lines that scroll.
       int span = count - visible;
-      thumb = inner.top + (visible - 1) * list.top / span;
+      thumb = inner.top + heading + (visible - 1) * list.top / span;
       PutCell(thumb, r.right - 1, ACS_CKBOARD);
     }
-    if (!bordered || visible <= 0) return;
+    if (!bordered || inner.Height() <= 0) return;
     // Arrows on the borders say that lines go on beyond an edge (Left and Right scroll).
     if (list.hscroll > 0) PutCell(inner.top, r.left, '<');
     size_t widest = 0;
@@ -381,8 +397,9 @@ struct TerminalDisplay::Impl {
       PutCell(thumb == inner.top ? inner.bottom - 1 : inner.top, r.right - 1, '>');
   }
 
+  // A panel uses the whole width of a terminal wider than its template.
   DialogLayout PanelLayout(const PanelState& p) const {
-    return LayoutDialog(*p.dialog, ClientArea(), false);
+    return WidenToArea(LayoutDialog(*p.dialog, ClientArea(), false), *p.dialog, ClientArea());
   }
 
   ListState* ListFor(PanelState& p, size_t control) {
@@ -450,6 +467,7 @@ struct TerminalDisplay::Impl {
             list.lines.push_back(line);
           list.selected = content.selected;
           if (list.selected >= static_cast<int>(list.lines.size())) list.selected = -1;
+          list.heading = std::min(std::max(content.headingLines, 0), static_cast<int>(list.lines.size()));
         }
         p.lists.push_back(list);
         p.focusable.push_back(i);
@@ -496,8 +514,12 @@ struct TerminalDisplay::Impl {
     return &p.lists.front();
   }
 
+  // Rows for the lines that scroll (those below the heading), and how many there are.
   int VisibleLines(PanelState& p, const ListState& list) {
-    return ListInner(PanelLayout(p).controls[list.control]).Height();
+    return std::max(0, ListInner(PanelLayout(p).controls[list.control]).Height() - list.heading);
+  }
+  static int ScrollCount(const ListState& list) {
+    return static_cast<int>(list.lines.size()) - list.heading;
   }
 
   void MoveFocus(PanelState& p, int step, bool buttonsOnly) {
@@ -541,7 +563,7 @@ struct TerminalDisplay::Impl {
       case KEY_END: {
         if (!list) return;
         int page = std::max(1, VisibleLines(p, *list) - 1);
-        int count = static_cast<int>(list->lines.size());
+        int count = ScrollCount(*list);
         if (e.key == KEY_UP) list->top -= 1;
         if (e.key == KEY_DOWN) list->top += 1;
         if (e.key == KEY_PPAGE) list->top -= page;
@@ -575,8 +597,7 @@ struct TerminalDisplay::Impl {
         ListState* list = ListFor(p, i);
         if (!list) return true;
         if (wheel) {
-          list->top = ClampTop(list->top + wheel, static_cast<int>(list->lines.size()),
-                               VisibleLines(p, *list));
+          list->top = ClampTop(list->top + wheel, ScrollCount(*list), VisibleLines(p, *list));
           Redraw();
           return true;
         }
@@ -604,8 +625,7 @@ struct TerminalDisplay::Impl {
     }
     if (wheel && !p.lists.empty()) {
       ListState& list = p.lists.front();
-      list.top =
-          ClampTop(list.top + wheel, static_cast<int>(list.lines.size()), VisibleLines(p, list));
+      list.top = ClampTop(list.top + wheel, ScrollCount(list), VisibleLines(p, list));
       Redraw();
     }
     return true;
@@ -714,7 +734,12 @@ struct TerminalDisplay::Impl {
       if (int command = MenuLoop(0)) DispatchCommand(command);
       return;
     }
-    if (e.key == 'q' || e.key == 'Q' || e.key == kKeyAltF4 || e.key == kKeyCtrlC) {
+    if (e.key == 'q' || e.key == 'Q') {
+      // As the Exit command, so that a program with unsaved results asks first.
+      DispatchCommand(kCommandExit);
+      return;
+    }
+    if (e.key == kKeyAltF4) {
       MainWindowDestroyed();
       return;
     }
@@ -1022,9 +1047,12 @@ bool TerminalDisplay::Open() {
   if (!registered) {
     registered = true;
     std::atexit(RestoreTerminalAtExit);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) signal(sig, RestoreTerminalAndDie);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) signal(sig, RestoreTerminalAndDie);
   }
-  raw();  // Ctrl-C arrives as a key: it closes the window, or cancels a run
+  // Ctrl-C stays a signal (cbreak, not raw), so that it reaches a run that reads no
+  // keys: the run ends after its current measurement and the program exits.
+  plat::InstallInterruptHandler(RestoreTerminalBeforeForcedExit);
+  cbreak();
   noecho();
   nonl();
   keypad(stdscr, TRUE);
@@ -1112,10 +1140,6 @@ short TerminalDisplay::EscapeKeyState() {
       }
       e.alt = true;
       ch = next;
-    }
-    if (ch == kKeyCtrlC && !e.alt) {
-      state = 1;
-      continue;
     }
     e.key = ch;
     if (ch == KEY_MOUSE && getmouse(&e.mouse) != OK) continue;

@@ -2,15 +2,18 @@
 // It has the CPU speed test's resources (menu with Save, "TEST_PANEL" with Re-Run, Save
 // and Exit) and a panel of tabbed lines. Everything it receives is appended to
 // "tui_fake_events.txt" in the current directory, one line each.
-//   Options: R (run once before the loop), S (slow runs: 300 ms per step).
+//   Options: R (run once before the loop), S (slow runs: 300 ms per step), H (the
+//   list's first line is a heading that stays in view).
 // A run has three steps, each rebuilding the panel and polling the Escape key; an
-// Escape press cancels the run and ends the program, as the memory speed test does.
+// Escape press or an interrupt cancels the run and ends the program, as the memory
+// speed test does.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -20,6 +23,7 @@ int runs = 0;
 int step = 0;
 bool slow = false;
 bool runAtStart = false;
+bool heading = false;
 shell::PanelHandle panel = nullptr;
 
 void Event(const std::string& text) {
@@ -44,6 +48,7 @@ std::vector<shell::ListBoxContent> Fill() {
     list.lines.push_back(line);
   }
   list.lines.push_back(" Last line");
+  if (heading) list.headingLines = 1;
   return {list};
 }
 
@@ -72,6 +77,7 @@ void Rebuild() {
 void Option(const std::vector<std::string>& tokens, size_t index) {
   if (tokens[index][0] == 'R') runAtStart = true;
   if (tokens[index][0] == 'S') slow = true;
+  if (tokens[index][0] == 'H') heading = true;
 }
 
 void AfterOptions() { shell::EscapeKeyState(); }  // forget presses before the start
@@ -81,7 +87,7 @@ void Run() {
   for (step = 1; step <= 3; ++step) {
     Rebuild();
     if (slow) plat::SleepMilliseconds(300);
-    if (shell::EscapeKeyState() & 1) {
+    if ((shell::EscapeKeyState() & 1) || plat::InterruptRequested()) {
       Event("run cancelled");
       shell::ShowMessageBox("Run cancelled", "CANCELLED", shell::kMbOk | shell::kMbIconWarning);
       shell::QuitFlag = 1;

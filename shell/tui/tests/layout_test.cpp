@@ -165,11 +165,14 @@ TEST(ListTabs, MemoryTableAtTheDefaultStops) {
   std::vector<std::string> out = ExpandListTabs({"  \t \t \t MBytes Per Second At",
                                                  "         \t   6 KB   \t  24 KB \t  96 KB  \t 384 "
                                                  "KB \t 768 KB \t1536 KB  \t  12 MB  \t 96 MB",
-                                                 " Ser RD\t   12345\t    6789"},
+                                                 " Ser RD\t   12345\t    6789",
+                                                 " Ser RW\t   12345\t    6789\t   55555"},
                                                 TabStopColumns({}));
   EXPECT_EQ("                         MBytes Per Second At", out[0]);
   EXPECT_EQ("           6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB  96 MB", out[1]);
-  EXPECT_EQ(" Ser RD   12345     6789", out[2]);
+  // The last figure of a row ends in the same column as the one above it.
+  EXPECT_EQ(" Ser RD   12345    6789", out[2]);
+  EXPECT_EQ(" Ser RW   12345    6789   55555", out[3]);
 }
 
 // A column that cannot fit in one of the lines keeps its blanks in all of them.
@@ -266,6 +269,40 @@ TEST(SaveDialogNames, ResolvedAgainstTheStartingDirectory) {
   SplitProposedName("/start", "/log.txt", dir, name);
   EXPECT_EQ("/", dir);
   EXPECT_EQ("log.txt", name);
+}
+
+}  // namespace
+}  // namespace tui
+}  // namespace shell
+
+namespace shell {
+namespace tui {
+namespace {
+
+// On a terminal wider than the panel, the panel and the list and group boxes along its
+// right edge reach the terminal's edge; buttons keep their cells.
+TEST(DialogLayout, PanelWidenedToAWideTerminal) {
+  const DialogTemplate* panel = FindPanelTemplate(ResourcesFor(ProgramKind::Cpu, 64), "TEST_PANEL");
+  ASSERT_TRUE(panel);
+  const CellRect area{0, 2, 120, 39};
+  DialogLayout natural = LayoutDialog(*panel, area, false);
+  DialogLayout wide = WidenToArea(natural, *panel, area);
+  EXPECT_EQ(120, wide.frame.right);
+  EXPECT_EQ(119, wide.client.right);
+  const int extra = 120 - natural.frame.right;
+  bool listWidened = false;
+  for (size_t i = 0; i < panel->controls.size(); ++i) {
+    const ControlTemplate& c = panel->controls[i];
+    bool edge = natural.controls[i].right >= natural.client.right - 2;
+    bool box = c.type == ControlType::ListBox || c.type == ControlType::GroupBox;
+    EXPECT_EQ(natural.controls[i].right + (edge && box ? extra : 0), wide.controls[i].right) << i;
+    EXPECT_EQ(natural.controls[i].left, wide.controls[i].left) << i;
+    listWidened = listWidened || (c.type == ControlType::ListBox && edge);
+  }
+  EXPECT_TRUE(listWidened);
+  // A terminal narrower than the panel (which is squeezed to fit) changes nothing.
+  DialogLayout narrow = LayoutDialog(*panel, CellRect{0, 2, 60, 23}, false);
+  EXPECT_EQ(Str(narrow.frame), Str(WidenToArea(narrow, *panel, CellRect{0, 2, 60, 23}).frame));
 }
 
 }  // namespace

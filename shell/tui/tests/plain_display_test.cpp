@@ -1,4 +1,4 @@
-// Plain mode's panels and its interrupt handling (Ctrl-C stands for the Escape key).
+// Plain mode's panels, its messages on standard error and its interrupt handling.
 #include "shell/tui/plain_display.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "measure/progress.h"
+#include "platform/interrupt.h"
 
 namespace shell {
 namespace tui {
@@ -55,29 +58,31 @@ class PlainInterrupt : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(0, pipe(fds_));
     display_ = new PlainDisplay(fds_[0], stdout, stderr);
-    display_->EscapeKeyState();  // nothing pending from an earlier test
+    plat::ClearInterrupt();  // nothing pending from an earlier test
     QuitFlag = 0;
   }
   void TearDown() override {
     delete display_;
     close(fds_[0]);
     close(fds_[1]);
+    plat::ClearInterrupt();
     signal(SIGINT, SIG_DFL);
   }
   int fds_[2];
   PlainDisplay* display_ = nullptr;
 };
 
-TEST_F(PlainInterrupt, ReportedAsOnePressOnly) {
-  EXPECT_EQ(0, display_->EscapeKeyState());
+// Ctrl-C sets the flag the runs look at; plain mode has no Escape key of its own, so a
+// memory test run is not cancelled twice for one interrupt.
+TEST_F(PlainInterrupt, SetsTheFlagThatRunsCheck) {
+  EXPECT_FALSE(plat::InterruptRequested());
   raise(SIGINT);
-  EXPECT_EQ(1, display_->EscapeKeyState());
+  EXPECT_TRUE(plat::InterruptRequested());
   EXPECT_EQ(0, display_->EscapeKeyState());
-  raise(SIGINT);  // a new press once the first was reported
-  EXPECT_EQ(1, display_->EscapeKeyState() & 1);
+  EXPECT_TRUE(plat::InterruptRequested());
 }
 
-TEST_F(PlainInterrupt, SecondInterruptWhilePendingEndsTheProcess) {
+TEST_F(PlainInterrupt, SecondInterruptEndsTheProcess) {
   EXPECT_EXIT(
       {
         raise(SIGINT);
@@ -95,6 +100,32 @@ TEST_F(PlainInterrupt, PendingInterruptEndsTheMessageLoopLikeClosingTheWindow) {
   EXPECT_EQ(1, QuitFlag);
   char rest[8];
   EXPECT_EQ(3, read(fds_[0], rest, sizeof rest));
+}
+
+// What plain mode writes on standard error when it is not a terminal: one progress line
+// per measurement, where the results went, and questions it answered itself.
+TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
+  FILE* err = std::tmpfile();
+  ASSERT_TRUE(err);
+  {
+    PlainDisplay display(-1, stdout, err);
+    ReportMeasured({"Inc32wds", "384 KB", 1, 12345.4, "MB/s", 17, 64});
+    ReportMeasured({"SSE float", "pass 2", 4, 900.0, "MFLOPS", 18, 64});
+    EXPECT_EQ(kIdNo, display.ShowMessageBox("Save last results ?", "Last Results Not Saved",
+                                            kMbYesNo | kMbIconQuestion));
+    EXPECT_EQ(kIdOk, display.ShowMessageBox("Cannot open log file", "ERROR", kMbIconWarning));
+    ReportResultsAppended("/data/runs/Quindle.txt");
+  }
+  ReportMeasured({"after", "", 1, 1.0, "MB/s", 1, 1});  // no sink once the display is gone
+  EXPECT_EQ(
+      "[17/64] Inc32wds 384 KB, 1 thread: 12345 MB/s\n"
+      "[18/64] SSE float pass 2, 4 threads: 900 MFLOPS\n"
+      "Save last results ? answered No: no one to answer\n"
+      "ERROR: Cannot open log file\n"
+      "Results appended to /data/runs/Quindle.txt\n",
+      ReadAll(err));
+  std::fclose(err);
+  signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ run() {
 run ""
 panel 0 0 >expected.txt
 check "end of input: panel at exit" expected.txt out.txt
-printf 'Last Results Not Saved: Save last results ?\n' >expected.txt
+printf 'Save last results ? answered No: no one to answer\n' >expected.txt
 check "end of input: question on stderr" expected.txt err.txt
 printf 'start\ncommand 9\nanswer 7\n' >expected.txt
 check "end of input: commands" expected.txt tui_fake_events.txt
@@ -55,7 +55,7 @@ check "commands: last panel" expected.txt out.txt
 cat >expected.txt <<'TXT'
 Save dialog cancelled: no terminal to ask for a file name
 Unknown command "run": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run Tests, 12 Save Results)
-Last Results Not Saved: Save last results ?
+Save last results ? answered No: no one to answer
 TXT
 check "commands: stderr" expected.txt err.txt
 printf 'start\ncommand 11\nrun 1\ncommand 12\nsave cancelled\ncommand 11\nrun 2\ncommand 9\nanswer 7\n' >expected.txt
@@ -83,7 +83,7 @@ printf '%s\n' " About Dunmo" "$first" "Version 1.0" \
   "Results are displayed and can also be saved in a log file. Speed is" \
   "in MIPS (Millions of Instructions Per Second) or MFLOPS (Millions " \
   "of FLoating point Operations Per Second).  " \
-  "Last Results Not Saved: Save last results ?" >expected.txt
+  "Save last results ? answered No: no one to answer" >expected.txt
 check "about box on stderr" expected.txt err.txt
 printf 'start\nrun 1\ncommand 9\nanswer 7\n' >expected.txt
 check "run at start: commands" expected.txt tui_fake_events.txt
@@ -101,8 +101,8 @@ start_with_input() {
   [ -n "$input" ] && echo "$input" >&3
 }
 
-# Ctrl-C during a slow run is the Escape key: the run is cancelled and the program
-# ends without the question.
+# Ctrl-C during a slow run ends it after the current step, and the program ends
+# without the question, with the interrupted status.
 rm -f tui_fake_events.txt
 start_with_input 11 s
 for _ in $(seq 50); do grep -q "command 11" tui_fake_events.txt 2>/dev/null && break; sleep 0.1; done
@@ -116,7 +116,7 @@ printf 'start\ncommand 11\nrun cancelled\n' >expected.txt
 check "interrupt: commands" expected.txt tui_fake_events.txt
 panel 1 1 >expected.txt
 check "interrupt: last panel" expected.txt out.txt
-[ "$status" = 0 ] || { echo "FAIL: cancelled run exit status $status"; failures=$((failures + 1)); }
+[ "$status" = 130 ] || { echo "FAIL: cancelled run exit status $status, expected 130"; failures=$((failures + 1)); }
 
 # A second Ctrl-C before the first was seen ends the process as an interrupt does.
 rm -f tui_fake_events.txt
@@ -130,7 +130,8 @@ status=$?
 exec 3>&-
 [ "$status" = 130 ] || { echo "FAIL: second interrupt: exit status $status, expected 130"; failures=$((failures + 1)); }
 
-# Ctrl-C while waiting for a command closes the main window: no question.
+# Ctrl-C while waiting for a command closes the main window: no question, and the
+# interrupted status.
 rm -f tui_fake_events.txt
 start_with_input ""
 for _ in $(seq 50); do grep -q "start" tui_fake_events.txt 2>/dev/null && break; sleep 0.1; done
@@ -142,7 +143,7 @@ printf 'start\n' >expected.txt
 check "interrupt while waiting: commands" expected.txt tui_fake_events.txt
 : >expected.txt
 check "interrupt while waiting: stderr" expected.txt err.txt
-[ "$status" = 0 ] || { echo "FAIL: interrupt while waiting: exit status $status"; failures=$((failures + 1)); }
+[ "$status" = 130 ] || { echo "FAIL: interrupt while waiting: exit status $status, expected 130"; failures=$((failures + 1)); }
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures plain-mode check(s) failed"

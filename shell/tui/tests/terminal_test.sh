@@ -74,16 +74,18 @@ start
 [ "$(screen | sed -n 1p)" = " Fake Multi-Thread Display Test" ] || fail "title line"
 [ "$(screen | sed -n 2p)" = "   Options    Help" ] || fail "menu bar line"
 # Tab stops 74, 112, 150, 185 dialog units are columns 18, 28, 37, 46 of the list.
-screen | grep -qF "x Register add speed          --Pass1---       ---Pass2---  ---Pass3-x" ||
+# At 100 columns the panel takes the terminal's width: rows show their labels whole.
+screen | grep -qF "x Register add speed          --Pass1---       ---Pass2---  ---Pass3---   " ||
   fail "tabbed heading"
-screen | grep -qF "x 32 bit SSE MFLOPS              1000              2000      3000  Sex" ||
-  fail "tabbed row, cut at the list's edge"
+screen | grep -qF "x 32 bit SSE MFLOPS              1000              2000      3000  Separate test   " ||
+  fail "tabbed row with its whole label in a panel as wide as the terminal"
+screen | grep -qE "^x +\[ Re-Run \] \[ Save \]   \[ Exit \] +x$" || fail "panel frame to the right edge"
 screen | grep -qF "[ Re-Run ] [ Save ]   [ Exit ]" || fail "buttons"
 screen | grep -qF "l Test Panel" || fail "panel caption"
 screen | grep -qF " Filler line 11 " || fail "list lines"
 screen | grep -qF " Last line " && fail "list longer than its box shows everything"
-[ "$(screen | sed -n 40p)" = " F10 or Alt+letter: menu   Tab, Enter, mouse: buttons   q: close" ] ||
-  fail "key hint on the free bottom row"
+hint=" F10 or Alt+letter: menu   Tab, Enter, mouse: buttons   q: exit   Ctrl-C: stop"
+[ "$(screen | sed -n 40p)" = "$hint" ] || fail "key hint on the bottom row"
 
 # ---- F10 opens the first popup; Enter chooses its first item ----
 keys F10
@@ -174,13 +176,18 @@ keys Home
 
 # ---- Resize: the panel is redrawn to fit ----
 T resize-window -t 0 -x 80 -y 24
-wait_line 24 "m" || fail "panel fits 24 rows after resize"
+wait_line 23 "m" || fail "panel fits 24 rows after resize"
 screen | grep -qF "[ Exit ]" || fail "buttons after resize"
+[ "$(screen | sed -n 24p)" = "$hint" ] || fail "key hint stays visible at 80 x 24"
+screen | grep -qF "x 32 bit SSE MFLOPS              1000              2000      3000  Separx" ||
+  fail "at 80 columns the row is cut at the list's edge"
 
-# ---- q closes the main window: no question ----
+# ---- q is the Exit command: the program asks its question first ----
 keys q
-wait_for "EXITED 0" || fail "q ends the program"
-expect_events start || fail "q asks nothing"
+wait_for "Save last results ?" || fail "q asks the Exit question"
+keys n
+wait_for "EXITED 0" || fail "q then No ends the program"
+expect_events start "command 9" "answer 7" || fail "q is command 9"
 
 # ---- Escape during a run cancels it; other keys wait for later ----
 start s
@@ -192,13 +199,42 @@ keys Enter
 wait_for "EXITED 0" || fail "cancelled run ends the program"
 expect_events start "panel 937 0" "command 11" "run cancelled" || fail "cancel events"
 
-# A key typed during a run waits until the run is over: q then closes the window.
+# A key typed during a run waits until the run is over: q then asks and exits.
 start s
 keys Enter
 wait_for "Runs 1 step 1" || fail "slow run started"
 keys q
+wait_for "Save last results ?" || fail "q typed during the run asks after it"
+keys n
 wait_for "EXITED 0" || fail "q typed during the run ends the program after it"
-expect_events start "panel 937 0" "command 11" "run 1" || fail "the run finished before q"
+expect_events start "panel 937 0" "command 11" "run 1" "command 9" "answer 7" ||
+  fail "the run finished before q"
+
+# ---- A list's heading stays in view while its other lines scroll (option H) ----
+start h
+keys NPage NPage NPage
+wait_for " Last line " || fail "PgDn scrolls a list with a heading to the end"
+row=$(screen | grep -n "Fake CPU  Model 0" | cut -d: -f1)
+[ "$row" = 6 ] || fail "the heading line is not on the list's first row (row '$row')"
+screen | grep -qF "Measured 1000 MHz" && fail "lines under the heading did not scroll"
+keys Home
+wait_for "Measured 1000 MHz" || fail "Home scrolls back under the heading"
+keys q n
+
+# ---- Ctrl-C ends a run after its current step: terminal restored, status 130 ----
+start s
+keys Enter
+wait_for "Runs 1 step 1" || fail "slow run started"
+keys C-c
+wait_for "EXITED 130" || fail "Ctrl-C during a run ends the program with status 130"
+expect_events start "panel 937 0" "command 11" "run cancelled" || fail "Ctrl-C cancels the run"
+screen | grep -qF "Fake Multi-Thread Display Test" && fail "the terminal is not restored after Ctrl-C"
+
+# Ctrl-C while the program waits for keys closes it at once, with status 130.
+start
+keys C-c
+wait_for "EXITED 130" || fail "Ctrl-C while idle ends the program with status 130"
+expect_events start || fail "Ctrl-C while idle asks nothing"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures terminal check(s) failed"

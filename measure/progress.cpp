@@ -1,0 +1,52 @@
+#include "measure/progress.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+const ProgressSink* current = nullptr;
+
+bool IsAbsolute(const std::string& path) {
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+#if defined(_WIN32)
+  if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
+#endif
+  return false;
+}
+}  // namespace
+
+void SetProgressSink(const ProgressSink* sink) { current = sink; }
+
+void ReportMeasured(const ProgressStep& step) {
+  if (current && current->measured) current->measured(step);
+}
+
+void ReportResultsAppended(const char* path) {
+  if (current && current->resultsAppended) current->resultsAppended(AbsolutePath(path));
+}
+
+std::string ProgressLine(const ProgressStep& step) {
+  char line[256];
+  std::snprintf(line, sizeof line, "[%d/%d] %s%s%s, %d thread%s: %.0f %s", step.done, step.total,
+                step.test ? step.test : "", step.size && step.size[0] ? " " : "",
+                step.size ? step.size : "", step.threads, step.threads == 1 ? "" : "s", step.figure,
+                step.unit ? step.unit : "");
+  return line;
+}
+
+std::string AbsolutePath(const char* path) {
+  std::string name = path ? path : "";
+  if (IsAbsolute(name)) return name;
+  char dir[1024];
+  if (!plat::GetCurrentDir(dir, sizeof dir)) return name;
+  std::string full = dir;
+#if defined(_WIN32)
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  if (full.empty() || (full.back() != '/' && full.back() != '\\')) full.push_back(separator);
+  if (name.size() > 2 && name[0] == '.' && (name[1] == '/' || name[1] == '\\')) name.erase(0, 2);
+  return full + name;
+}

@@ -1,0 +1,135 @@
+#include "shell/program_help.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "measure/build_info.h"
+#include "measure/command_help.h"
+#include "platform/console.h"
+#include "shell/command_line.h"
+#include "shell/display.h"
+
+namespace shell {
+
+namespace {
+
+struct ProgramWords {
+  const char* name;         // executable name without the word size
+  const char* letters;      // the option letters, as the warning lists them
+  const char* valueLetters; // options whose value is the next token
+};
+
+ProgramWords WordsOf(ProgramKind kind) {
+  switch (kind) {
+    case ProgramKind::Memory:
+      return {"kestrum", "a, d", ""};
+    case ProgramKind::Bus:
+      return {"quindle", "a, d, l, m, p", "LMP"};
+    case ProgramKind::Cpu:
+    default:
+      return {"dunmo", "a, l", "L"};
+  }
+}
+
+std::string ExecutableName(ProgramKind kind) {
+  std::string name = WordsOf(kind).name + std::to_string(BuildBits());
+#if defined(_WIN32)
+  name += ".exe";
+#endif
+  return name;
+}
+
+const char* const kCommonTail =
+    "  --help, -h, /?  show this text;  --version  show the version and build\n"
+    "Option letters count in any case; other words are ignored. Without a, the\n"
+    "program opens its window (on Linux: the terminal UI on a terminal, otherwise\n"
+    "plain mode, which reads command numbers from standard input: 11 runs the tests,\n"
+    "9 exits) and shows progress on standard error in plain mode.\n"
+    "Exit status: 0 success, 1 failure, 130 interrupted (Ctrl-C).\n";
+
+void Show(const std::string& text, const char* caption) {
+  // A box needs a display (Windows installs its own before this runs).
+  if (plat::StandardOutputAvailable() || !CurrentDisplay()) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+  } else {
+    ShowMessageBox(text.c_str(), caption, kMbOk);
+  }
+}
+
+}  // namespace
+
+std::string HelpText(ProgramKind kind) {
+  const std::string name = ExecutableName(kind);
+  std::string text;
+  switch (kind) {
+    case ProgramKind::Memory:
+      text = "Usage: " + name + " [a] [d]\n"
+             "Measures serial and random reading and writing speeds of caches and RAM,\n"
+             "on one and two threads, over data sizes from 6 KB to 96 MB.\n"
+             "  a        run the tests once, append the results and exit\n"
+             "  d        add the runtime tables to the results file\n"
+             "Example: " + name + " a d\n"
+             "Results are appended to Vimbrel.txt in the current directory.\n" +
+             kCommonTail;
+      break;
+    case ProgramKind::Bus:
+      text = "Usage: " + name + " [a] [d] [l FILE] [m MS] [p COUNT]\n"
+             "Measures the speed of reading data from caches and RAM at address\n"
+             "increments from 32 words to 1, on one and two threads.\n"
+             "  a        run the tests once, append the results and exit\n"
+             "  d        add diagnostic tables to the results file\n"
+             "  l FILE   results file (default Quindle.txt)\n"
+             "  m MS     calibration target in milliseconds (default 50)\n"
+             "  p COUNT  timed runs per measurement (default 10)\n"
+             "Example: " + name + " a l results/run1.txt\n"
+             "Results are appended to Quindle.txt in the current directory, or to FILE.\n" +
+             kCommonTail;
+      break;
+    case ProgramKind::Cpu:
+      text = "Usage: " + name + " [a] [l FILE]\n"
+             "Identifies the processor and measures register-add speeds (MFLOPS and\n"
+             "MIPS) on one, two and four threads; the run takes about 12 seconds.\n"
+             "  a        run once, append the results and exit\n"
+             "  l FILE   results file (default CPUInfo.txt)\n"
+             "Example: " + name + " a l results/cpu.txt\n"
+             "Results are appended to CPUInfo.txt in the current directory (or FILE)\n"
+             "by a, or by Save Results (command 12).\n" +
+             kCommonTail;
+      break;
+  }
+  return text;
+}
+
+bool AnswerInformationRequest(const ProgramDefinition& program, const char* commandLine, int* status) {
+  const std::vector<std::string> tokens =
+      SplitCommandLine(CutCommandLine(commandLine), static_cast<int>(kCommandLineSize));
+  const InfoRequest request = FindInfoRequest(tokens);
+  if (request == InfoRequest::Help) {
+    Show(HelpText(program.kind), "Help");
+    *status = 0;
+    return true;
+  }
+  if (request == InfoRequest::Version) {
+    std::string text = ExecutableName(program.kind);
+    text += program.versionText ? " " + program.versionText() : std::string("\n");
+    Show(text, "Version");
+    *status = 0;
+    return true;
+  }
+  const ProgramWords words = WordsOf(program.kind);
+  const size_t kept = std::min(tokens.size(), static_cast<size_t>(program.maxTokens));
+  for (size_t i = 0; i < kept; ++i) {
+    const bool isValue = i > 0 && std::strchr(words.valueLetters, std::toupper(
+                                                  static_cast<unsigned char>(tokens[i - 1][0]))) &&
+                         words.valueLetters[0];
+    if (isValue || !LooksLikeSwitch(tokens[i])) continue;
+    std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(tokens[i], words.letters).c_str());
+  }
+  std::fflush(stderr);
+  return false;
+}
+
+}  // namespace shell
