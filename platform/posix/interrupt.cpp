@@ -26,6 +26,13 @@ void OnInterrupt(int) {
 
 void InstallInterruptHandler(void (*beforeForcedExit)()) {
   forcedExitHook = beforeForcedExit;
+  // A program started with interrupts ignored (in the background of a script, under
+  // nohup) keeps ignoring them: whoever started it chose so.
+  static const bool ignoredAtStart = [] {
+    struct sigaction current = {};
+    return sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  }();
+  if (ignoredAtStart) return;
   struct sigaction action = {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

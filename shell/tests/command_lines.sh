@@ -74,7 +74,11 @@ fi
 
 # An interrupt a second into a run ends every program within a measurement, with
 # status 130, and keeps what was written. (Wine delivers no Ctrl-C to a GUI program.)
+# Job control gives the background program the default Ctrl-C action that a program
+# started from a terminal has (without it the shell starts it with interrupts ignored,
+# and a program keeps an ignored interrupt ignored).
 if [ "$os" = posix ]; then
+  set -m
   for name in kestrum quindle dunmo sorvet; do
     program=${!name}
     rm -f ./*.txt
@@ -95,6 +99,7 @@ if [ "$os" = posix ]; then
     esac
     [ -z "$file" ] || [ -s "$file" ] || fail "$name: $file lost after an interrupt"
   done
+  set +m
 fi
 
 if [ "$failures" -gt 0 ]; then
