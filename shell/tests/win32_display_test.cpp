@@ -106,7 +106,37 @@ TEST_F(Win32Windows, PanelIsFilledFromItsDefinition) {
   EXPECT_STREQ(line, "second\t2");
   EXPECT_EQ(SendDlgItemMessageA(panel, 949, LB_GETCURSEL, 0, 0), 2);
   shell::DestroyPanel(panel);
+  display->DestroyRetiredPanel();
   EXPECT_FALSE(IsWindow(panel));
+}
+
+// A rebuild never leaves the screen without a panel: the destroyed one goes once its
+// successor is there, or before anything else is shown or the loop runs again.
+TEST_F(Win32Windows, DestroyedPanelGoesWhenItsSuccessorIsShown) {
+  HWND first = static_cast<HWND>(shell::CreatePanel(kPanel));
+  ASSERT_NE(first, nullptr);
+  shell::DestroyPanel(first);
+  EXPECT_TRUE(IsWindow(first));
+  HWND second = static_cast<HWND>(shell::CreatePanel(kPanel));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(IsWindowVisible(second));
+
+  // Two destroys in a row (the memory test closes its panel before a run) end the first.
+  HWND third = static_cast<HWND>(shell::CreatePanel(kPanel));
+  shell::DestroyPanel(second);
+  shell::DestroyPanel(third);
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_TRUE(IsWindow(third));
+
+  // The message loop's next turn ends what is left.
+  shell::QuitFlag = 0;
+  PostMessageA(display->MainWindow(), WM_QUIT, 0, 0);
+  display->RunMessageLoop();
+  EXPECT_FALSE(IsWindow(third));
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+  shell::QuitFlag = 0;
 }
 
 TEST_F(Win32Windows, PanelCommandsReachTheProgramsProcedure) {

@@ -85,17 +85,46 @@ int MessageBoxAnswer(int result, unsigned style) {
   return (style & 0xF) == MB_YESNO ? kIdNo : kIdOk;
 }
 
+// A new window reaches the screen only once the window system has shown it and the
+// program has answered what that brings (under Wine with a window manager: a round trip
+// through the manager, then an exposure to repaint from). A run does not come back to
+// the message loop before its next measurement, so wait here until the display has been
+// quiet for a moment, taking in paint and window-system traffic only; bounded, so that
+// a busy display cannot hold the run up for long.
+void SettleNewWindow() {
+  const DWORD kQuietMs = 30, kLimitMs = 400;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    PaintPending();
+    DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= kLimitMs) return;
+    DWORD wait = kLimitMs - elapsed < kQuietMs ? kLimitMs - elapsed : kQuietMs;
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait,
+                                  QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE) == WAIT_TIMEOUT)
+      return;
+  }
+}
+
 PanelHandle Win32Display::CreatePanel(const PanelDefinition& panel) {
   HWND dialog = CreateDialogParamA(instance_, panel.templateName, main_, PanelProc,
                                    reinterpret_cast<LPARAM>(&panel));
-  // Each rebuild shows at once, during a run too.
+  // Each rebuild shows at once, during a run too; the panel it replaces goes only then,
+  // so that the screen never shows neither.
   if (dialog) RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  PaintPending();
+  SettleNewWindow();
+  DestroyRetiredPanel();
   return dialog;
 }
 
 void Win32Display::DestroyPanel(PanelHandle panel) {
-  DestroyWindow(static_cast<HWND>(panel));
+  DestroyRetiredPanel();
+  retired_ = static_cast<HWND>(panel);
+}
+
+void Win32Display::DestroyRetiredPanel() {
+  if (!retired_) return;
+  DestroyWindow(retired_);
+  retired_ = nullptr;
   PaintPending();
 }
 
@@ -107,11 +136,13 @@ void Win32Display::SetMainTitle(const char* title) {
 void Win32Display::PostCommand(int command) { PostMessageA(main_, WM_COMMAND, command, 0); }
 
 int Win32Display::ShowMessageBox(const char* text, const char* caption, unsigned style) {
+  DestroyRetiredPanel();
   return MessageBoxAnswer(MessageBoxA(nullptr, text, caption, style), style);
 }
 
 bool Win32Display::ShowSaveDialog(char* path, size_t size, const char* initialDir) {
   if (!path || size == 0) return false;
+  DestroyRetiredPanel();
   // A failed dialog may leave a required size in the buffer: keep the name as it was.
   std::string before(path, strnlen(path, size));
   OPENFILENAMEA ofn;
@@ -172,6 +203,7 @@ void Win32Display::DiscardFirstMessage() {
 int Win32Display::RunMessageLoop() {
   MSG peeked;
   while (!QuitFlag) {
+    DestroyRetiredPanel();
     if (PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
       if (peeked.message == WM_QUIT) {
         last_ = peeked;
@@ -188,7 +220,10 @@ int Win32Display::RunMessageLoop() {
   return static_cast<int>(last_.wParam);
 }
 
+void Win32Display::Finish() { DestroyRetiredPanel(); }
+
 void Win32Display::ShowAboutBox() {
+  DestroyRetiredPanel();
   DialogBoxParamA(instance_, "AboutBox", main_, AboutBoxProc, 0);
 }
 
