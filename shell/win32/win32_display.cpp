@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/templates.h"
+
 namespace shell {
 
 // The Save dialog uses the structure layout of the older systems (up to lpTemplateName).
@@ -18,6 +20,20 @@ static_assert(kOpenFileNameOldSize == (sizeof(void*) == 8 ? 136 : 76),
 namespace {
 const char kClassName[] = "Test";
 const UINT_PTR kFirstMessageTimer = 1;
+// The resources of the program whose main window was made, for the panels' templates.
+const ProgramResources* programResources = nullptr;
+
+// The scroll-bar styles a panel's control has in its template. A list box shows and
+// hides its bars by switching these style bits, so its style now tells only whether a
+// bar is in view.
+LONG_PTR TemplateScrollBars(const char* panelName, int controlId) {
+  const DialogTemplate* panel =
+      programResources ? FindPanelTemplate(*programResources, panelName) : nullptr;
+  if (panel)
+    for (const ControlTemplate& control : panel->controls)
+      if (control.id == controlId) return control.style & (WS_VSCROLL | WS_HSCROLL);
+  return 0;
+}
 }
 
 Win32Display::Win32Display(HINSTANCE instance, int showCommand)
@@ -38,22 +54,82 @@ INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   return FALSE;
 }
 
+// The width in pixels of the widest of a list box's lines, measured as the list box
+// draws them: in its font, with its tab stops (dialog units, or the default stops).
+int WidestLine(HWND dialog, HWND list, const ListBoxContent& content) {
+  std::vector<int> stops;
+  for (int stop : content.tabStops) {
+    RECT r = {0, 0, stop, 0};
+    MapDialogRect(dialog, &r);
+    stops.push_back(r.right);
+  }
+  HDC dc = GetDC(list);
+  if (!dc) return 0;
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
+  HGDIOBJ before = font ? SelectObject(dc, font) : nullptr;
+  int widest = 0;
+  for (const std::string& line : content.lines) {
+    DWORD extent = GetTabbedTextExtentA(dc, line.c_str(), static_cast<int>(line.size()),
+                                        static_cast<int>(stops.size()),
+                                        stops.empty() ? nullptr : stops.data());
+    if (LOWORD(extent) > widest) widest = LOWORD(extent);
+  }
+  if (before) SelectObject(dc, before);
+  ReleaseDC(list, dc);
+  return widest;
+}
+
+// A list box like the given one (place, number, style, font, place among its siblings)
+// in its stead, created with the given scroll bars. A list box takes its scroll bars
+// from the style it was created with, so a bar cannot simply be switched on later.
+HWND WithScrollBars(HWND dialog, HWND list, LONG_PTR scrollBars) {
+  RECT r;
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  LONG_PTR style = (GetWindowLongPtrA(list, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL)) | scrollBars;
+  HWND replacement = CreateWindowExA(
+      static_cast<DWORD>(GetWindowLongPtrA(list, GWL_EXSTYLE)), "LISTBOX", "",
+      static_cast<DWORD>(style), r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(list))),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
+  if (!replacement) return list;
+  SendMessageA(replacement, WM_SETFONT, SendMessageA(list, WM_GETFONT, 0, 0), FALSE);
+  SetWindowPos(replacement, list, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DestroyWindow(list);
+  return replacement;
+}
+
+// Fills one list box of a panel. Lines wider than the list box would be cut off with no
+// way to reach their end (the memory test's columns of its larger sizes, at the default
+// tab stops): such a list box gets a horizontal scroll bar and a scroll range that spans
+// its widest line. The templates stay as they are.
+void FillListBox(HWND dialog, const char* panelName, const ListBoxContent& content) {
+  HWND list = GetDlgItem(dialog, content.controlId);
+  if (!list) return;
+  const int kTextInset = 4;  // the list box draws its text a little inside its edge
+  int needed = WidestLine(dialog, list, content) + kTextInset;
+  RECT client;
+  GetClientRect(list, &client);
+  bool wide = needed > client.right;
+  LONG_PTR scrollBars = TemplateScrollBars(panelName, content.controlId);
+  if (wide && !(scrollBars & WS_HSCROLL))
+    list = WithScrollBars(dialog, list, scrollBars | WS_HSCROLL);
+  if (!content.tabStops.empty())
+    SendMessageA(list, LB_SETTABSTOPS, content.tabStops.size(),
+                 reinterpret_cast<LPARAM>(content.tabStops.data()));
+  for (const std::string& line : content.lines)
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  if (wide) SendMessageA(list, LB_SETHORIZONTALEXTENT, needed, 0);
+  if (content.selected >= 0) SendMessageA(list, LB_SETCURSEL, content.selected, 0);
+}
+
 INT_PTR CALLBACK PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(dialog, DWLP_USER, lParam);
     const PanelDefinition* panel = reinterpret_cast<const PanelDefinition*>(lParam);
     if (panel && panel->fill) {
       std::vector<ListBoxContent> lists = panel->fill();
-      for (ListBoxContent& list : lists) {
-        if (!list.tabStops.empty())
-          SendDlgItemMessageA(dialog, list.controlId, LB_SETTABSTOPS, list.tabStops.size(),
-                              reinterpret_cast<LPARAM>(list.tabStops.data()));
-        for (const std::string& line : list.lines)
-          SendDlgItemMessageA(dialog, list.controlId, LB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(line.c_str()));
-        if (list.selected >= 0)
-          SendDlgItemMessageA(dialog, list.controlId, LB_SETCURSEL, list.selected, 0);
-      }
+      for (const ListBoxContent& list : lists) FillListBox(dialog, panel->templateName, list);
     }
     return TRUE;
   }
@@ -166,7 +242,8 @@ short Win32Display::EscapeKeyState() {
   return GetAsyncKeyState(VK_ESCAPE);
 }
 
-bool Win32Display::CreateMainWindow(ProgramKind, const char* title) {
+bool Win32Display::CreateMainWindow(ProgramKind kind, const char* title) {
+  programResources = &ResourcesFor(kind, sizeof(void*) == 8 ? 64 : 32);
   WNDCLASSA wc;
   std::memset(&wc, 0, sizeof wc);
   wc.style = CS_HREDRAW | CS_VREDRAW;
