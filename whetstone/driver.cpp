@@ -187,5 +187,9 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   plat::CloseThread(Run.Thread2Handle);
   Run.Thread2Handle = nullptr;
 
-  return FinishFile(file, options.resultsPath, options.pauseMs) ? 0 : 1;
+  bool written = FinishFile(file, options.resultsPath, options.pauseMs);
+  // Started on a console of its own (from Explorer), its window would close with the
+  // figures: keep it open until a key is pressed.
+  if (plat::ConsoleOwnedAlone()) WaitForKey(options, console);
+  return written ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// Console key read on Linux: the terminal in non-canonical mode without echo for one
-// byte, then its settings restored.
+// The console on Linux: a key read puts the terminal in non-canonical mode without echo
+// for one byte, then restores its settings. A terminal is never the program's alone.
 #include <errno.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,5 +25,7 @@ int ReadConsoleKey() {
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return n == 1 ? c : -1;
 }
+
+bool ConsoleOwnedAlone() { return false; }
 
 }  // namespace plat
