@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whether a console program owns its console alone, for each way it can be started under
-# Wine: on a console of its own (as Explorer starts it) it is alone; from a terminal,
-# from a command prompt and with its input redirected it is not.
+# Wine: on a console of its own (as Explorer starts it) it is alone; from a command prompt
+# and with its input redirected it is not. (Started by Wine straight from a Linux
+# terminal it depends on Wine's launcher: 64-bit programs share the console with it,
+# 32-bit ones do not; nothing to test on Windows' behalf.)
 #   console_test.sh <wine-run.sh> <console_probe.exe>
 set -euo pipefail
 wine_run=$1
@@ -26,8 +28,7 @@ expect() {
 
 "$wine_run" "$probe" redirected.txt </dev/null >/dev/null 2>&1 || true
 expect redirected shared
-script -qc "'$wine_run' '$probe' terminal.txt" /dev/null </dev/null >/dev/null 2>&1 || true
-expect terminal shared
+# A prompt with a console needs a terminal.
 script -qc "'$wine_run' cmd /c '$probe' prompt.txt" /dev/null </dev/null >/dev/null 2>&1 || true
 expect prompt shared
 # A program started this way runs in its own folder: name the file in full.
