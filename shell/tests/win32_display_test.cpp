@@ -180,6 +180,26 @@ const shell::PanelDefinition kLinesPanel = {"TEST_PANEL", FillLines, nullptr};
 TEST_F(Win32Windows, WideLinesGetAHorizontalScrollRange) {
   std::string wide;
   for (int column = 0; column < 12; ++column) wide += "\t   123456";  // 24 default stops
+  // A line that fits the empty list box but not beside its vertical bar.
+  std::string nearlyFull;
+  {
+    panelLines = {};
+    HWND panel = static_cast<HWND>(shell::CreatePanel(kLinesPanel));
+    ASSERT_NE(panel, nullptr);
+    HWND list = GetDlgItem(panel, 949);
+    RECT client;
+    GetClientRect(list, &client);
+    HDC dc = GetDC(list);
+    SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    while (size.cx < client.right - GetSystemMetrics(SM_CXVSCROLL) + 6) {
+      nearlyFull += "i";
+      GetTextExtentPoint32A(dc, nearlyFull.c_str(), static_cast<int>(nearlyFull.size()), &size);
+    }
+    ReleaseDC(list, dc);
+    ASSERT_LT(size.cx + 4, client.right);
+    shell::DestroyPanel(panel);
+  }
   struct Case {
     const char* name;
     std::vector<std::string> lines;
@@ -190,6 +210,8 @@ TEST_F(Win32Windows, WideLinesGetAHorizontalScrollRange) {
       {"one wide line", {" narrow", wide, "  "}, true},
       {"many lines", std::vector<std::string>(40, " narrow"), false},
       {"many wide lines", std::vector<std::string>(40, wide), true},
+      {"few nearly full lines", {nearlyFull}, false},
+      {"many nearly full lines", std::vector<std::string>(40, nearlyFull), true},
   };
   RECT templateRect = {};
   LONG_PTR templateStyle = 0;

@@ -110,8 +110,14 @@ void FillListBox(HWND dialog, const char* panelName, const ListBoxContent& conte
   int needed = WidestLine(dialog, list, content) + kTextInset;
   RECT client;
   GetClientRect(list, &client);
-  bool wide = needed > client.right;
   LONG_PTR scrollBars = TemplateScrollBars(panelName, content.controlId);
+  // More lines than fit bring the vertical bar, which takes its width from the lines.
+  int width = client.right;
+  LRESULT lineHeight = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+  if ((scrollBars & WS_VSCROLL) && lineHeight > 0 &&
+      static_cast<LONG>(content.lines.size()) > client.bottom / lineHeight)
+    width -= GetSystemMetrics(SM_CXVSCROLL);
+  bool wide = needed > width;
   if (wide && !(scrollBars & WS_HSCROLL))
     list = WithScrollBars(dialog, list, scrollBars | WS_HSCROLL);
   if (!content.tabStops.empty())
