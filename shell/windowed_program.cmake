@@ -1,9 +1,10 @@
-# add_windowed_program(<target> KIND memory|bus|cpu SOURCES ... [LIBS ...])
+# add_windowed_program(<target> KIND memory|bus|cpu SOURCES ... [LIBS ...] [DESCRIPTION text])
 #
 # A windowed deliverable in ${CMAKE_BINARY_DIR}/bin: the given sources and libraries on
 # the shell (shell_display, shell_core, measure). On Windows it is a GUI program with
 # WinMain and the resource script of its kind and word size, generated at build time
-# from the shell's template tables; on Linux it takes the terminal display's main.
+# from the shell's template tables, its version resource and manifest; on Linux it takes
+# the terminal display's main.
 
 set(SHELL_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -40,10 +41,18 @@ function(shell_resource_script out kind name)
   set(${out} ${rc} PARENT_SCOPE)
 endfunction()
 
+# The description in each program's version resource, unless DESCRIPTION gives one.
+set(SHELL_DESCRIPTION_memory "Kestrum multi-thread serial/random memory speed test")
+set(SHELL_DESCRIPTION_bus "Quindle multi-thread bus speed test")
+set(SHELL_DESCRIPTION_cpu "Dunmo multi-thread CPU identification and speed test")
+
 function(add_windowed_program target)
-  cmake_parse_arguments(W "" "KIND" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(W "" "KIND;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
   if(NOT W_KIND MATCHES "^(memory|bus|cpu)$")
     message(FATAL_ERROR "add_windowed_program(${target}): KIND must be memory, bus or cpu")
+  endif()
+  if(NOT W_DESCRIPTION)
+    set(W_DESCRIPTION "${SHELL_DESCRIPTION_${W_KIND}}, ${SUITE_BITS}-bit")
   endif()
   if(NOT TARGET shell_display)
     message(STATUS "add_windowed_program(${target}): no display backend on this platform yet; not built")
@@ -58,5 +67,6 @@ function(add_windowed_program target)
     target_link_libraries(${target} PRIVATE shell_entry)
     add_dependencies(${target} shell_rc_writer)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+    suite_windows_resources(${target} "${W_DESCRIPTION}")
   endif()
 endfunction()

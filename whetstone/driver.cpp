@@ -204,7 +204,10 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   plat::CloseThread(Run.Thread2Handle);
   Run.Thread2Handle = nullptr;
 
-  if (!FinishFile(file, options.resultsPath, options.pauseMs)) return 1;
-  ReportResultsAppended(options.resultsPath);
-  return 0;
+  bool written = FinishFile(file, options.resultsPath, options.pauseMs);
+  if (written) ReportResultsAppended(options.resultsPath);
+  // Started on a console of its own (from Explorer), its window would close with the
+  // figures: keep it open until a key is pressed.
+  if (plat::ConsoleOwnedAlone()) WaitForKey(options, console);
+  return written ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// Console key read on Linux: the terminal in non-canonical mode without echo for one
-// byte, then its settings restored.
+// The console on Linux: a key read puts the terminal in non-canonical mode without echo
+// for one byte, then restores its settings. A terminal is never the program's alone.
 #include <errno.h>
 #include <fcntl.h>
 #include <termios.h>
@@ -28,5 +28,7 @@ int ReadConsoleKey() {
 }
 
 bool StandardOutputAvailable() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+
+bool ConsoleOwnedAlone() { return false; }
 
 }  // namespace plat

@@ -2,10 +2,15 @@
 // with a few tabbed lines. Every panel and main-window command it receives is appended
 // to "shell_demo_events.txt" in the current directory, one line each, and the count of
 // Run commands is shown in the panel.
-//   Options: A (auto-run: beforeLoop ends the program), L <name> (shows the name).
+//   Options: A (auto-run: beforeLoop ends the program), L <name> (shows the name),
+//   R <steps> (before the loop, a run of that many steps as the real programs make
+//   them: about 300 ms of computing that keeps away from the message queue, then a
+//   panel rebuild that shows the step; each step is logged as "step <n>").
 // Built as a CPU-kind program (SHELL_DEMO_CPU) its panel has a Save button: Save (12)
 // shows the Save dialog, and Exit asks "Save last results ?" first.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 namespace {
 
 int runs = 0;
+int steps = 0, stepsDone = 0;
 std::string logName = "DEFAULT.TXT";
 shell::PanelHandle panel = nullptr;
 
@@ -37,6 +43,10 @@ std::vector<shell::ListBoxContent> Fill() {
   char line[64];
   std::snprintf(line, sizeof line, " Run commands received: %d", runs);
   list.lines.push_back(line);
+  if (steps > 0) {
+    std::snprintf(line, sizeof line, " Step %d of %d", stepsDone, steps);
+    list.lines.push_back(line);
+  }
   return {list};
 }
 
@@ -65,10 +75,25 @@ void Rebuild() {
 void Option(const std::vector<std::string>& tokens, size_t index) {
   if (tokens[index][0] == 'L')
     if (const char* value = shell::OptionValue(tokens, index)) logName = value;
+  if (tokens[index][0] == 'R')
+    if (const char* value = shell::OptionValue(tokens, index)) steps = std::atoi(value);
+}
+
+// A measurement's stand-in: the thread computes and looks at no message.
+void Compute(int milliseconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  volatile unsigned sum = 0;
+  while (std::chrono::steady_clock::now() < end) sum = sum + 1;
 }
 
 void BeforeLoop() {
   Event("start autorun=%d", shell::AutoRunOption);
+  for (int step = 1; step <= steps; ++step) {
+    Compute(300);
+    stepsDone = step;
+    Rebuild();
+    Event("step %d", step);
+  }
   if (shell::AutoRunOption) shell::QuitFlag = 1;
 }
 

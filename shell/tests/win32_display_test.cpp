@@ -106,7 +106,37 @@ TEST_F(Win32Windows, PanelIsFilledFromItsDefinition) {
   EXPECT_STREQ(line, "second\t2");
   EXPECT_EQ(SendDlgItemMessageA(panel, 949, LB_GETCURSEL, 0, 0), 2);
   shell::DestroyPanel(panel);
+  display->DestroyRetiredPanel();
   EXPECT_FALSE(IsWindow(panel));
+}
+
+// A rebuild never leaves the screen without a panel: the destroyed one goes once its
+// successor is there, or before anything else is shown or the loop runs again.
+TEST_F(Win32Windows, DestroyedPanelGoesWhenItsSuccessorIsShown) {
+  HWND first = static_cast<HWND>(shell::CreatePanel(kPanel));
+  ASSERT_NE(first, nullptr);
+  shell::DestroyPanel(first);
+  EXPECT_TRUE(IsWindow(first));
+  HWND second = static_cast<HWND>(shell::CreatePanel(kPanel));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(IsWindowVisible(second));
+
+  // Two destroys in a row (the memory test closes its panel before a run) end the first.
+  HWND third = static_cast<HWND>(shell::CreatePanel(kPanel));
+  shell::DestroyPanel(second);
+  shell::DestroyPanel(third);
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_TRUE(IsWindow(third));
+
+  // The message loop's next turn ends what is left.
+  shell::QuitFlag = 0;
+  PostMessageA(display->MainWindow(), WM_QUIT, 0, 0);
+  display->RunMessageLoop();
+  EXPECT_FALSE(IsWindow(third));
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+  shell::QuitFlag = 0;
 }
 
 TEST_F(Win32Windows, PanelCommandsReachTheProgramsProcedure) {
@@ -134,6 +164,104 @@ TEST_F(Win32Windows, PostedCommandsGoThroughTheLoopUntilQuit) {
   EXPECT_FALSE(PeekMessageA(&msg, display->MainWindow(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
   shell::QuitFlag = 0;
+}
+
+// Lines wider than their list box can be scrolled to; lines that fit leave the list box
+// as its template made it.
+std::vector<std::string> panelLines;
+std::vector<shell::ListBoxContent> FillLines() {
+  shell::ListBoxContent list;
+  list.controlId = 949;
+  list.lines = panelLines;
+  return {list};
+}
+const shell::PanelDefinition kLinesPanel = {"TEST_PANEL", FillLines, nullptr};
+
+TEST_F(Win32Windows, WideLinesGetAHorizontalScrollRange) {
+  std::string wide;
+  for (int column = 0; column < 12; ++column) wide += "\t   123456";  // 24 default stops
+  // A line that fits the empty list box but not beside its vertical bar.
+  std::string nearlyFull;
+  {
+    panelLines = {};
+    HWND panel = static_cast<HWND>(shell::CreatePanel(kLinesPanel));
+    ASSERT_NE(panel, nullptr);
+    HWND list = GetDlgItem(panel, 949);
+    RECT client;
+    GetClientRect(list, &client);
+    HDC dc = GetDC(list);
+    SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    while (size.cx < client.right - GetSystemMetrics(SM_CXVSCROLL) + 6) {
+      nearlyFull += "i";
+      GetTextExtentPoint32A(dc, nearlyFull.c_str(), static_cast<int>(nearlyFull.size()), &size);
+    }
+    ReleaseDC(list, dc);
+    ASSERT_LT(size.cx + 4, client.right);
+    shell::DestroyPanel(panel);
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool scrolls;
+  } cases[] = {
+      {"narrow", {" Kbytes\t 1\t 2", "  "}, false},
+      {"no lines", {}, false},
+      {"one wide line", {" narrow", wide, "  "}, true},
+      {"many lines", std::vector<std::string>(40, " narrow"), false},
+      {"many wide lines", std::vector<std::string>(40, wide), true},
+      {"few nearly full lines", {nearlyFull}, false},
+      {"many nearly full lines", std::vector<std::string>(40, nearlyFull), true},
+  };
+  RECT templateRect = {};
+  LONG_PTR templateStyle = 0;
+  for (const Case& c : cases) {
+    panelLines = c.lines;
+    HWND panel = static_cast<HWND>(shell::CreatePanel(kLinesPanel));
+    ASSERT_NE(panel, nullptr);
+    HWND list = GetDlgItem(panel, 949);
+    ASSERT_NE(list, nullptr) << c.name;
+    RECT client, rect;
+    GetClientRect(list, &client);
+    GetWindowRect(list, &rect);
+    LONG_PTR style = GetWindowLongPtrA(list, GWL_STYLE);
+    LRESULT extent = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
+    EXPECT_EQ((style & WS_HSCROLL) != 0, c.scrolls) << c.name;
+    // More lines than fit can still be reached downwards.
+    SCROLLBARINFO vertical = {sizeof vertical};
+    ASSERT_TRUE(GetScrollBarInfo(list, OBJID_VSCROLL, &vertical)) << c.name;
+    EXPECT_EQ((vertical.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0, c.lines.size() > 20) << c.name;
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.lines.size())) << c.name;
+    if (!templateStyle) {
+      templateRect = rect;
+      templateStyle = style;
+    }
+    // Where a bar was added, the list box is otherwise the template's; only its height
+    // may lose up to a line and the bar, as a list box keeps whole lines in view.
+    EXPECT_EQ(rect.left, templateRect.left) << c.name;
+    EXPECT_EQ(rect.top, templateRect.top) << c.name;
+    EXPECT_EQ(rect.right, templateRect.right) << c.name;
+    LONG slack = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0) + GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_LE(rect.bottom, templateRect.bottom) << c.name;
+    EXPECT_GE(rect.bottom, templateRect.bottom - slack) << c.name;
+    // (The scroll-bar bits say only whether a bar is in view.)
+    EXPECT_EQ(style & ~(WS_HSCROLL | WS_VSCROLL), templateStyle & ~(WS_HSCROLL | WS_VSCROLL))
+        << c.name;
+    if (c.scrolls) {
+      EXPECT_GT(extent, client.right) << c.name;
+      // The range reaches the end of the widest line: scrolled fully right, the last
+      // figure is in view.
+      SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+      SCROLLINFO info = {sizeof info, SIF_ALL};
+      ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info)) << c.name;
+      EXPECT_EQ(info.nMax + 1, extent) << c.name;
+      EXPECT_GT(info.nPos, 0) << c.name;
+    } else {
+      EXPECT_EQ(extent, 0) << c.name;
+    }
+    shell::DestroyPanel(panel);
+  }
+  display->DestroyRetiredPanel();
 }
 
 // A panel without a command procedure (the running log) leaves WM_COMMAND to the

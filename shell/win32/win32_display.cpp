@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/templates.h"
+
 namespace shell {
 
 // The Save dialog uses the structure layout of the older systems (up to lpTemplateName).
@@ -18,6 +20,20 @@ static_assert(kOpenFileNameOldSize == (sizeof(void*) == 8 ? 136 : 76),
 namespace {
 const char kClassName[] = "Test";
 const UINT_PTR kFirstMessageTimer = 1;
+// The resources of the program whose main window was made, for the panels' templates.
+const ProgramResources* programResources = nullptr;
+
+// The scroll-bar styles a panel's control has in its template. A list box shows and
+// hides its bars by switching these style bits, so its style now tells only whether a
+// bar is in view.
+LONG_PTR TemplateScrollBars(const char* panelName, int controlId) {
+  const DialogTemplate* panel =
+      programResources ? FindPanelTemplate(*programResources, panelName) : nullptr;
+  if (panel)
+    for (const ControlTemplate& control : panel->controls)
+      if (control.id == controlId) return control.style & (WS_VSCROLL | WS_HSCROLL);
+  return 0;
+}
 }
 
 Win32Display::Win32Display(HINSTANCE instance, int showCommand)
@@ -38,22 +54,88 @@ INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   return FALSE;
 }
 
+// The width in pixels of the widest of a list box's lines, measured as the list box
+// draws them: in its font, with its tab stops (dialog units, or the default stops).
+int WidestLine(HWND dialog, HWND list, const ListBoxContent& content) {
+  std::vector<int> stops;
+  for (int stop : content.tabStops) {
+    RECT r = {0, 0, stop, 0};
+    MapDialogRect(dialog, &r);
+    stops.push_back(r.right);
+  }
+  HDC dc = GetDC(list);
+  if (!dc) return 0;
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
+  HGDIOBJ before = font ? SelectObject(dc, font) : nullptr;
+  int widest = 0;
+  for (const std::string& line : content.lines) {
+    DWORD extent = GetTabbedTextExtentA(dc, line.c_str(), static_cast<int>(line.size()),
+                                        static_cast<int>(stops.size()),
+                                        stops.empty() ? nullptr : stops.data());
+    if (LOWORD(extent) > widest) widest = LOWORD(extent);
+  }
+  if (before) SelectObject(dc, before);
+  ReleaseDC(list, dc);
+  return widest;
+}
+
+// A list box like the given one (place, number, style, font, place among its siblings)
+// in its stead, created with the given scroll bars. A list box takes its scroll bars
+// from the style it was created with, so a bar cannot simply be switched on later.
+HWND WithScrollBars(HWND dialog, HWND list, LONG_PTR scrollBars) {
+  RECT r;
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  LONG_PTR style = (GetWindowLongPtrA(list, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL)) | scrollBars;
+  HWND replacement = CreateWindowExA(
+      static_cast<DWORD>(GetWindowLongPtrA(list, GWL_EXSTYLE)), "LISTBOX", "",
+      static_cast<DWORD>(style), r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(list))),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
+  if (!replacement) return list;
+  SendMessageA(replacement, WM_SETFONT, SendMessageA(list, WM_GETFONT, 0, 0), FALSE);
+  SetWindowPos(replacement, list, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DestroyWindow(list);
+  return replacement;
+}
+
+// Fills one list box of a panel. Lines wider than the list box would be cut off with no
+// way to reach their end (the memory test's columns of its larger sizes, at the default
+// tab stops): such a list box gets a horizontal scroll bar and a scroll range that spans
+// its widest line. The templates stay as they are.
+void FillListBox(HWND dialog, const char* panelName, const ListBoxContent& content) {
+  HWND list = GetDlgItem(dialog, content.controlId);
+  if (!list) return;
+  const int kTextInset = 4;  // the list box draws its text a little inside its edge
+  int needed = WidestLine(dialog, list, content) + kTextInset;
+  RECT client;
+  GetClientRect(list, &client);
+  LONG_PTR scrollBars = TemplateScrollBars(panelName, content.controlId);
+  // More lines than fit bring the vertical bar, which takes its width from the lines.
+  int width = client.right;
+  LRESULT lineHeight = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+  if ((scrollBars & WS_VSCROLL) && lineHeight > 0 &&
+      static_cast<LONG>(content.lines.size()) > client.bottom / lineHeight)
+    width -= GetSystemMetrics(SM_CXVSCROLL);
+  bool wide = needed > width;
+  if (wide && !(scrollBars & WS_HSCROLL))
+    list = WithScrollBars(dialog, list, scrollBars | WS_HSCROLL);
+  if (!content.tabStops.empty())
+    SendMessageA(list, LB_SETTABSTOPS, content.tabStops.size(),
+                 reinterpret_cast<LPARAM>(content.tabStops.data()));
+  for (const std::string& line : content.lines)
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  if (wide) SendMessageA(list, LB_SETHORIZONTALEXTENT, needed, 0);
+  if (content.selected >= 0) SendMessageA(list, LB_SETCURSEL, content.selected, 0);
+}
+
 INT_PTR CALLBACK PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(dialog, DWLP_USER, lParam);
     const PanelDefinition* panel = reinterpret_cast<const PanelDefinition*>(lParam);
     if (panel && panel->fill) {
       std::vector<ListBoxContent> lists = panel->fill();
-      for (ListBoxContent& list : lists) {
-        if (!list.tabStops.empty())
-          SendDlgItemMessageA(dialog, list.controlId, LB_SETTABSTOPS, list.tabStops.size(),
-                              reinterpret_cast<LPARAM>(list.tabStops.data()));
-        for (const std::string& line : list.lines)
-          SendDlgItemMessageA(dialog, list.controlId, LB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(line.c_str()));
-        if (list.selected >= 0)
-          SendDlgItemMessageA(dialog, list.controlId, LB_SETCURSEL, list.selected, 0);
-      }
+      for (const ListBoxContent& list : lists) FillListBox(dialog, panel->templateName, list);
     }
     return TRUE;
   }
@@ -85,17 +167,46 @@ int MessageBoxAnswer(int result, unsigned style) {
   return (style & 0xF) == MB_YESNO ? kIdNo : kIdOk;
 }
 
+// A new window reaches the screen only once the window system has shown it and the
+// program has answered what that brings (under Wine with a window manager: a round trip
+// through the manager, then an exposure to repaint from). A run does not come back to
+// the message loop before its next measurement, so wait here until the display has been
+// quiet for a moment, taking in paint and window-system traffic only; bounded, so that
+// a busy display cannot hold the run up for long.
+void SettleNewWindow() {
+  const DWORD kQuietMs = 30, kLimitMs = 400;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    PaintPending();
+    DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= kLimitMs) return;
+    DWORD wait = kLimitMs - elapsed < kQuietMs ? kLimitMs - elapsed : kQuietMs;
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait,
+                                  QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE) == WAIT_TIMEOUT)
+      return;
+  }
+}
+
 PanelHandle Win32Display::CreatePanel(const PanelDefinition& panel) {
   HWND dialog = CreateDialogParamA(instance_, panel.templateName, main_, PanelProc,
                                    reinterpret_cast<LPARAM>(&panel));
-  // Each rebuild shows at once, during a run too.
+  // Each rebuild shows at once, during a run too; the panel it replaces goes only then,
+  // so that the screen never shows neither.
   if (dialog) RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  PaintPending();
+  SettleNewWindow();
+  DestroyRetiredPanel();
   return dialog;
 }
 
 void Win32Display::DestroyPanel(PanelHandle panel) {
-  DestroyWindow(static_cast<HWND>(panel));
+  DestroyRetiredPanel();
+  retired_ = static_cast<HWND>(panel);
+}
+
+void Win32Display::DestroyRetiredPanel() {
+  if (!retired_) return;
+  DestroyWindow(retired_);
+  retired_ = nullptr;
   PaintPending();
 }
 
@@ -107,11 +218,13 @@ void Win32Display::SetMainTitle(const char* title) {
 void Win32Display::PostCommand(int command) { PostMessageA(main_, WM_COMMAND, command, 0); }
 
 int Win32Display::ShowMessageBox(const char* text, const char* caption, unsigned style) {
+  DestroyRetiredPanel();
   return MessageBoxAnswer(MessageBoxA(nullptr, text, caption, style), style);
 }
 
 bool Win32Display::ShowSaveDialog(char* path, size_t size, const char* initialDir) {
   if (!path || size == 0) return false;
+  DestroyRetiredPanel();
   // A failed dialog may leave a required size in the buffer: keep the name as it was.
   std::string before(path, strnlen(path, size));
   OPENFILENAMEA ofn;
@@ -135,7 +248,8 @@ short Win32Display::EscapeKeyState() {
   return GetAsyncKeyState(VK_ESCAPE);
 }
 
-bool Win32Display::CreateMainWindow(ProgramKind, const char* title) {
+bool Win32Display::CreateMainWindow(ProgramKind kind, const char* title) {
+  programResources = &ResourcesFor(kind, sizeof(void*) == 8 ? 64 : 32);
   WNDCLASSA wc;
   std::memset(&wc, 0, sizeof wc);
   wc.style = CS_HREDRAW | CS_VREDRAW;
@@ -172,6 +286,7 @@ void Win32Display::DiscardFirstMessage() {
 int Win32Display::RunMessageLoop() {
   MSG peeked;
   while (!QuitFlag) {
+    DestroyRetiredPanel();
     if (PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
       if (peeked.message == WM_QUIT) {
         last_ = peeked;
@@ -188,7 +303,10 @@ int Win32Display::RunMessageLoop() {
   return static_cast<int>(last_.wParam);
 }
 
+void Win32Display::Finish() { DestroyRetiredPanel(); }
+
 void Win32Display::ShowAboutBox() {
+  DestroyRetiredPanel();
   DialogBoxParamA(instance_, "AboutBox", main_, AboutBoxProc, 0);
 }
 

@@ -25,14 +25,20 @@ class Win32Display : public Display {
   void DiscardFirstMessage() override;
   int RunMessageLoop() override;
   void ShowAboutBox() override;
+  void Finish() override;
 
   HWND MainWindow() const { return main_; }
+  // A destroyed panel stays on screen until the panel that replaces it has been shown
+  // (or until the next message box, dialog or message-loop turn), so that a rebuild
+  // during a run never leaves the screen without a panel. This ends it now.
+  void DestroyRetiredPanel();
 
  private:
   HINSTANCE instance_;
   int showCommand_;
   HWND main_ = nullptr;
   MSG last_ = {};  // the last message fetched
+  HWND retired_ = nullptr;  // a destroyed panel still on screen
 };
 
 // The main window's procedure: WM_COMMAND goes to DispatchCommand, WM_DESTROY to
