@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "measure/system_description.h"
+#include "platform/platform.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
 #include "shell/shell.h"
@@ -27,6 +28,8 @@ void DispatchCommand(int command) {
 void MainWindowDestroyed() { QuitFlag = 1; }
 
 int RunShell(const ProgramDefinition& program, const char* commandLine) {
+  // Before anything is opened: a results file must never become standard output.
+  plat::OpenStandardDescriptors();
   QuitFlag = 0;
   ExitStatus = 0;
   Display* display = CurrentDisplay();

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "measure/processor.h"
+#include "measure/results_file.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "platform/console.h"
@@ -120,11 +121,9 @@ void WaitForKey(const ProgramOptions& options, FILE* console) {
 // The description block ends every results block; the file is closed here. False
 // when any write to the file failed (a full disk, say): the caller then reports the
 // run as failed instead of claiming results that were not stored.
-bool FinishFile(FILE* file, const char* path, unsigned pauseMs) {
-  WriteSystemDescription(file);
-  bool written = fflush(file) == 0 && !ferror(file);
-  if (fclose(file) != 0) written = false;
-  if (!written) fprintf(stderr, " Cannot write results file %s\n", path);
+bool FinishFile(ResultsWriter* results, unsigned pauseMs) {
+  WriteSystemDescription(results->file);
+  const bool written = CloseResultsFile(results);
   if (pauseMs) plat::SleepMilliseconds(pauseMs);
   return written;
 }
@@ -141,19 +140,27 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   const char* text = ctime(&now);
   snprintf(Run.StartText, sizeof Run.StartText, "%s", text ? text : "\n");
 
-  FILE* file = fopen(options.resultsPath, "a+");
-  if (!file) {
+  // The file is locked from here to its close: a second copy started in the same
+  // folder waits here, before it measures anything.
+  ResultsWriter results;
+  if (!OpenResultsFile(&results, options.resultsPath)) {
     PrintOpenFailure(console);
     WaitForKey(options, console);
     return 1;
   }
+  FILE* file = results.file;
   WriteFileHeader(file, Run.StartText);
+  // A file that cannot take the header would not take the results either.
+  if (!FlushResultsFile(&results)) {
+    CloseResultsFile(&results);
+    return 1;
+  }
 
   if (!ProcessorInfo.HasSSE) {
     WriteNoSse(file);
     PrintNoSse(console);
     WaitForKey(options, console);
-    FinishFile(file, options.resultsPath, options.pauseMs);
+    FinishFile(&results, options.pauseMs);
     return 1;
   }
 
@@ -163,7 +170,7 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
     const char* failure = " Cannot start the second thread\n\n";
     fputs(failure, file);
     fputs(failure, console);
-    FinishFile(file, options.resultsPath, 0);
+    FinishFile(&results, 0);
     return 1;
   }
   plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal);
@@ -187,5 +194,5 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   plat::CloseThread(Run.Thread2Handle);
   Run.Thread2Handle = nullptr;
 
-  return FinishFile(file, options.resultsPath, options.pauseMs) ? 0 : 1;
+  return FinishFile(&results, options.pauseMs) ? 0 : 1;
 }

@@ -72,7 +72,7 @@ TEST_F(ProgramTest, CommandsExitAndRun) {
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/Q.TXT");
   BusCommand(shell::kCommandRun);  // cannot start: the program is to end, the panel is rebuilt
   EXPECT_EQ(shell::QuitFlag, 1);
-  EXPECT_EQ(shell::ExitStatus, 0);
+  EXPECT_EQ(shell::ExitStatus, 1);  // failed runs fail the process in every mode
   EXPECT_EQ(display.panels.size(), 1u);
   DestroyTestPanel();
 }

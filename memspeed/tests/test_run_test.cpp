@@ -150,7 +150,7 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   EXPECT_EQ(1, shell::QuitFlag);
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_NE(nullptr, RunningLog);  // the log stays; the program ends
-  EXPECT_EQ(0, shell::ExitStatus);
+  EXPECT_EQ(1, shell::ExitStatus);
 }
 
 TEST_F(RunTest, ReleasingEscapeHeldAtStartCancelsToo) {
@@ -199,7 +199,7 @@ TEST_F(RunTest, EarlyEnds) {
     failAllocation = !c.badFile;
     EXPECT_EQ(0, RunMemoryTests());
     EXPECT_EQ(1, shell::QuitFlag);
-    EXPECT_EQ(c.autoRun ? 1 : 0, shell::ExitStatus);
+    EXPECT_EQ(1, shell::ExitStatus);  // in every mode
     if (c.text) {
       ASSERT_EQ(1u, display.messages.size());
       EXPECT_EQ(c.text, display.messages[0].text);
