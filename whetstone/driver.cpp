@@ -14,7 +14,7 @@
 RunState Run;
 
 void ResetRunState() {
-  std::memset(&Run, 0, sizeof Run);
+  Run = RunState();
   Run.CalibrationCount = 1;
   Run.TargetPasses = 1;
   std::memset(&MainState, 0, sizeof MainState);
