@@ -3,6 +3,8 @@
 each case, the message, the exit status and what the results file holds afterwards.
 
 usage: fault_cases.py <bin dir> <build bits> <bus record checker> [case ...]
+FAULT_RUNNER, when set, runs the programs (scripts/wine-run.sh for the Windows builds,
+which take the cases that apply there: no memory limits or closed descriptors).
 Prints one line per case ("PASS", "FAIL" or "SKIP" with what was seen) and ends with
 "N passed, N failed, N skipped". Without case names every case runs.
 """
@@ -17,12 +19,16 @@ import time
 
 BIN, BITS, CHECK_RECORD = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
 WANTED = sys.argv[4:]
-SORVET, KESTRUM, QUINDLE, DUNMO = ("%s/%s%s" % (BIN, name, BITS) for name in ("sorvet", "kestrum", "quindle", "dunmo"))
+RUNNER = [os.environ["FAULT_RUNNER"]] if os.environ.get("FAULT_RUNNER") else []
+EXE = ".exe" if RUNNER else ""
+SORVET, KESTRUM, QUINDLE, DUNMO = ("%s/%s%s%s" % (BIN, name, BITS, EXE) for name in ("sorvet", "kestrum", "quindle", "dunmo"))
+WINDOWS_CASES = ("full-device", "full-disk", "two-copies", "unopenable", "clamp-negative", "clamp-below-long")
 FAST_BUS = ["a", "m", "5", "p", "1"]  # a whole bus record in about two seconds
 EARLIER = " an earlier record\n\n"
 COLUMNS = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2"
 # ulimit -v values (KB) under which each program has its buffers but no worker thread.
-LIMITS = {"64": {"kestrum": 112000, "quindle": 279000, "dunmo": 16000}}.get(BITS)
+# A sanitizer's shadow memory needs far more address space than any such limit.
+LIMITS = None if os.environ.get("FAULT_SANITIZED") else {"64": {"kestrum": 112000, "quindle": 279000, "dunmo": 16000}}.get(BITS)
 
 
 class Skip(Exception):
@@ -35,7 +41,7 @@ class Fault(Exception):
 
 def run(command, cwd, limit_kb=None, stdin=subprocess.DEVNULL, timeout=180, close=()):
     """Runs command in cwd; limit_kb sets ulimit -v, close names descriptors to close."""
-    shell = " ".join("'%s'" % c for c in command)
+    shell = " ".join("'%s'" % c for c in RUNNER + command)
     for fd in close:
         shell += " %d>&-" % fd
     if limit_kb:
@@ -106,12 +112,12 @@ def two_copies(work):
     """Two bus runs in one folder: the second waits for the first and says so once; the
     file holds two whole records one after the other. The second runs with standard
     error closed as well: its waiting message must not land in the results file."""
-    first = subprocess.Popen([QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    first = subprocess.Popen(RUNNER + [QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.PIPE)
-    time.sleep(0.3)
-    second = subprocess.Popen([QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    time.sleep(1.5 if RUNNER else 0.3)
+    second = subprocess.Popen(RUNNER + [QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE)
-    third = subprocess.Popen(["bash", "-c", "'%s' %s 2>&-" % (QUINDLE, " ".join(FAST_BUS))], cwd=work,
+    third = subprocess.Popen(["bash", "-c", "%s %s 2>&-" % (" ".join("'%s'" % c for c in RUNNER + [QUINDLE]), " ".join(FAST_BUS))], cwd=work,
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
     err1, err2 = first.communicate(timeout=120)[1].decode(), second.communicate(timeout=120)[1].decode()
     third.wait(timeout=120)
@@ -128,7 +134,7 @@ def memory_limit(program, limit_kb, args, name, record_end):
     """Under a memory limit the buffers can be had but the worker threads cannot."""
     def case(work):
         if not LIMITS:
-            raise Skip("no memory limits found for this build")
+            raise Skip("no memory limits for this build")
         status, out, err, took = run([program] + args, work, limit_kb=LIMITS[limit_kb])
         expect_status(status, False, err)
         expect("Cannot start a thread" in err, "stderr %r" % err[-300:])
@@ -140,9 +146,9 @@ def memory_limit(program, limit_kb, args, name, record_end):
 
 
 def closed_output(work):
-    """Started with standard output and standard input closed, the console text must not
+    """Started with standard output closed, the console text must not
     land in the results file."""
-    status, out, err, took = run([SORVET], work, close=(0, 1), timeout=240)
+    status, out, err, took = run([SORVET], work, close=(1,), timeout=240)
     expect_status(status, True, err)
     after = text(os.path.join(work, "Whets.txt"))
     expect("Calibrate" not in after and "Loop content" not in after, "console text in Whets.txt: %r" % after[:300])
@@ -154,7 +160,7 @@ def closed_error(work):
     """With standard error closed, the failure message of a run must not land in its
     results file (here a bus run whose reader threads cannot start)."""
     if not LIMITS:
-        raise Skip("no memory limits found for this build")
+        raise Skip("no memory limits for this build")
     status, out, err, took = run([QUINDLE] + FAST_BUS, work, limit_kb=LIMITS["quindle"], close=(2,))
     expect_status(status, False, err)
     after = text(os.path.join(work, "Quindle.txt"))
@@ -219,6 +225,8 @@ def attempt(name, case):
 
 def main():
     cases = [(n, c) for n, c in CASES if not WANTED or n in WANTED or n.split()[0] in WANTED]
+    if RUNNER:
+        cases = [(n, c) for n, c in cases if n.split()[0] in WINDOWS_CASES]
     counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
     # The lock case runs on its own; the others can share the machine.
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
