@@ -207,9 +207,16 @@ CASES = [
 ]
 
 
+# ThreadSanitizer cannot deliver the suspend signal to a thread that never calls the C
+# library, so under it the runs that suspend busy worker threads never end.
+SUSPENDS_BUSY_THREADS = ("full-device dunmo", "closed-stdout sorvet")
+
+
 def attempt(name, case):
     work = tempfile.mkdtemp(prefix="fault_")
     try:
+        if os.environ.get("FAULT_SANITIZED") == "thread" and name in SUSPENDS_BUSY_THREADS:
+            raise Skip("suspends busy threads, which ThreadSanitizer cannot")
         return name, "PASS", case(work)
     except Skip as e:
         return name, "SKIP", str(e)

@@ -143,7 +143,7 @@ TEST(RunAllLoopsTest, ResultsComeFromTheFirstCalibrationRun) {
   EXPECT_EQ(out.Text(), "");  // calibration runs print nothing themselves
 }
 
-volatile int idleRunning;
+RelaxedAtomic<int> idleRunning;
 void IdleBody(void*) {
   while (idleRunning) plat::SleepMilliseconds(1);
 }
