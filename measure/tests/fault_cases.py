@@ -28,7 +28,8 @@ EARLIER = " an earlier record\n\n"
 COLUMNS = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2"
 # ulimit -v values (KB) under which each program has its buffers but no worker thread.
 # A sanitizer's shadow memory needs far more address space than any such limit.
-LIMITS = None if os.environ.get("FAULT_SANITIZED") else {"64": {"kestrum": 112000, "quindle": 279000, "dunmo": 16000}}.get(BITS)
+# The same values serve the 32-bit and the 64-bit builds.
+LIMITS = None if os.environ.get("FAULT_SANITIZED") else {"kestrum": 112000, "quindle": 279000, "dunmo": 16000}
 
 
 class Skip(Exception):
