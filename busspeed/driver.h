@@ -77,7 +77,7 @@ int32_t SizeWords(int s);
 double SizeMB(int s);
 // One measurement of test n at size s (CurrentWords already set): part 1 calibrates
 // Passes and times reader 1 alone; part 2 times both readers at once with part 1's
-// pass count. Both fill their entries of BusResults and rebuild the panel. Part 2
+// pass count. Both fill their entries of BusResults and rebuild the panel. The second
 // returns null, or the cause when a reader thread or a semaphore could not be made
 // ("Cannot start a thread", "Cannot create a semaphore"): it then measured nothing.
 void MeasurePart1(int s, int n);
