@@ -9,6 +9,7 @@
 #include "busspeed/panel.h"
 #include "measure/processor.h"
 #include "measure/progress.h"
+#include "measure/results_file.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "platform/interrupt.h"
@@ -83,7 +84,7 @@ void MeasurePart1(int s, int n) {
   RebuildTestPanel();
 }
 
-void MeasurePart2(int s, int n) {
+const char* MeasurePart2(int s, int n) {
   static const int kReaderNumbers[3] = {0, 1, 2};
   CurrentTest = n;
   RebuildTestPanel();
@@ -96,18 +97,22 @@ void MeasurePart2(int s, int n) {
   startSemaphore = plat::NewSemaphore(0, 100);
   doneSemaphore = plat::NewSemaphore(0, 100);
   int started = 0;
-  if (startSemaphore && doneSemaphore) {
+  const bool semaphoresMade = startSemaphore && doneSemaphore;
+  if (semaphoresMade) {
     for (int k = 1; k <= 2; ++k) {
       readerThreads[k].handle = plat::StartThread(ReaderThread, const_cast<int*>(&kReaderNumbers[k]));
-      if (readerThreads[k].handle) {
-        plat::SetThreadPriority(readerThreads[k].handle, plat::Priority::Normal);
-        ++started;
-      }
+      if (!readerThreads[k].handle) break;
+      plat::SetThreadPriority(readerThreads[k].handle, plat::Priority::Normal);
+      ++started;
     }
   }
-  // A reader that could not be started adds nothing to the total.
-  for (int k = 1; k <= 2; ++k)
-    if (!readerThreads[k].handle) readerThreads[k].repeatCount = 0.0;
+  // Without both readers there is no two-thread figure: a reader that did start is
+  // let go at once (no kernel runs) and ended before anything is released.
+  const char* failure = nullptr;
+  if (started < 2) {
+    failure = semaphoresMade ? "Cannot start a thread" : "Cannot create a semaphore";
+    for (int k = 1; k <= 2; ++k) readerThreads[k].repeatCount = 0.0;
+  }
 
   StartTimer();
   if (started > 0) {
@@ -137,6 +142,12 @@ void MeasurePart2(int s, int n) {
   BusResults.Part2ThreadCount[n][s] = TruncateToInt32(readerThreads[1].repeatCount);
   BusResults.Part2MillisecondsThread1[n][s] = TruncateToInt32(readerThreads[1].elapsedSeconds * 1000.0);
   BusResults.Part2MillisecondsThread2[n][s] = TruncateToInt32(readerThreads[2].elapsedSeconds * 1000.0);
+  if (failure) {
+    BusResults.Part2Rates[n][s] = 0;
+    BusResults.Part2MillisecondsThread1[n][s] = 0;
+    BusResults.Part2MillisecondsThread2[n][s] = 0;
+  }
+  return failure;
 }
 
 namespace {
@@ -144,6 +155,18 @@ namespace {
 // A run that cannot start says why.
 void ReportRunFailure(const char* text, const char* caption) {
   shell::ShowWarning(text, caption, BusSettings.AutoRun != 0);
+}
+
+ResultsWriter results;  // the run's results file, locked from the run's start to its end
+
+// A write the results file did not take: standard error already has the reason; a
+// person at the window gets it in a box too. The run stops and the program ends.
+int WriteFailed() {
+  CloseResultsFile(&results);
+  BusRun.ResultsFile = nullptr;
+  if (!BusSettings.AutoRun) shell::ShowWarning(ResultsFileFailureText(results), "ERROR WILL EXIT", false);
+  shell::QuitFlag = 1;
+  return 0;
 }
 
 void FreeRunMemory() {
@@ -169,8 +192,8 @@ void AnnounceMeasured(int part, int s, int n, int tests) {
 }
 
 // An interrupt ends the run between measurements: the record keeps what is on disk.
-int StopInterruptedRun(FILE* file) {
-  std::fclose(file);
+int StopInterruptedRun() {
+  CloseResultsFile(&results);
   BusRun.ResultsFile = nullptr;
   CurrentTest = 0;
   CurrentWords = 0;
@@ -297,15 +320,17 @@ void WriteRunTrailer(FILE* file, int rows) {
 }
 
 int RunBusTest() {
-  const char* stamp = RunTimeStamp();
-  FILE* file = std::fopen(BusSettings.ResultsFileName, "a+");
-  if (!file) {
+  // Locked until the record is complete: a second copy in this folder waits here,
+  // before it measures anything.
+  if (!OpenResultsFile(&results, BusSettings.ResultsFileName)) {
     ReportRunFailure("Cannot open log file", BusSettings.ResultsFileName);
     return 0;
   }
+  const char* stamp = RunTimeStamp();
+  FILE* file = results.file;
   BusRun.ResultsFile = file;
   WriteRunHeader(file, stamp);
-  std::fflush(file);
+  if (!FlushResultsFile(&results)) return WriteFailed();
 
   std::memset(BusResults.Part1Rates, 0, sizeof BusResults.Part1Rates);
   std::memset(BusResults.Part2Rates, 0, sizeof BusResults.Part2Rates);
@@ -324,7 +349,7 @@ int RunBusTest() {
     ReportRunFailure("Cannot allocate memory", "ERROR WILL EXIT");
     FreeRunMemory();
     // The header is already on disk; nothing more will be written to this record.
-    std::fclose(file);
+    CloseResultsFile(&results);
     BusRun.ResultsFile = nullptr;
     shell::QuitFlag = 1;
     return 0;
@@ -343,7 +368,7 @@ int RunBusTest() {
     CurrentWords = SizeWords(s);
     ++Part1Rows;
     for (int n = 1; n <= tests; ++n) {
-      if (plat::InterruptRequested()) return StopInterruptedRun(file);
+      if (plat::InterruptRequested()) return StopInterruptedRun();
       MeasurePart1(s, n);
       AnnounceMeasured(1, s, n, tests);
     }
@@ -353,7 +378,10 @@ int RunBusTest() {
   RebuildTestPanel();
   WriteRateTable(file, BusResults.Part1Rates, Part1Rows);
   WritePart2Heading(file);
-  std::fflush(file);
+  if (!FlushResultsFile(&results)) {
+    FreeRunMemory();
+    return WriteFailed();
+  }
   CurrentTest = 0;
   CurrentWords = 0;
 
@@ -361,8 +389,21 @@ int RunBusTest() {
     ++Part2Rows;
     CurrentWords = SizeWords(s);
     for (int n = 1; n <= tests; ++n) {
-      if (plat::InterruptRequested()) return StopInterruptedRun(file);
-      MeasurePart2(s, n);
+      if (plat::InterruptRequested()) return StopInterruptedRun();
+      if (const char* failure = MeasurePart2(s, n)) {
+        // As when memory cannot be had: the record keeps the sizes measured whole
+        // and ends with the reason; the program ends.
+        WriteRateTable(file, BusResults.Part2Rates, Part2Rows - 1);
+        std::fprintf(file, "\n %s\n\n", failure);
+        CloseResultsFile(&results);
+        BusRun.ResultsFile = nullptr;
+        CurrentTest = 0;
+        CurrentWords = 0;
+        FreeRunMemory();
+        ReportRunFailure(failure, "ERROR WILL EXIT");
+        shell::QuitFlag = 1;
+        return 0;
+      }
       AnnounceMeasured(2, s, n, tests);
     }
     CheckReaderData(2, SizeTable[s]);
@@ -374,8 +415,10 @@ int RunBusTest() {
 
   WriteRateTable(file, BusResults.Part2Rates, Part2Rows);
   WriteRunTrailer(file, Part2Rows);
-  std::fflush(file);
-  std::fclose(file);
+  if (!CloseResultsFile(&results)) {
+    FreeRunMemory();
+    return WriteFailed();
+  }
   BusRun.ResultsFile = nullptr;
   ReportResultsAppended(BusSettings.ResultsFileName);
 

@@ -68,7 +68,8 @@ int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double 
 // trunc(value) held within the 32-bit range (NaN gives 0).
 int32_t TruncateToInt32(double value);
 
-// The whole run. 1 when it completed, 0 when it could not start (results file or memory).
+// The whole run. 1 when it completed, 0 when it could not start (results file or memory)
+// or stopped short (a write to the results file failed, a reader could not start).
 int RunBusTest();
 
 // Size s in words of the build and in MB of 1,000,000 bytes.
@@ -76,9 +77,11 @@ int32_t SizeWords(int s);
 double SizeMB(int s);
 // One measurement of test n at size s (CurrentWords already set): part 1 calibrates
 // Passes and times reader 1 alone; part 2 times both readers at once with part 1's
-// pass count. Both fill their entries of BusResults and rebuild the panel.
+// pass count. Both fill their entries of BusResults and rebuild the panel. The second
+// returns null, or the cause when a reader thread or a semaphore could not be made
+// ("Cannot start a thread", "Cannot create a semaphore"): it then measured nothing.
 void MeasurePart1(int s, int n);
-void MeasurePart2(int s, int n);
+const char* MeasurePart2(int s, int n);
 
 // The run's memory and its closing pause, replaceable by tests.
 extern void* (*BusAllocate)(size_t bytes, size_t alignment);

@@ -13,13 +13,15 @@
 namespace {
 
 // The leading integer of a value token, as "%d" reads it; false when there is none.
-// Values beyond the 32-bit range are held at its ends.
-bool ReadInteger(const char* text, long* value) {
+// Values beyond the 32-bit range are held at the end they lie beyond: a huge negative
+// value is the lowest, never the highest. Read as 64 bits so that a 32-bit long makes
+// no difference.
+bool ReadInteger(const char* text, long long* value) {
   char* end = nullptr;
   errno = 0;
-  long v = std::strtol(text, &end, 10);
+  long long v = std::strtoll(text, &end, 10);
   if (end == text) return false;
-  if (errno == ERANGE || v > INT_MAX) v = INT_MAX;
+  if (v > INT_MAX) v = INT_MAX;  // strtoll's own overflow gives LLONG_MAX or LLONG_MIN
   if (v < INT_MIN) v = INT_MIN;
   *value = v;
   return true;
@@ -30,7 +32,7 @@ bool ReadInteger(const char* text, long* value) {
 void BusOption(const std::vector<std::string>& tokens, size_t index) {
   if (index >= tokens.size() || tokens[index].empty()) return;
   const char* value = index + 1 < tokens.size() ? tokens[index + 1].c_str() : nullptr;
-  long number = 0;
+  long long number = 0;
   switch (tokens[index][0]) {
     case 'D':
       BusSettings.DebugTables = 1;
@@ -67,7 +69,10 @@ void BusCommand(int command) {
   if (command == shell::kCommandExit) {
     shell::QuitFlag = 1;
   } else if (command == shell::kCommandRun) {
-    if (!RunBusTest()) shell::QuitFlag = 1;
+    if (!RunBusTest()) {
+      shell::ExitStatus = 1;
+      shell::QuitFlag = 1;
+    }
     RebuildTestPanel();
   }
 }

@@ -6,6 +6,7 @@
 #include "cpuspeed/cpu_test.h"
 #include "measure/build_info.h"
 #include "measure/progress.h"
+#include "measure/results_file.h"
 #include "measure/system_description.h"
 
 char LogFileName[kPathSize] = "CPUInfo.txt";
@@ -172,18 +173,19 @@ std::string CpuLogText() {
 }
 
 int WriteCpuLog() {
-  FILE* file = std::fopen(LogFileName, "a+");
-  if (!file) {
+  // Locked while the report goes in, so that two saves into one log never interleave.
+  ResultsWriter log;
+  if (!OpenResultsFile(&log, LogFileName)) {
     ReportLogFailure("Cannot open log file");
+    shell::ExitStatus = 1;
     return 0;
   }
   std::string text = CpuLogText();
-  bool written = std::fputs(text.c_str(), file) >= 0;
-  written = std::fflush(file) == 0 && written;
-  written = std::fclose(file) == 0 && written;
+  std::fputs(text.c_str(), log.file);
   // A report that did not reach the file (a full disk) is not saved: Exit still asks.
-  if (!written) {
+  if (!CloseResultsFile(&log)) {
     ReportLogFailure("Cannot write log file");
+    shell::ExitStatus = 1;
     return 0;
   }
   ResultsSaved = 1;

@@ -92,11 +92,36 @@ void Prioritise(CpuWorker& w, plat::Priority p) {
   if (w.handle) plat::SetThreadPriority(w.handle, p);
 }
 
-void FailAllocation() {
-  // Under auto-run the exit status too tells the script that the run failed.
-  shell::ShowWarning("Cannot allocate memory", "ERROR WILL EXIT", shell::AutoRunOption != 0);
-  if (shell::AutoRunOption) shell::ExitStatus = 1;
+// A run that cannot go on: said in a box (on standard error under auto-run), the
+// program ends, and the exit status tells a script that the run failed.
+void FailRun(const char* text) {
+  shell::ShowWarning(text, "ERROR WILL EXIT", shell::AutoRunOption != 0);
+  shell::ExitStatus = 1;
   shell::QuitFlag = 1;
+}
+
+// Lets every started worker run out of its loop and waits until it has ended, so that
+// no block is freed while a worker can still be inside a kernel.
+void EndWorkers() {
+  for (int k = 0; k < 3; ++k) {
+    Resume(CpuWorkers[k]);
+    CpuWorkers[k].runFlag = 0;
+  }
+  for (int k = 0; k < 3; ++k) {
+    CpuWorker& w = CpuWorkers[k];
+    if (!w.handle) continue;
+    while (!plat::WaitThread(w.handle, 1000)) {
+    }
+    plat::CloseThread(w.handle);
+    w.handle = nullptr;
+  }
+}
+
+void ReleaseBlocks(float** blocks[], int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    CpuMemory.release(*blocks[i]);
+    *blocks[i] = nullptr;
+  }
 }
 
 }  // namespace
@@ -189,11 +214,8 @@ int RunAllCpuTests() {
   for (int i = 0; i < blockCount; ++i) {
     *blocks[i] = static_cast<float*>(CpuMemory.allocate(kBlockBytes, kBlockAlignment));
     if (!*blocks[i]) {
-      for (int j = i - 1; j >= 0; --j) {
-        CpuMemory.release(*blocks[j]);
-        *blocks[j] = nullptr;
-      }
-      FailAllocation();
+      ReleaseBlocks(blocks, i);
+      FailRun("Cannot allocate memory");
       return 0;
     }
   }
@@ -222,16 +244,30 @@ int RunAllCpuTests() {
   }
   Notify(1);
 
+  bool workersStarted = true;
   for (int k = 0; k < 3; ++k) {
     CpuWorker& w = CpuWorkers[k];
     w.runFlag = 1;
     w.calls = 0.0;
     w.passCalls = 0.0;
     w.running = 1;
-    w.handle = plat::StartThread(WorkerBody, reinterpret_cast<void*>(static_cast<intptr_t>(k + 1)));
-    if (!w.handle) w.running = 0;
+    w.handle = workersStarted ? plat::StartThread(WorkerBody, reinterpret_cast<void*>(static_cast<intptr_t>(k + 1)))
+                              : nullptr;
+    if (!w.handle) {
+      w.running = 0;
+      workersStarted = false;
+      continue;
+    }
     Prioritise(w, plat::Priority::Normal);
     Suspend(w);
+  }
+  // Without its workers the two- and four-thread tests would show one thread's rate
+  // as the total: like memory that cannot be had, the run ends with the reason.
+  if (!workersStarted) {
+    EndWorkers();
+    ReleaseBlocks(blocks, blockCount);
+    FailRun("Cannot start a thread");
+    return 0;
   }
 
   double baseline[3];
@@ -272,23 +308,8 @@ int RunAllCpuTests() {
   }
   Notify(3);
 
-  for (int k = 0; k < 3; ++k) {
-    Resume(CpuWorkers[k]);
-    CpuWorkers[k].runFlag = 0;
-  }
-  // No block may be freed while a worker can still be inside a kernel.
-  for (int k = 0; k < 3; ++k) {
-    CpuWorker& w = CpuWorkers[k];
-    if (!w.handle) continue;
-    while (!plat::WaitThread(w.handle, 1000)) {
-    }
-    plat::CloseThread(w.handle);
-    w.handle = nullptr;
-  }
-  for (int i = blockCount - 1; i >= 0; --i) {
-    CpuMemory.release(*blocks[i]);
-    *blocks[i] = nullptr;
-  }
+  EndWorkers();
+  ReleaseBlocks(blocks, blockCount);
   Notify(10);
   return Interrupted() ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/relaxed_atomic.h"
 
 enum class KernelKind { Float, Integer };  // Float: SSE, or x87 where SSE is missing
 
@@ -49,9 +50,9 @@ int RunAllCpuTests();
 // (while the worker is suspended), and the difference is the pass's count.
 struct alignas(64) CpuWorker {
   plat::Thread handle;
-  volatile int32_t runFlag;  // 1: keep running; read by the worker after every call
-  alignas(8) volatile double calls;  // completed kernel calls (8-byte aligned: read whole)
-  volatile int32_t running;  // set before the thread starts, cleared as its body ends
+  RelaxedAtomic<int32_t> runFlag;  // 1: keep running; read by the worker after every call
+  alignas(8) RelaxedAtomic<double> calls;  // completed kernel calls (read whole)
+  RelaxedAtomic<int32_t> running;  // set before the thread starts, cleared as its body ends
   double passCalls;          // the main thread's reckoning of the last pass's calls
 };
 extern CpuWorker CpuWorkers[3];

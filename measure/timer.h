@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/relaxed_atomic.h"
+
 struct TimerState {
-  int64_t StartCount;          // counter value read by the last StartTimer
+  // Counter value read by the last StartTimer; worker threads read it to time their end.
+  RelaxedAtomic<int64_t> StartCount;
   double ElapsedSeconds;       // StartCount to the counter value of the last EndTimer
   int32_t ElapsedMilliseconds; // ElapsedSeconds x 1000, truncated (low 32 bits)
 };

@@ -203,9 +203,10 @@ PairResult MeasurePair(int test, int sizeIndex, int column) {
   Worker second{&Slot2, info.second};
   plat::Thread worker1 = nullptr;
   plat::Thread worker2 = nullptr;
-  if (startGate && doneGate) {
+  const bool gatesMade = startGate && doneGate;
+  if (gatesMade) {
     worker1 = plat::StartThread(SweepWorker, &first);
-    worker2 = plat::StartThread(SweepWorker, &second);
+    if (worker1) worker2 = plat::StartThread(SweepWorker, &second);
   }
   bool started = worker1 && worker2;
   if (worker1) plat::SetThreadPriority(worker1, plat::Priority::Normal);
@@ -239,6 +240,7 @@ PairResult MeasurePair(int test, int sizeIndex, int column) {
     // Without both workers there is no two-thread figure to give.
     StoreFigures(sizeIndex, column, 0.0, Slot1);
     StoreFigures(sizeIndex, column + 1, 0.0, Slot2);
+    result.failure = gatesMade ? "Cannot start a thread" : "Cannot create a semaphore";
     return result;
   }
   SweepState* slots[2] = {&Slot1, &Slot2};

@@ -45,8 +45,10 @@ void Calibrate(int sizeIndex, Kernel kernel);
 double MeasureSingle(int test, int sizeIndex, int column);
 // Test 5 to 8 at size i on two threads with the settings of test - 4: slot 1's figures
 // at (i, column), slot 2's at (i, column + 1). Both MB/s figures are returned.
+// A thread or a semaphore that cannot be made gives no figures and names the cause.
 struct PairResult {
   double first, second;
+  const char* failure = nullptr;  // "Cannot start a thread", "Cannot create a semaphore"
 };
 PairResult MeasurePair(int test, int sizeIndex, int column);
 

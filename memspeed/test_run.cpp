@@ -5,6 +5,7 @@
 
 #include "measure/build_info.h"
 #include "measure/progress.h"
+#include "measure/results_file.h"
 #include "measure/system_description.h"
 #include "memspeed/index_array.h"
 #include "memspeed/panel.h"
@@ -49,6 +50,7 @@ const TestLabelSet kLabels[kTestTotal + 1] = {
 };
 
 char dateText[32];
+ResultsWriter results;  // the run's results file, open from the start of a run to its end
 
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
 
@@ -56,7 +58,7 @@ void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size,
 // message goes to standard error only, and the failure shows in the exit status.
 void Fail(const char* text, const char* caption) {
   shell::ShowWarning(text, caption, shell::AutoRunOption != 0);
-  if (shell::AutoRunOption) shell::ExitStatus = 1;
+  shell::ExitStatus = 1;
   shell::QuitFlag = 1;
   TestsRunning = 0;
 }
@@ -118,34 +120,71 @@ void AnnounceMeasured(int test, int sizeIndex, double figure) {
   ReportMeasured(step);
 }
 
+enum class Next { Go, Cancel, WriteFailed };
+
 // After every measurement: the row figure into the panel row, the file figure into the
-// file, the running log brought up to date; false when the user asks to cancel.
-bool FollowUp(FILE* file, double rowFigure, double fileFigure) {
+// file, the running log brought up to date; then whether the run goes on: the Escape
+// key asks to cancel, and a figure the file did not take ends the run.
+Next FollowUp(FILE* file, double rowFigure, double fileFigure) {
   char* row = RowTexts[RowNumber];
   size_t used = std::strlen(row);
   if (used < kRowTextSize - 1)
     std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
   std::fprintf(file, "%8.0f", fileFigure);
-  std::fflush(file);
+  const bool written = FlushResultsFile(&results);
   RefreshRunningLog();
-  return !CancelRequested();
+  if (!written) return Next::WriteFailed;
+  return CancelRequested() ? Next::Cancel : Next::Go;
 }
 
-int Cancel(FILE* file) {
+// Ends a run that stops short: the array and the timer resolution are given back, the
+// file is closed, and the program ends with a failure status.
+int StopRun() {
   FreeIndexArray();
-  std::fprintf(file, "\n\n\n");
-  std::fflush(file);
-  std::fclose(file);
+  CloseResultsFile(&results);
   plat::EndMillisecondPeriod();
-  // A script that ran the tests unattended learns why the record stops short.
-  if (shell::AutoRunOption) {
-    std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n",
-                 RunHooks.resultsFile);
-    shell::ExitStatus = 1;
-  }
+  shell::ExitStatus = 1;
   shell::QuitFlag = 1;
   TestsRunning = 0;
   return 0;
+}
+
+int Cancel(FILE* file) {
+  std::fprintf(file, "\n\n\n");
+  // A script that ran the tests unattended learns why the record stops short.
+  if (shell::AutoRunOption)
+    std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n",
+                 RunHooks.resultsFile);
+  return StopRun();
+}
+
+// The results file stopped taking writes (a full disk). Standard error already has
+// the reason; a person at the window gets it in a box too. The program ends.
+void ReportWriteFailure() {
+  if (!shell::AutoRunOption) shell::ShowWarning(ResultsFileFailureText(results), " ERROR WILL EXIT", false);
+  shell::ExitStatus = 1;
+  shell::QuitFlag = 1;
+  TestsRunning = 0;
+}
+
+// A write failure during the tests: nothing more is measured.
+int WriteFailed() {
+  ReportWriteFailure();
+  return StopRun();
+}
+
+// A worker thread or a semaphore of a two-thread test could not be made: the record
+// ends with the reason, as when memory cannot be had, and the run stops.
+int ThreadsFailed(FILE* file, const char* reason) {
+  std::fprintf(file, "\n\n %s\n\n", reason);
+  char text[96];
+  std::snprintf(text, sizeof text, " %s", reason);
+  Fail(text, " ERROR WILL EXIT");
+  return StopRun();
+}
+
+int AfterFollowUp(FILE* file, Next next) {
+  return next == Next::Cancel ? Cancel(file) : WriteFailed();
 }
 
 }  // namespace
@@ -164,23 +203,28 @@ const char* BuildBanner() {
 }
 
 int RunMemoryTests() {
-  FILE* file = std::fopen(RunHooks.resultsFile, "a+");
-  if (!file) {
+  // Locked until the run ends: a second copy in this folder waits here, before it
+  // measures anything, so neither disturbs the other's records or figures.
+  if (!OpenResultsFile(&results, RunHooks.resultsFile)) {
     Fail("Cannot open results file", "ERROR WILL EXIT");
     return 0;
   }
+  FILE* file = results.file;
   time_t now = RunHooks.now();
   CopyText(dateText, sizeof dateText, std::ctime(&now));
   WriteHeader(file);
-  std::fflush(file);
+  if (!FlushResultsFile(&results)) {
+    CloseResultsFile(&results);
+    ReportWriteFailure();
+    return 0;
+  }
 
   escapeAtRunStart = shell::EscapeKeyState();
   SizeCount = SizeCountFor(SystemDescription.MemoryMB);
   if (!RunHooks.allocateArray(SizeCount)) {
     Fail(" Cannot allocate memory", " ERROR WILL EXIT");
     std::fprintf(file, " Cannot allocate memory\n\n");
-    std::fflush(file);
-    std::fclose(file);
+    CloseResultsFile(&results);
     return 0;
   }
 
@@ -197,11 +241,12 @@ int RunMemoryTests() {
     for (int i = 0; i < SizeCount; ++i) {
       double m = RunHooks.measureSingle(test, i, TestNumber);
       AnnounceMeasured(test, i, m);
-      if (!FollowUp(file, m, m)) return Cancel(file);
+      const Next next = FollowUp(file, m, m);
+      if (next != Next::Go) return AfterFollowUp(file, next);
     }
     std::fprintf(file, "\n");
     if (test == 4) std::fprintf(file, "\n");
-    std::fflush(file);
+    if (!FlushResultsFile(&results)) return WriteFailed();
     RefreshRunningLog();
     RunHooks.pause(500);
   }
@@ -216,15 +261,17 @@ int RunMemoryTests() {
     std::fprintf(file, "%s", kLabels[test].file1);
     for (int i = 0; i < SizeCount; ++i) {
       PairResult pair = RunHooks.measurePair(test, i, TestNumber);
+      if (pair.failure) return ThreadsFailed(file, pair.failure);
       AnnounceMeasured(test, i, pair.first + pair.second);
-      if (!FollowUp(file, pair.first + pair.second, pair.first)) return Cancel(file);
+      const Next next = FollowUp(file, pair.first + pair.second, pair.first);
+      if (next != Next::Go) return AfterFollowUp(file, next);
     }
     std::fprintf(file, "\n%s", kLabels[test].file2);
     for (int i = 0; i < SizeCount; ++i)
       std::fprintf(file, "%8.0f", ResultTables.MBytesPerSecond[i][TestNumber + 1]);
     std::fprintf(file, "\n");
     if (test < 8) std::fprintf(file, "\n");
-    std::fflush(file);
+    if (!FlushResultsFile(&results)) return WriteFailed();
     RefreshRunningLog();
     RunHooks.pause(500);
   }
@@ -238,8 +285,10 @@ int RunMemoryTests() {
   std::fprintf(file, "%s\n\n", "           For approximate speed in MIPS divide MBytes/Second by 3.2");
   WriteSystemDescription(file);
   if (TimingDetails) WriteRuntimeTables(file);
-  std::fflush(file);
-  std::fclose(file);
+  if (!CloseResultsFile(&results)) {
+    ReportWriteFailure();
+    return 0;
+  }
   ReportResultsAppended(RunHooks.resultsFile);
 
   TestsRunning = 0;

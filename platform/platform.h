@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace plat {
 
@@ -101,5 +102,25 @@ void AlignedFree(void* p);
 // Current directory into buf (size bytes); false if it does not fit or fails.
 bool GetCurrentDir(char* buf, size_t size);
 bool SetCurrentDir(const char* path);
+
+// ---- Open files ----
+// An exclusive lock on a whole open file, held until UnlockFile or until the file is
+// closed (flock on Linux, LockFileEx on Windows). Other processes that ask for it wait.
+enum class LockOutcome { Locked, HeldElsewhere, Unsupported };
+// Takes the lock if no one holds it; HeldElsewhere when another holder has it.
+LockOutcome TryLockFile(FILE* file);
+// Waits for the lock; false when the file system cannot lock (the file is then unlocked).
+bool LockFile(FILE* file);
+void UnlockFile(FILE* file);
+// Length of the open file in bytes, -1 when it cannot be read.
+int64_t FileLength(FILE* file);
+// Cuts the open file back to length bytes; false when the system refuses.
+bool TruncateFile(FILE* file, int64_t length);
+
+// ---- Process start-up ----
+// Makes sure descriptors 0, 1 and 2 are open (on the null device where they were
+// closed), so that no file the program opens later takes the place of standard input,
+// output or error. Every program's entry calls it first.
+void OpenStandardDescriptors();
 
 }  // namespace plat

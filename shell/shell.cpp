@@ -6,6 +6,7 @@
 
 #include "measure/system_description.h"
 #include "platform/interrupt.h"
+#include "platform/platform.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
 #include "shell/shell.h"
@@ -28,6 +29,8 @@ void DispatchCommand(int command) {
 void MainWindowDestroyed() { QuitFlag = 1; }
 
 int RunShell(const ProgramDefinition& program, const char* commandLine) {
+  // Before anything is opened: a results file must never become standard output.
+  plat::OpenStandardDescriptors();
   QuitFlag = 0;
   ExitStatus = 0;
   Display* display = CurrentDisplay();

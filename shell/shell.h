@@ -41,8 +41,9 @@ enum { kNotifyClicked = 0, kNotifySelectionChange = 1 };
 // ---- Program state, one of each per process ----
 extern int QuitFlag;      // when set, the message loop ends and the program returns
 extern int AutoRunOption; // command-line option A
-// Exit status of the process: a run that failed under auto-run (results file or memory
-// could not be had) sets 1 so that scripts see the failure.
+// Exit status of the process: a run that failed (results file, memory or a thread could
+// not be had, a write failed, the run was cancelled) or a save that failed sets 1, in
+// every display mode, so that scripts see the failure.
 extern int ExitStatus;
 
 // ---- Panels ----

@@ -5,6 +5,7 @@
 
 #include "measure/processor.h"
 #include "measure/progress.h"
+#include "measure/results_file.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "platform/console.h"
@@ -15,7 +16,7 @@
 RunState Run;
 
 void ResetRunState() {
-  std::memset(&Run, 0, sizeof Run);
+  Run = RunState();
   Run.CalibrationCount = 1;
   Run.TargetPasses = 1;
   std::memset(&MainState, 0, sizeof MainState);
@@ -124,23 +125,21 @@ void WaitForKey(const ProgramOptions& options, FILE* console) {
 // The description block ends every results block; the file is closed here. False
 // when any write to the file failed (a full disk, say): the caller then reports the
 // run as failed instead of claiming results that were not stored.
-bool FinishFile(FILE* file, const char* path, unsigned pauseMs) {
-  WriteSystemDescription(file);
-  bool written = fflush(file) == 0 && !ferror(file);
-  if (fclose(file) != 0) written = false;
-  if (!written) fprintf(stderr, " Cannot write results file %s\n", path);
+bool FinishFile(ResultsWriter* results, unsigned pauseMs) {
+  WriteSystemDescription(results->file);
+  const bool written = CloseResultsFile(results);
   if (pauseMs) plat::SleepMilliseconds(pauseMs);
   return written;
 }
 
 // Ends the program after an interrupt: thread 2 is let go, and the results file keeps
 // what was written before (its header).
-int StopInterrupted(FILE* file) {
+int StopInterrupted(ResultsWriter* results) {
   plat::ResumeThread(Run.Thread2Handle);
   Run.RunFlag = 0;
   plat::CloseThread(Run.Thread2Handle);
   Run.Thread2Handle = nullptr;
-  fclose(file);
+  CloseResultsFile(results);
   return plat::kInterruptedStatus;
 }
 
@@ -156,19 +155,27 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   const char* text = ctime(&now);
   snprintf(Run.StartText, sizeof Run.StartText, "%s", text ? text : "\n");
 
-  FILE* file = fopen(options.resultsPath, "a+");
-  if (!file) {
+  // The file is locked from here to its close: a second copy started in the same
+  // folder waits here, before it measures anything.
+  ResultsWriter results;
+  if (!OpenResultsFile(&results, options.resultsPath)) {
     PrintOpenFailure(console);
     WaitForKey(options, console);
     return 1;
   }
+  FILE* file = results.file;
   WriteFileHeader(file, Run.StartText);
+  // A file that cannot take the header would not take the results either.
+  if (!FlushResultsFile(&results)) {
+    CloseResultsFile(&results);
+    return 1;
+  }
 
   if (!ProcessorInfo.HasSSE) {
     WriteNoSse(file);
     PrintNoSse(console);
     WaitForKey(options, console);
-    FinishFile(file, options.resultsPath, options.pauseMs);
+    FinishFile(&results, options.pauseMs);
     return 1;
   }
 
@@ -178,19 +185,19 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
     const char* failure = " Cannot start the second thread\n\n";
     fputs(failure, file);
     fputs(failure, console);
-    FinishFile(file, options.resultsPath, 0);
+    FinishFile(&results, 0);
     return 1;
   }
   plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal);
   plat::SuspendThread(Run.Thread2Handle);
 
   Calibrate(console, RunAllLoopsTimed, options.runSeconds);
-  if (plat::InterruptRequested()) return StopInterrupted(file);
+  if (plat::InterruptRequested()) return StopInterrupted(&results);
 
   PrintTableHeading(console);
   Run.TotalSeconds = 0.0f;
   RunAllLoops(console);
-  if (plat::InterruptRequested()) return StopInterrupted(file);
+  if (plat::InterruptRequested()) return StopInterrupted(&results);
 
   Run.Mwips = MwipsOf(Run.TargetPasses, Run.TotalSeconds);
   PrintMwips(console, Run);
@@ -204,7 +211,7 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   plat::CloseThread(Run.Thread2Handle);
   Run.Thread2Handle = nullptr;
 
-  bool written = FinishFile(file, options.resultsPath, options.pauseMs);
+  bool written = FinishFile(&results, options.pauseMs);
   if (written) ReportResultsAppended(options.resultsPath);
   // Started on a console of its own (from Explorer), its window would close with the
   // figures: keep it open until a key is pressed.

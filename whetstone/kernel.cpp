@@ -54,19 +54,22 @@ void PassN3(WhetstoneState* s) {
 
 // The indices are masked to 0..3 so that a pass started from any state (thread 2
 // may finish a pass of another loop after the set-up) never stores outside E.
+// The working copies are unsigned: from such a state the products can overflow, and
+// unsigned arithmetic wraps as the processor's integer instructions do (signed
+// overflow would be undefined). Each figure is the same 32-bit signed value.
 void PassN4(WhetstoneState* s) {
-  int32_t j = s->J, k = s->K, l = s->L;
+  uint32_t j = static_cast<uint32_t>(s->J), k = static_cast<uint32_t>(s->K), l = static_cast<uint32_t>(s->L);
   float* e = s->E;
   for (int32_t i = 0; i < Count4; ++i) {
     j = j * (k - j) * (l - k);
     k = l * k - (l - j) * k;
     l = (l - k) * (k + j);
-    e[(l - 2) & 3] = static_cast<float>(j + k + l);
-    e[(k - 2) & 3] = static_cast<float>(j * k * l);
+    e[(l - 2) & 3] = static_cast<float>(static_cast<int32_t>(j + k + l));
+    e[(k - 2) & 3] = static_cast<float>(static_cast<int32_t>(j * k * l));
   }
-  s->J = j;
-  s->K = k;
-  s->L = l;
+  s->J = static_cast<int32_t>(j);
+  s->K = static_cast<int32_t>(k);
+  s->L = static_cast<int32_t>(l);
 }
 
 void PassN7(WhetstoneState* s) {

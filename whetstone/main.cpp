@@ -8,6 +8,7 @@
 #include "measure/build_info.h"
 #include "measure/command_help.h"
 #include "measure/progress.h"
+#include "platform/platform.h"
 #include "platform/interrupt.h"
 #include "whetstone/driver.h"
 #include "whetstone/report.h"
@@ -46,6 +47,8 @@ const ProgressSink kConsoleSink = {nullptr, PrintResultsAppended};
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard descriptor must not be taken by a file.
+  plat::OpenStandardDescriptors();
   std::vector<std::string> tokens(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   switch (FindInfoRequest(tokens)) {
     case InfoRequest::Help:

@@ -1,24 +1,26 @@
 // The process-wide state of one benchmark run, shared by the main thread and thread 2
-// without locks: every shared word is written by one thread only.
+// without locks: every shared word is written by one thread only, and is a relaxed
+// atomic so that the other thread's reads are well defined.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/relaxed_atomic.h"
 #include "whetstone/kernel.h"
 
 struct RunState {
   // Written by the main thread, read by thread 2.
-  volatile int32_t CalibrationCount;  // calibration run in progress; 0 in the measured run
-  volatile int32_t TargetPasses;      // passes of each loop, both threads together (x 100)
-  volatile int32_t CurrentLoop;       // loop thread 2 works on; 0 before the first
-  volatile int32_t MainPasses;        // passes the main thread has begun in this loop
-  volatile int32_t RunFlag;           // thread 2 loops while non-zero
+  RelaxedAtomic<int32_t> CalibrationCount;  // calibration run in progress; 0 in the measured run
+  RelaxedAtomic<int32_t> TargetPasses;      // passes of each loop, both threads together (x 100)
+  RelaxedAtomic<int32_t> CurrentLoop;       // loop thread 2 works on; 0 before the first
+  RelaxedAtomic<int32_t> MainPasses;        // passes the main thread has begun in this loop
+  RelaxedAtomic<int32_t> RunFlag;           // thread 2 loops while non-zero
   // Thread 2 counts every step it begins in Thread2Count (written by thread 2 only);
   // the main thread notes the count at the start of each loop in Thread2Base while
   // thread 2 is suspended, so Thread2Passes() is thread 2's passes in this loop.
-  volatile int32_t Thread2Count;
-  volatile int32_t Thread2Base;
+  RelaxedAtomic<int32_t> Thread2Count;
+  RelaxedAtomic<int32_t> Thread2Base;
   int32_t Thread2Passes() const { return Thread2Count - Thread2Base; }
 
   plat::Thread Thread2Handle;

@@ -27,6 +27,12 @@ TEST_F(ProgramTest, OptionsSetTheRunSettings) {
       {{"L", "DATA.TXT"}, 0.05, 10, "DATA.TXT", 1},           // the value starts with D too
       {{"M", "X", "P"}, 0.05, 10, "Quindle.txt", 0},          // no number, no value: unchanged
       {{"MILLI", "20", "PASSES", "3"}, 0.02, 3, "Quindle.txt", 0},
+      // Beyond the 32-bit range, held at the end the value lies beyond (a 32-bit long
+      // reads the same way).
+      {{"P", "-99999999999999999999"}, 0.05, 1, "Quindle.txt", 0},
+      {{"P", "-2147483649", "M", "-2147483649"}, 0.001, 1, "Quindle.txt", 0},
+      {{"P", "2147483648", "M", "99999999999999999999"}, 2147483.647, 2147483647, "Quindle.txt", 0},
+      {{"P", "2147483647"}, 0.05, 2147483647, "Quindle.txt", 0},
   };
   for (const Case& c : cases) {
     ResetBusSettings();
@@ -72,7 +78,7 @@ TEST_F(ProgramTest, CommandsExitAndRun) {
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/Q.TXT");
   BusCommand(shell::kCommandRun);  // cannot start: the program is to end, the panel is rebuilt
   EXPECT_EQ(shell::QuitFlag, 1);
-  EXPECT_EQ(shell::ExitStatus, 0);
+  EXPECT_EQ(shell::ExitStatus, 1);  // failed runs fail the process in every mode
   EXPECT_EQ(display.panels.size(), 1u);
   DestroyTestPanel();
 }

@@ -196,7 +196,7 @@ TEST_F(RunTest, MemoryThatCannotBeHadEndsTheProgramAndChangesNothing) {
       EXPECT_EQ(RunAllCpuTests(), 0);
       EXPECT_EQ(blockLog.released, failAt) << "blocks obtained before the failure are freed";
       EXPECT_EQ(shell::QuitFlag, 1);
-      EXPECT_EQ(shell::ExitStatus, autoRun);
+      EXPECT_EQ(shell::ExitStatus, 1) << "in every mode";
       EXPECT_EQ(CpuTestState, 10);
       EXPECT_EQ(CpuTestResults[3][1], before);
       EXPECT_EQ(ResultsSaved, 1);

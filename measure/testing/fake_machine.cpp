@@ -86,7 +86,7 @@ void ResetMeasurementState() {
   ProcessorInfo.BrandString[0] = ' ';
   std::memset(&TscSample, 0, sizeof TscSample);
   std::memset(&SystemDescription, 0, sizeof SystemDescription);
-  std::memset(&Timer, 0, sizeof Timer);
+  Timer = TimerState{0, 0.0, 0};
 }
 
 FakeMachineScope::FakeMachineScope(FakeMachine* m) {

@@ -152,7 +152,7 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   EXPECT_EQ(1, shell::QuitFlag);
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_NE(nullptr, RunningLog);  // the log stays; the program ends
-  EXPECT_EQ(0, shell::ExitStatus);
+  EXPECT_EQ(1, shell::ExitStatus);
 }
 
 // A press made before the run (on the idle panel, or to close a menu) leaves the
@@ -224,7 +224,7 @@ TEST_F(RunTest, EarlyEnds) {
     failAllocation = !c.badFile;
     EXPECT_EQ(0, RunMemoryTests());
     EXPECT_EQ(1, shell::QuitFlag);
-    EXPECT_EQ(c.autoRun ? 1 : 0, shell::ExitStatus);
+    EXPECT_EQ(1, shell::ExitStatus);  // in every mode
     if (c.text) {
       ASSERT_EQ(1u, display.messages.size());
       EXPECT_EQ(c.text, display.messages[0].text);
@@ -242,6 +242,35 @@ TEST_F(RunTest, EarlyEnds) {
       header = header.substr(0, header.find(" 1 Thread\n") + 10);
       EXPECT_EQ(header + " Cannot allocate memory\n\n", ReadAll(kFile));
     }
+  }
+}
+
+// A worker or a semaphore that cannot be made ends the run as memory that cannot be
+// had does: no two-thread figure, the record ended with the cause, a failing status.
+TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
+  for (bool autoRun : {false, true}) {
+    SCOPED_TRACE(autoRun ? "auto-run" : "interactive");
+    InstallMemory(31);
+    std::remove(kFile);
+    display.messages.clear();
+    shell::QuitFlag = 0;
+    shell::ExitStatus = 0;
+    shell::AutoRunOption = autoRun;
+    RunHooks.measurePair = [](int, int, int) {
+      PairResult failed{0.0, 0.0};
+      failed.failure = "Cannot start a thread";
+      return failed;
+    };
+    EXPECT_EQ(0, RunMemoryTests());
+    std::string want = Report(6, false);
+    want = want.substr(0, want.find(" Serial RD1") + 11) + "\n\n Cannot start a thread\n\n";
+    EXPECT_EQ(want, ReadAll(kFile));
+    EXPECT_EQ(1, shell::QuitFlag);
+    EXPECT_EQ(1, shell::ExitStatus);
+    EXPECT_EQ(nullptr, IndexArray);
+    EXPECT_EQ(0, TestsRunning);
+    ASSERT_EQ(autoRun ? 0u : 1u, display.messages.size());
+    if (!autoRun) EXPECT_EQ(" Cannot start a thread", display.messages[0].text);
   }
 }
 

@@ -38,7 +38,9 @@ struct ThreadImpl {
   sem_t started;  // posted once tid is known
   sem_t stopped;  // posted by the suspend handler once the thread waits
   sem_t done;     // posted when the body has returned (and re-posted by waiters)
-  volatile sig_atomic_t resumes = 0;  // ResumeThread calls that released the thread
+  // ResumeThread calls that released the thread: written by the controlling thread,
+  // read by the suspend handler on the stopped one (lock-free, so safe in a handler).
+  std::atomic<int> resumes{0};
   int suspendCount = 0;  // used only by the controlling thread
   std::atomic<int> refs{2};  // the handle and the running thread
 };
@@ -62,9 +64,9 @@ void OnSuspendSignal(int) {
   ThreadImpl* self = currentThread;
   if (!self) return;
   int savedErrno = errno;
-  const sig_atomic_t target = self->resumes + 1;
+  const int target = self->resumes.load(std::memory_order_relaxed) + 1;
   sem_post(&self->stopped);
-  while (self->resumes != target) sigsuspend(&waitMask);
+  while (self->resumes.load(std::memory_order_relaxed) != target) sigsuspend(&waitMask);
   errno = savedErrno;
 }
 
@@ -216,7 +218,7 @@ void SuspendThread(Thread t) {
 void ResumeThread(Thread t) {
   if (t->suspendCount == 0) return;
   if (--t->suspendCount > 0) return;
-  t->resumes = t->resumes + 1;
+  t->resumes.fetch_add(1, std::memory_order_relaxed);
   if (sem_trywait(&t->done) == 0) {
     sem_post(&t->done);
     return;

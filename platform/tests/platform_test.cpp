@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/relaxed_atomic.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -10,8 +11,9 @@
 
 namespace {
 
-volatile uint32_t spinCount = 0;
-volatile int keepSpinning = 1;
+// Shared with the spinning thread.
+RelaxedAtomic<uint32_t> spinCount = 0;
+RelaxedAtomic<int> keepSpinning = 1;
 
 void Spin(void*) {
   while (keepSpinning) spinCount = spinCount + 1;

@@ -143,7 +143,7 @@ TEST(RunAllLoopsTest, ResultsComeFromTheFirstCalibrationRun) {
   EXPECT_EQ(out.Text(), "");  // calibration runs print nothing themselves
 }
 
-volatile int idleRunning;
+RelaxedAtomic<int> idleRunning;
 void IdleBody(void*) {
   while (idleRunning) plat::SleepMilliseconds(1);
 }
@@ -370,7 +370,8 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
 }
 
 #ifdef __linux__
-// Writes that fail (here: a full device) make the run report failure.
+// Writes that fail (here: a full device) make the run report failure, and a file that
+// cannot take the header is not measured for.
 TEST_F(ProgramTest, FailedWritesGiveAFailingStatus) {
   Capture console;
   ProgramOptions options;
@@ -380,7 +381,8 @@ TEST_F(ProgramTest, FailedWritesGiveAFailingStatus) {
   options.pauseMs = 0;
   options.waitForKey = CountKey;
   EXPECT_EQ(RunWhetstoneProgram(options), 1);
-  EXPECT_NE(console.Text().find("\nMWIPS "), std::string::npos);
+  EXPECT_EQ(console.Text(), ConsoleBanner());
+  EXPECT_EQ(::Run.Thread2Handle, nullptr);
 }
 #endif
 

@@ -1,0 +1,80 @@
+#include "measure/results_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+void Fail(ResultsWriter* results, int error) {
+  if (results->error) return;
+  results->error = error ? error : EIO;
+  std::fprintf(stderr, "%s\n", ResultsFileFailureText(*results));
+  std::fflush(stderr);
+  // Remove the cut record: the file keeps the records of earlier runs whole. The file
+  // is unbuffered, so nothing of this record is left to reach it later. (A device such
+  // as /dev/full cannot be cut; nothing reached it anyway.)
+  if (results->file && results->recordStart >= 0) plat::TruncateFile(results->file, results->recordStart);
+}
+
+// The reason a write failed. The failing write was an earlier fprintf, whose errno may
+// be gone by now: one more byte is written to learn it (the record is cut back anyway).
+int WriteErrorOf(FILE* file) {
+  std::clearerr(file);
+  errno = 0;
+  if (std::fputc('\n', file) != EOF && std::fflush(file) == 0 && !std::ferror(file)) return EIO;
+  return errno ? errno : EIO;
+}
+
+}  // namespace
+
+bool OpenResultsFile(ResultsWriter* results, const char* path) {
+  *results = ResultsWriter();
+  results->path = path;
+  FILE* file = std::fopen(path, "a+");
+  if (!file) {
+    const int error = errno;
+    std::fprintf(stderr, "Cannot open results file %s: %s\n", path, std::strerror(error));
+    std::fflush(stderr);
+    return false;
+  }
+  // Every write goes straight to the file, so a failure shows at the write that failed
+  // and no buffered part of a record can follow once the record has been cut.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  // A file system without locks still takes the record, as before locks were used.
+  if (plat::TryLockFile(file) == plat::LockOutcome::HeldElsewhere) {
+    std::fprintf(stderr, "Waiting for another run to finish writing %s\n", path);
+    std::fflush(stderr);
+    plat::LockFile(file);
+  }
+  results->file = file;
+  results->recordStart = plat::FileLength(file);
+  return true;
+}
+
+bool FlushResultsFile(ResultsWriter* results) {
+  if (!results->file) return false;
+  if (results->error) return false;
+  if (std::fflush(results->file) != 0 || std::ferror(results->file)) Fail(results, WriteErrorOf(results->file));
+  return results->error == 0;
+}
+
+bool CloseResultsFile(ResultsWriter* results) {
+  if (!results->file) return results->error == 0;
+  FlushResultsFile(results);
+  plat::UnlockFile(results->file);
+  errno = 0;
+  const bool closed = std::fclose(results->file) == 0;
+  const int error = errno;
+  results->file = nullptr;
+  if (!closed) Fail(results, error);
+  return results->error == 0;
+}
+
+const char* ResultsFileFailureText(const ResultsWriter& results) {
+  static char text[512];
+  std::snprintf(text, sizeof text, "Cannot write results file %s: %s", results.path ? results.path : "",
+                std::strerror(results.error ? results.error : EIO));
+  return text;
+}

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Runs the built programs against the faults a results file can meet and checks, for
+each case, the message, the exit status and what the results file holds afterwards.
+
+usage: fault_cases.py <bin dir> <build bits> <bus record checker> [case ...]
+FAULT_RUNNER, when set, runs the programs (scripts/wine-run.sh for the Windows builds,
+which take the cases that apply there: no memory limits or closed descriptors).
+Prints one line per case ("PASS", "FAIL" or "SKIP" with what was seen) and ends with
+"N passed, N failed, N skipped". Without case names every case runs.
+"""
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BIN, BITS, CHECK_RECORD = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
+WANTED = sys.argv[4:]
+RUNNER = [os.environ["FAULT_RUNNER"]] if os.environ.get("FAULT_RUNNER") else []
+EXE = ".exe" if RUNNER else ""
+SORVET, KESTRUM, QUINDLE, DUNMO = ("%s/%s%s%s" % (BIN, name, BITS, EXE) for name in ("sorvet", "kestrum", "quindle", "dunmo"))
+WINDOWS_CASES = ("full-device", "full-disk", "two-copies", "unopenable", "clamp-negative", "clamp-below-long")
+FAST_BUS = ["a", "m", "5", "p", "1"]  # a whole bus record in about two seconds
+EARLIER = " an earlier record\n\n"
+COLUMNS = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2"
+# ulimit -v values (KB) under which each program has its buffers but no worker thread.
+# A sanitizer's shadow memory needs far more address space than any such limit.
+# The same values serve the 32-bit and the 64-bit builds.
+LIMITS = None if os.environ.get("FAULT_SANITIZED") else {"kestrum": 112000, "quindle": 279000, "dunmo": 16000}
+
+
+class Skip(Exception):
+    pass
+
+
+class Fault(Exception):
+    pass
+
+
+def run(command, cwd, limit_kb=None, stdin=subprocess.DEVNULL, timeout=180, close=()):
+    """Runs command in cwd; limit_kb sets ulimit -v, close names descriptors to close."""
+    shell = " ".join("'%s'" % c for c in RUNNER + command)
+    for fd in close:
+        shell += " %d>&-" % fd
+    if limit_kb:
+        shell = "ulimit -v %d; exec %s" % (limit_kb, shell)
+    started = time.time()
+    p = subprocess.run(["bash", "-c", shell], cwd=cwd, stdin=stdin, capture_output=True, timeout=timeout)
+    return p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace"), time.time() - started
+
+
+def text(path):
+    with open(path, "rb") as f:
+        return f.read().decode(errors="replace")
+
+
+def expect(condition, what):
+    if not condition:
+        raise Fault(what)
+
+
+def expect_status(status, want_zero, err):
+    if want_zero:
+        expect(status == 0, "exit %d, want 0; stderr %r" % (status, err[-300:]))
+    else:
+        expect(status not in (0, None) and status < 128, "exit %d, want a failure status; stderr %r" % (status, err[-300:]))
+
+
+def full_device(program, name, args, message_name):
+    """The results file is a link to /dev/full: the first write fails, nothing runs on."""
+    def case(work):
+        os.symlink("/dev/full", os.path.join(work, name))
+        status, out, err, took = run([program] + args, work, stdin=subprocess.DEVNULL)
+        expect_status(status, False, err)
+        want = "Cannot write results file %s: No space left on device" % message_name
+        expect(want in err, "stderr %r lacks %r" % (err[-300:], want))
+        return "exit %d, %r, %.0f s" % (status, want, took)
+    return case
+
+
+def bus_record_count(path, count):
+    p = subprocess.run([sys.executable, CHECK_RECORD, path, "8" if BITS == "64" else "4", BITS, str(count)],
+                       capture_output=True)
+    expect(p.returncode == 0, "records not as the format: %s" % p.stdout.decode()[-400:])
+
+
+def full_disk(work):
+    """A small tmpfs whose last page leaves room for part of a bus record: the record is
+    cut by a full disk mid-line, and the file keeps only the earlier record."""
+    mount = os.path.join(work, "disk")
+    os.mkdir(mount)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mount], capture_output=True).returncode:
+        raise Skip("cannot mount a tmpfs here")
+    try:
+        earlier = EARLIER + "x" * (4096 - 600 - len(EARLIER) - 1) + "\n"  # 600 bytes free in its page
+        with open(os.path.join(mount, "Quindle.txt"), "w") as f:
+            f.write(earlier)
+        subprocess.run(["dd", "if=/dev/zero", "of=" + os.path.join(mount, "filler"), "bs=4k"], capture_output=True)
+        status, out, err, took = run([QUINDLE] + FAST_BUS, mount)
+        expect_status(status, False, err)
+        expect("Cannot write results file Quindle.txt: No space left on device" in err, "stderr %r" % err[-300:])
+        after = text(os.path.join(mount, "Quindle.txt"))
+        expect(after == earlier, "file is %d bytes, want the earlier %d: %r" % (len(after), len(earlier), after[len(earlier) - 20:][:200]))
+        return "exit %d, message, file holds only the earlier record, %.0f s" % (status, took)
+    finally:
+        subprocess.run(["umount", mount], capture_output=True)
+
+
+def two_copies(work):
+    """Two bus runs in one folder: the second waits for the first and says so once; the
+    file holds two whole records one after the other. The second runs with standard
+    error closed as well: its waiting message must not land in the results file."""
+    first = subprocess.Popen(RUNNER + [QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE)
+    time.sleep(1.5 if RUNNER else 0.3)
+    second = subprocess.Popen(RUNNER + [QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
+    third = subprocess.Popen(["bash", "-c", "%s %s 2>&-" % (" ".join("'%s'" % c for c in RUNNER + [QUINDLE]), " ".join(FAST_BUS))], cwd=work,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    err1, err2 = first.communicate(timeout=120)[1].decode(), second.communicate(timeout=120)[1].decode()
+    third.wait(timeout=120)
+    for p in (first, second, third):
+        expect(p.returncode == 0, "a copy exited %d" % p.returncode)
+    expect("Waiting" not in err1, "the first copy waited: %r" % err1)
+    waits = err2.count("Waiting for another run to finish writing Quindle.txt")
+    expect(waits == 1, "the second copy said %d times that it waits: %r" % (waits, err2))
+    bus_record_count(os.path.join(work, "Quindle.txt"), 3)
+    return "all exit 0, the second said once that it waits, three whole records"
+
+
+def memory_limit(program, limit_kb, args, name, record_end):
+    """Under a memory limit the buffers can be had but the worker threads cannot."""
+    def case(work):
+        if not LIMITS:
+            raise Skip("no memory limits for this build")
+        status, out, err, took = run([program] + args, work, limit_kb=LIMITS[limit_kb])
+        expect_status(status, False, err)
+        expect("Cannot start a thread" in err, "stderr %r" % err[-300:])
+        if record_end:
+            after = text(os.path.join(work, name))
+            expect(after.endswith(record_end), "record ends %r" % after[-120:])
+        return "ulimit -v %d: exit %d, %r, %.0f s" % (LIMITS[limit_kb], status, err.strip().splitlines()[-1], took)
+    return case
+
+
+def closed_output(work):
+    """Started with standard output closed, the console text must not
+    land in the results file."""
+    status, out, err, took = run([SORVET], work, close=(1,), timeout=240)
+    expect_status(status, True, err)
+    after = text(os.path.join(work, "Whets.txt"))
+    expect("Calibrate" not in after and "Loop content" not in after, "console text in Whets.txt: %r" % after[:300])
+    expect(after.startswith(" " + "*" * 56 + "\n\n Whetstone ") and after.endswith("\n\n"), "record %r" % after[:200])
+    return "exit 0, Whets.txt holds only its record, %.0f s" % took
+
+
+def closed_error(work):
+    """With standard error closed, the failure message of a run must not land in its
+    results file (here a bus run whose reader threads cannot start)."""
+    if not LIMITS:
+        raise Skip("no memory limits for this build")
+    status, out, err, took = run([QUINDLE] + FAST_BUS, work, limit_kb=LIMITS["quindle"], close=(2,))
+    expect_status(status, False, err)
+    after = text(os.path.join(work, "Quindle.txt"))
+    expect(after.endswith(COLUMNS + "\n\n\n Cannot start a thread\n\n"), "record ends %r" % after[-160:])
+    return "exit %d, the record ends with its own failure line only" % status
+
+
+def clamped(value, want):
+    """A P value far outside the range: the run takes the nearest allowed value."""
+    def case(work):
+        status, out, err, took = run([QUINDLE, "a", "m", "5", "p", value], work, timeout=120)
+        expect_status(status, True, err)
+        bus_record_count(os.path.join(work, "Quindle.txt"), 1)
+        return "p %s runs as p %s: exit 0 in %.0f s" % (value, want, took)
+    return case
+
+
+def unopenable(work):
+    """A results file that cannot be opened: the program's own text, and the path and the
+    reason beside it on standard error."""
+    status, out, err, took = run([QUINDLE] + FAST_BUS + ["L", "missing/Q.txt"], work)
+    expect_status(status, False, err)
+    # The name arrives upper-cased or as typed, whichever the command line gives.
+    want = "Cannot open results file MISSING/Q.TXT: No such file or directory"
+    expect(want.lower() in err.lower() and "Cannot open log file" in err, "stderr %r" % err)
+    return "exit %d, %r" % (status, want)
+
+
+CASES = [
+    ("full-device sorvet", full_device(SORVET, "Whets.txt", [], "Whets.txt")),
+    ("full-device kestrum", full_device(KESTRUM, "Vimbrel.txt", ["a"], "Vimbrel.txt")),
+    ("full-device quindle", full_device(QUINDLE, "Quindle.txt", FAST_BUS, "Quindle.txt")),
+    ("full-device dunmo", full_device(DUNMO, "CPUInfo.txt", ["a"], "CPUInfo.txt")),
+    ("full-disk quindle", full_disk),
+    ("two-copies quindle", two_copies),
+    ("threads kestrum", memory_limit(KESTRUM, "kestrum", ["a"], "Vimbrel.txt", "\n\n Cannot start a thread\n\n")),
+    ("threads quindle", memory_limit(QUINDLE, "quindle", FAST_BUS, "Quindle.txt", "\n\n Cannot start a thread\n\n")),
+    ("threads dunmo", memory_limit(DUNMO, "dunmo", ["a"], "CPUInfo.txt", None)),
+    ("closed-stdout sorvet", closed_output),
+    ("closed-stderr quindle", closed_error),
+    ("unopenable quindle", unopenable),
+    ("clamp-negative quindle", clamped("-99999999999999999999", "1")),
+    ("clamp-below-long quindle", clamped("-2147483649", "1")),
+]
+
+
+# ThreadSanitizer cannot deliver the suspend signal to a thread that never calls the C
+# library, so under it the runs that suspend busy worker threads never end.
+SUSPENDS_BUSY_THREADS = ("full-device dunmo", "closed-stdout sorvet")
+
+
+def attempt(name, case):
+    work = tempfile.mkdtemp(prefix="fault_")
+    try:
+        if os.environ.get("FAULT_SANITIZED") == "thread" and name in SUSPENDS_BUSY_THREADS:
+            raise Skip("suspends busy threads, which ThreadSanitizer cannot")
+        return name, "PASS", case(work)
+    except Skip as e:
+        return name, "SKIP", str(e)
+    except Fault as e:
+        return name, "FAIL", str(e)
+    except subprocess.TimeoutExpired as e:
+        return name, "FAIL", "did not end within %d s" % e.timeout
+    except OSError as e:  # a file the case reads is missing, say
+        return name, "FAIL", str(e)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    cases = [(n, c) for n, c in CASES if not WANTED or n in WANTED or n.split()[0] in WANTED]
+    if RUNNER:
+        cases = [(n, c) for n, c in cases if n.split()[0] in WINDOWS_CASES]
+    counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
+    # The lock case runs on its own; the others can share the machine.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        results = list(pool.map(lambda nc: attempt(*nc), [c for c in cases if not c[0].startswith("two-copies")]))
+    results += [attempt(*c) for c in cases if c[0].startswith("two-copies")]
+    for name, verdict, detail in results:
+        counts[verdict] += 1
+        print("%-26s %s  %s" % (name, verdict, detail))
+    print("%d passed, %d failed, %d skipped" % (counts["PASS"], counts["FAIL"], counts["SKIP"]))
+    return 1 if counts["FAIL"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

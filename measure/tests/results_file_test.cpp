@@ -1,0 +1,128 @@
+// The shared results-file writer: records appended whole, a second writer waiting for
+// the first, and failures said with the path and the reason, the record cut back.
+#include "measure/results_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "measure/testing/text_capture.h"
+
+#if defined(__linux__)
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const char* kPath = "results_file_test.txt";
+
+void WriteFile(const char* path, const char* text) {
+  FILE* f = std::fopen(path, "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(text, f);
+  std::fclose(f);
+}
+
+class ResultsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::remove(kPath); }
+  void TearDown() override { std::remove(kPath); }
+};
+
+TEST_F(ResultsFileTest, AppendsARecordAfterTheEarlierOnes) {
+  WriteFile(kPath, "earlier\n");
+  ResultsWriter results;
+  ASSERT_TRUE(OpenResultsFile(&results, kPath));
+  std::fputs("first line\n", results.file);
+  EXPECT_TRUE(FlushResultsFile(&results));
+  std::fprintf(results.file, "%d\n", 2);
+  EXPECT_TRUE(CloseResultsFile(&results));
+  EXPECT_EQ(results.file, nullptr);
+  EXPECT_EQ(FileText(kPath), "earlier\nfirst line\n2\n");
+}
+
+TEST_F(ResultsFileTest, AFileThatCannotBeOpenedSaysWhereAndWhy) {
+  testing::internal::CaptureStderr();
+  ResultsWriter results;
+  EXPECT_FALSE(OpenResultsFile(&results, "no_such_dir/out.txt"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot open results file no_such_dir/out.txt: No such file or directory\n");
+  EXPECT_EQ(results.file, nullptr);
+  EXPECT_FALSE(CloseResultsFile(&results) && results.file);
+}
+
+// A second writer of the same file waits until the first has closed it, says so once,
+// and its record follows the first one whole.
+TEST_F(ResultsFileTest, ASecondWriterWaitsForTheFirst) {
+  ResultsWriter first;
+  ASSERT_TRUE(OpenResultsFile(&first, kPath));
+  std::fputs("first: header\n", first.file);
+  ASSERT_TRUE(FlushResultsFile(&first));
+
+  testing::internal::CaptureStderr();
+  bool secondOpened = false;
+  std::thread second([&] {
+    ResultsWriter results;
+    ASSERT_TRUE(OpenResultsFile(&results, kPath));
+    secondOpened = true;
+    std::fputs("second: whole\n", results.file);
+    EXPECT_TRUE(CloseResultsFile(&results));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::fputs("first: body\n", first.file);
+  EXPECT_TRUE(CloseResultsFile(&first));
+  second.join();
+  EXPECT_TRUE(secondOpened);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("Waiting for another run to finish writing ") + kPath + "\n");
+  EXPECT_EQ(FileText(kPath), "first: header\nfirst: body\nsecond: whole\n");
+}
+
+#if defined(__linux__)
+TEST_F(ResultsFileTest, AFullDeviceFailsTheFirstFlushWithItsReason) {
+  testing::internal::CaptureStderr();
+  ResultsWriter results;
+  ASSERT_TRUE(OpenResultsFile(&results, "/dev/full"));
+  std::fputs("header\n", results.file);
+  EXPECT_FALSE(FlushResultsFile(&results));
+  EXPECT_FALSE(FlushResultsFile(&results));  // said once only
+  EXPECT_FALSE(CloseResultsFile(&results));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot write results file /dev/full: No space left on device\n");
+  EXPECT_STREQ(ResultsFileFailureText(results), "Cannot write results file /dev/full: No space left on device");
+}
+
+// A file that stops growing part way through a record (here by a file-size limit, as
+// a full disk does) keeps only the records before it: the cut record is removed.
+TEST_F(ResultsFileTest, ARecordCutShortIsRemoved) {
+  const std::string earlier(100, 'e');
+  WriteFile(kPath, (earlier + "\n").c_str());
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 150;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  testing::internal::CaptureStderr();
+  ResultsWriter results;
+  bool opened = OpenResultsFile(&results, kPath);
+  if (opened) {
+    for (int line = 0; line < 10; ++line) std::fprintf(results.file, "figure line %d\n", line);
+    EXPECT_FALSE(FlushResultsFile(&results));
+    EXPECT_FALSE(CloseResultsFile(&results));
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("Cannot write results file ") + kPath + ": File too large\n");
+  EXPECT_EQ(FileText(kPath), earlier + "\n");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Locks, lengths and truncation of open files, and the standard descriptors, on Windows.
+#include <io.h>
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+namespace {
+
+HANDLE HandleOf(FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
+
+// The whole file, as far as a 64-bit length reaches.
+bool LockWhole(FILE* file, DWORD flags) {
+  HANDLE h = HandleOf(file);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED at = {};
+  return LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at) != 0;
+}
+
+}  // namespace
+
+LockOutcome TryLockFile(FILE* file) {
+  if (LockWhole(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) return LockOutcome::Locked;
+  return GetLastError() == ERROR_LOCK_VIOLATION ? LockOutcome::HeldElsewhere : LockOutcome::Unsupported;
+}
+
+bool LockFile(FILE* file) { return LockWhole(file, LOCKFILE_EXCLUSIVE_LOCK); }
+
+void UnlockFile(FILE* file) {
+  HANDLE h = HandleOf(file);
+  if (h == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED at = {};
+  UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &at);
+}
+
+int64_t FileLength(FILE* file) {
+  LARGE_INTEGER size;
+  HANDLE h = HandleOf(file);
+  if (h == INVALID_HANDLE_VALUE || !GetFileSizeEx(h, &size)) return -1;
+  return size.QuadPart;
+}
+
+bool TruncateFile(FILE* file, int64_t length) { return _chsize_s(_fileno(file), length) == 0; }
+
+// The C runtime keeps descriptors 0, 1 and 2 for standard input, output and error
+// whether or not the process has those handles (a windowed program has none), so a
+// file the program opens never takes their place: nothing to do here.
+void OpenStandardDescriptors() {}
+
+}  // namespace plat
