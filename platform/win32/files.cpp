@@ -10,12 +10,20 @@ namespace {
 
 HANDLE HandleOf(FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
 
-// The whole file, as far as a 64-bit length reaches.
+// Windows locks are mandatory: a locked byte cannot be read by anyone else. The runs
+// agree on one byte far past the end of any results file instead, so they exclude each
+// other while the records stay readable (and copyable) by other programs during a run.
+OVERLAPPED LockedByte() {
+  OVERLAPPED at = {};
+  at.OffsetHigh = 0x7FFFFFFF;
+  return at;
+}
+
 bool LockWhole(FILE* file, DWORD flags) {
   HANDLE h = HandleOf(file);
   if (h == INVALID_HANDLE_VALUE) return false;
-  OVERLAPPED at = {};
-  return LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at) != 0;
+  OVERLAPPED at = LockedByte();
+  return LockFileEx(h, flags, 0, 1, 0, &at) != 0;
 }
 
 }  // namespace
@@ -30,8 +38,8 @@ bool LockFile(FILE* file) { return LockWhole(file, LOCKFILE_EXCLUSIVE_LOCK); }
 void UnlockFile(FILE* file) {
   HANDLE h = HandleOf(file);
   if (h == INVALID_HANDLE_VALUE) return;
-  OVERLAPPED at = {};
-  UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &at);
+  OVERLAPPED at = LockedByte();
+  UnlockFileEx(h, 0, 1, 0, &at);
 }
 
 int64_t FileLength(FILE* file) {
