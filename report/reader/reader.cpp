@@ -114,14 +114,14 @@ void ReadText(std::string_view text, const std::string& fileName, ReadResult* re
   for (size_t i = 0; i < lines.size(); ++i) {
     Program p;
     if (!TitleOf(lines[i], &p)) continue;
-    // Above the title: blank lines, the marker line, blank lines (the Whetstone record
-    // has an empty line between its marker and its title).
+    // Above the title: its marker line, with an empty line between them in the Whetstone
+    // record. Blank lines above the marker stay with the record before, whose end they
+    // tell (the memory speed test marks a cancel with them).
     size_t floor = starts.empty() ? 0 : starts.back().title + 1;
     size_t first = i;
     while (first > floor && Trim(lines[first - 1]).empty()) --first;
     if (first > floor && IsMarkerLine(lines[first - 1])) {
       --first;
-      while (first > floor && Trim(lines[first - 1]).empty()) --first;
     } else {
       first = i;
     }
@@ -147,8 +147,6 @@ void ReadText(std::string_view text, const std::string& fileName, ReadResult* re
   }
 
   for (size_t k = 0; k < starts.size(); ++k) {
-    // The record's own blank lines at its end stay with it; the next record's marker
-    // and the blank lines just above it belong to the next record.
     size_t end = k + 1 < starts.size() ? starts[k + 1].first : lines.size();
     RecordInput in{&lines, starts[k].title, end, &sink};
     Record record;
