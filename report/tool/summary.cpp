@@ -73,7 +73,7 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
       std::string text = "  " + Pad(name, nameWidth, false) + "  " + Pad(unit, unitWidth, false);
       for (size_t c = 0; c < cells.size(); ++c) {
         text += "  " + Pad(cells[c], widths[c], true);
-        if (ratios) text += " " + Pad(ratioCells[c], 6, false);
+        if (ratios && c != block.baseline) text += " " + Pad(ratioCells[c], 6, false);
       }
       while (!text.empty() && text.back() == ' ') text.pop_back();
       out << text << "\n";
