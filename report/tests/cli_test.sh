@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Relative paths only: a Windows program under Wine sees the current folder, not Unix paths.
 cp -r "$fixtures/linux64" "$work/linux64"
-cp -r "$fixtures/linux64" "$work/other"
+cp -r "$fixtures/win64" "$work/win64"
 printf 'not a results file\n' >"$work/notes.txt"
 cd "$work"
 failed=0
@@ -46,19 +46,22 @@ expect err.txt "benchreport: notes.txt: no results records"
 run 2 linux64 --baseline nobody
 expect err.txt 'no run is labelled "nobody"'
 
-# Two machines side by side, the second as the baseline, one of them relabelled.
-run 0 linux64 --label second other --baseline second
-expect out.txt "  second: build 64, Wed Dec 23 17:00:07 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18 (baseline)"
-expect out.txt "  Integer MIPS, 1 thread, pass 1      MIPS        13427 x1.00       13427"
-expect out.txt "  MWIPS           MWIPS       10274 x1.00       10274"
-expect out.txt "Bus speed"
-expect out.txt "Memory speed"
+# Two machines side by side (Linux and Windows records, LF and CRLF), the second
+# relabelled and taken as the baseline.
+run 0 linux64 --label windows win64 --baseline windows
+expect out.txt "  windows: build 64, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, numeric results as expected (baseline)"
+expect out.txt "  MWIPS           MWIPS       10274 x3.06        3361"
+expect out.txt "  Integer MIPS, 1 thread, pass 1      MIPS        13427 x1.00       13443"
+expect out.txt "  Geometric mean                             19898 x0.95         14381 x0.69       20844"
+if [ -s err.txt ]; then echo "FAIL: warnings on real records"; cat err.txt; failed=1; fi
 
-# Exports of one folder agree with its text.
-run 0 linux64 --csv out.csv --json out.json --html out.html
+# Exports agree with the text of each folder.
+run 0 linux64 win64 --csv out.csv --json out.json --html out.html
 expect err.txt "benchreport: report page written to out.html"
 if [ -s out.txt ]; then echo "FAIL: exports printed a summary"; failed=1; fi
-"$python" "$here/check_exports.py" linux64 linux64 out.csv out.json || failed=1
+for run in linux64 win64; do
+  "$python" "$here/check_exports.py" $run $run out.csv out.json || failed=1
+done
 expect out.html "<title>benchreport</title>"
 # JSON to standard output.
 run 0 linux64 --json -

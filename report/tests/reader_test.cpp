@@ -132,6 +132,15 @@ TEST(ReaderTest, FoldersAndMissingPaths) {
   EXPECT_TRUE(report::ReadPath(std::string(REPORT_FIXTURES) + "/linux64", &r));
   EXPECT_EQ(5u, r.records.size());
   EXPECT_TRUE(r.problems.empty());
+  ReadResult windows;  // records of the 64-bit Windows build under Wine, CRLF
+  EXPECT_TRUE(report::ReadPath(std::string(REPORT_FIXTURES) + "/win64", &windows));
+  ASSERT_EQ(4u, windows.records.size());
+  EXPECT_TRUE(windows.problems.empty());
+  for (const auto& record : windows.records) {
+    EXPECT_TRUE(record.complete);
+    EXPECT_EQ("Windows NT", record.machine.osName);
+    EXPECT_EQ("Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus", record.machine.api);
+  }
   ReadResult missing;
   EXPECT_FALSE(report::ReadPath("no/such/folder", &missing));
   ASSERT_EQ(1u, missing.problems.size());
