@@ -60,10 +60,10 @@ void ParseCpuRecord(const RecordInput& in, Record* r) {
     int thread = threads == 1 ? 1 : isFloat ? 2 * floats + 1 : 2 * integers + 2;
     (isFloat ? floats : integers)++;
     counts[threads][isFloat ? 0 : 1]++;
-    std::string test = std::string(w[2]) + " " + std::string(w[3]);
+    std::string_view test = Intern(std::string(w[2]) + " " + std::string(w[3]));
     for (int k = 0; k < 3; ++k)
       r->figures.push_back(Figure{test, threads, threads == 1 ? 0 : thread, k + 1, 0, static_cast<double>(p[k]),
-                                  std::string(w[3])});
+                                  isFloat ? "MFLOPS" : "MIPS"});
   }
   bool integersDone = counts[1][1] == 1 && counts[2][1] == 1 && counts[4][1] == 2;
   bool floatsDone = (counts[1][0] == 1 && counts[2][0] == 1 && counts[4][0] == 2) ||

@@ -134,7 +134,7 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
     }
     if (section == Section::CounterTable || section == Section::ClockTable) {
       int threads = label->thread ? 2 : 1;
-      std::string test = std::string(label->test) + (section == Section::CounterTable ? " counter" : " clock");
+      std::string_view test = Intern(std::string(label->test) + (section == Section::CounterTable ? " counter" : " clock"));
       for (size_t s = 0; s < v.size(); ++s) {
         Figure f{test, threads, label->thread, 0, kSizesKB[s], v[s], "ms"};
         f.detail = true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -32,18 +33,23 @@ struct MachineDescription {
 
 // One measured value. threads is the number of threads of the test; thread is 0 for a
 // figure of the whole test (the sum over threads) and 1.. for one thread's own figure.
+// The names are views of texts that live as long as the program (literals, or Intern's),
+// since a large input holds millions of figures.
 struct Figure {
-  std::string test;     // "Serial RD", "Inc32wds", "Integer MIPS", "MFLOPS 1", "MWIPS", ...
+  std::string_view test;  // "Serial RD", "Inc32wds", "Integer MIPS", "MFLOPS 1", "MWIPS", ...
   int threads = 1;
   int thread = 0;
   int pass = 0;         // CPU speed test: pass 1 to 3; 0 elsewhere
   double sizeKB = 0;    // data size; 0 where the figure has none
   double value = 0;
-  std::string unit;     // "MB/s", "MFLOPS", "MOPS", "MIPS", "MWIPS", "ms", "us", "passes"
+  std::string_view unit;  // "MB/s", "MFLOPS", "MOPS", "MIPS", "MWIPS", "ms", "us", "passes"
   bool detail = false;  // a diagnostic (runtime or calibration table), not a result
 };
 
 enum class Program { Whetstone, Memory, Bus, Cpu };
+// A lasting copy of a name made while reading (the same text gives the same view).
+std::string_view Intern(std::string_view name);
+
 const char* ProgramName(Program p);   // "whetstone", "memory", "bus", "cpu"
 const char* ProgramTitle(Program p);  // "Whetstone benchmark", "Memory speed", ...
 

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "report/reader/record_input.h"
 #include "report/reader/text_lines.h"
 
 namespace report {
+
+std::string_view Intern(std::string_view name) {
+  static std::set<std::string, std::less<>> names;
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return *it;
+}
 
 const char* ProgramName(Program p) {
   switch (p) {
@@ -146,6 +154,9 @@ void ReadText(std::string_view text, const std::string& fileName, ReadResult* re
     return;
   }
 
+  // Room for this file's records, growing by doubling over the files of a folder.
+  size_t needed = result->records.size() + starts.size();
+  if (needed > result->records.capacity()) result->records.reserve(std::max(needed, 2 * result->records.capacity()));
   for (size_t k = 0; k < starts.size(); ++k) {
     size_t end = k + 1 < starts.size() ? starts[k + 1].first : lines.size();
     RecordInput in{&lines, starts[k].title, end, &sink};
@@ -170,10 +181,12 @@ namespace {
 bool ReadWholeFile(const std::filesystem::path& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
+  text->clear();
+  char buffer[1 << 16];
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (!ec) text->reserve(static_cast<size_t>(size));
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text->append(buffer, static_cast<size_t>(in.gcount()));
   return !in.bad();
 }
 
@@ -200,12 +213,9 @@ bool ReadPath(const std::string& path, ReadResult* result) {
         continue;
       }
       // Quietly pass over files of the folder that hold no record at all.
-      ReadResult one;
-      ReadText(text, name, &one);
-      result->bytes += one.bytes;
-      if (one.records.empty()) continue;
-      for (auto& r : one.records) result->records.push_back(std::move(r));
-      for (auto& q : one.problems) result->problems.push_back(std::move(q));
+      size_t records = result->records.size(), problems = result->problems.size();
+      ReadText(text, name, result);
+      if (result->records.size() == records) result->problems.resize(problems);
     }
     return true;
   }

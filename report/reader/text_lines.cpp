@@ -1,23 +1,31 @@
 #include "report/reader/text_lines.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace report {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  lines.reserve(text.size() / 40 + 1);
-  size_t start = 0;
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c == '\n' || c == '\r') {
-      lines.push_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-      start = i + 1;
+  lines.reserve(text.size() / 32 + 1);
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    // The next line end, "\n" or a lone "\r" (the "\r" of "\r\n" is left off the line).
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', (nl ? nl : end) - p));
+    if (cr && cr + 1 != nl) {
+      lines.emplace_back(p, cr - p);
+      p = cr + 1;
+      continue;
     }
+    if (!nl) {
+      lines.emplace_back(p, (cr ? cr : end) - p);
+      break;
+    }
+    lines.emplace_back(p, (cr ? cr : nl) - p);
+    p = nl + 1;
   }
-  if (start < n) lines.push_back(text.substr(start));
   return lines;
 }
 

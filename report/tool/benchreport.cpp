@@ -1,5 +1,6 @@
 // benchreport: reads the suite's results files back and compares, exports and plots them.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -136,5 +137,7 @@ int main(int argc, char** argv) {
       status = 1;
   }
   std::cout.flush();
-  return status;
+  // Everything is written: leave without taking the model apart piece by piece (the
+  // system frees the memory at once, which counts on a large input).
+  std::exit(status);
 }

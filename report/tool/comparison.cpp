@@ -74,7 +74,7 @@ bool Compare(const std::vector<Run>& runs, const std::string& baselineLabel, std
         auto it = rowOf.find(name);
         if (it == rowOf.end()) {
           it = rowOf.emplace(name, block.rows.size()).first;
-          block.rows.push_back(ComparisonRow{name, f.unit, std::vector<double>(block.columns.size(), kNaN)});
+          block.rows.push_back(ComparisonRow{name, std::string(f.unit), std::vector<double>(block.columns.size(), kNaN)});
         }
         block.rows[it->second].values[c] = f.value;
       }

@@ -1,6 +1,9 @@
 // The self-contained page: the template with Chart.js and the report's data put in.
 #include <cmath>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
@@ -12,29 +15,15 @@ namespace {
 
 nlohmann::json NumberOrNull(double v) { return std::isnan(v) ? nlohmann::json(nullptr) : nlohmann::json(v); }
 
-nlohmann::json PageData(const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
-  nlohmann::json data;
-  data["schemaVersion"] = kSchemaVersion;
-  data["runs"] = nlohmann::json::array();
-  data["problems"] = nlohmann::json::array();
-  for (const Run& run : runs) {
-    nlohmann::json j{{"label", run.label}, {"input", run.input}};
-    j["records"] = nlohmann::json::array();
-    for (const Record& r : run.data.records) {
-      nlohmann::json rec = RecordJson(r, false);
-      rec.erase("machine");
-      rec["machine"] = MachineText(r.machine);
-      // Figures as [test, threads, thread, pass, sizeKB, value, unit]: results only.
-      nlohmann::json figures = nlohmann::json::array();
-      for (const Figure& f : r.figures)
-        if (!f.detail) figures.push_back({f.test, f.threads, f.thread, f.pass, f.sizeKB, f.value, f.unit});
-      rec["figures"] = std::move(figures);
-      j["records"].push_back(std::move(rec));
-    }
-    data["runs"].push_back(std::move(j));
-    for (const Problem& p : run.data.problems) data["problems"].push_back(ProblemJson(p));
+// The runs (as the JSON export writes them) and the comparison blocks.
+std::string PageData(const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
+  std::ostringstream data;
+  data << "{\"schemaVersion\":" << kSchemaVersion << ",\"runs\":[";
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (k) data << ",";
+    AppendRunJson(data, runs[k]);
   }
-  data["blocks"] = nlohmann::json::array();
+  nlohmann::json list = nlohmann::json::array();
   for (const ComparisonBlock& b : blocks) {
     nlohmann::json j{{"program", ProgramName(b.program)}, {"title", ProgramTitle(b.program)}, {"baseline", b.baseline}};
     j["columns"] = nlohmann::json::array();
@@ -48,9 +37,10 @@ nlohmann::json PageData(const std::vector<Run>& runs, const std::vector<Comparis
     }
     j["geomeans"] = nlohmann::json::array();
     for (double v : b.geomeans) j["geomeans"].push_back(NumberOrNull(v));
-    data["blocks"].push_back(std::move(j));
+    list.push_back(std::move(j));
   }
-  return data;
+  data << "],\"blocks\":" << list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "}";
+  return data.str();
 }
 
 void Replace(std::string* text, const std::string& mark, const std::string& with) {
@@ -61,7 +51,7 @@ void Replace(std::string* text, const std::string& mark, const std::string& with
 }  // namespace
 
 void WriteHtml(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
-  std::string json = PageData(runs, blocks).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string json = PageData(runs, blocks);
   // Inside a script element no "</" may appear; "<\/" is the same JSON text.
   std::string safe;
   safe.reserve(json.size());

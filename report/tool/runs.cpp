@@ -41,7 +41,7 @@ std::string SizeText(double kb) {
 }
 
 std::string FigureName(Program program, const Figure& f) {
-  std::string name = f.test;
+  std::string name(f.test);
   if (program == Program::Whetstone) {
     if (f.thread) name += ", thread " + std::to_string(f.thread);
     return name;
