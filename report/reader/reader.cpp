@@ -59,7 +59,8 @@ void RecordInput::Unexpected(size_t i) const {
 
 std::string DateAtEnd(std::string_view title, std::string* before) {
   auto words = Tokens(title);
-  if (words.size() < 5) {
+  // A date text ends with its time of day and then the year: "Wed Dec 23 17:00:02 2026".
+  if (words.size() < 5 || words[words.size() - 2].find(':') == std::string_view::npos) {
     if (before) *before = std::string(Trim(title));
     return std::string();
   }
