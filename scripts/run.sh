@@ -23,4 +23,15 @@ run quindle64 a
 run kestrum64 a
 echo "Results files are in $PWD:"
 ls -1
+# The report of these runs: tables and charts in one page that works offline.
+if [ -x "$bin/benchreport" ]; then
+  cd ..
+  if "$bin/benchreport" results/ --html results/report.html; then
+    echo "Report page: $PWD/results/report.html"
+  else
+    echo "benchreport could not read every results file (see: $bin/benchreport results/)" >&2
+    [ -f results/report.html ] && echo "Report page: $PWD/results/report.html"
+    status=1
+  fi
+fi
 exit $status

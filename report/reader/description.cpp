@@ -1,0 +1,105 @@
+// The nine-line machine description, field by field.
+#include <string>
+
+#include "report/reader/record_input.h"
+#include "report/reader/text_lines.h"
+
+namespace report {
+
+namespace {
+
+// "<a> MB, Free <b> MB" after the given prefix.
+bool MemoryFigures(std::string_view line, std::string_view prefix, int64_t* total, int64_t* free) {
+  line = Trim(line);
+  if (!StartsWith(line, prefix)) return false;
+  auto t = Tokens(line.substr(prefix.size()));
+  // <total> MB, Free <free> MB
+  return t.size() == 5 && t[1] == "MB," && t[2] == "Free" && t[4] == "MB" && ToInt(t[0], total) &&
+         ToInt(t[3], free);
+}
+
+void ParseCpuLine(std::string_view line, MachineDescription* m) {
+  line = Trim(line);
+  if (StartsWith(line, "CPU Type ")) {
+    m->cpuType = std::string(Trim(line.substr(9)));
+    return;
+  }
+  // CPU <vendor>, Features Code XXXXXXXX, Model Code XXXXXXXX
+  size_t f = line.find(", Features Code ");
+  size_t mo = line.find(", Model Code ");
+  if (!StartsWith(line, "CPU ") || f == std::string_view::npos || mo == std::string_view::npos || mo < f) return;
+  m->vendor = std::string(line.substr(4, f - 4));
+  ToHex32(Trim(line.substr(f + 16, mo - f - 16)), &m->featuresCode);
+  ToHex32(Trim(line.substr(mo + 13)), &m->modelCode);
+}
+
+void ParseClockLine(std::string_view line, MachineDescription* m) {
+  size_t at = line.rfind(" Measured");
+  if (at == std::string_view::npos) return;
+  m->brand = std::string(Trim(line.substr(0, at)));
+  auto t = Tokens(line.substr(at + 9));
+  int64_t mhz = 0;
+  if (t.size() == 2 && t[1] == "MHz" && ToInt(t[0], &mhz)) m->mhz = static_cast<int>(mhz);
+}
+
+void ParseArchitectureLine(std::string_view line, MachineDescription* m) {
+  line = Trim(line);
+  size_t at = line.find(" processor architecture,");
+  if (at != std::string_view::npos) {
+    m->architecture = std::string(line.substr(0, at));
+    line = Trim(line.substr(at + 24));
+  }
+  auto t = Tokens(line);
+  int64_t n = 0;
+  if (t.size() == 2 && (t[1] == "CPU" || t[1] == "CPUs") && ToInt(t[0], &n)) m->cpuCount = static_cast<int>(n);
+}
+
+// " <name>  Version <major>.<minor>, build <n>, <detail>"
+void ParseOsLine(std::string_view line, MachineDescription* m) {
+  size_t at = line.find(" Version ");
+  if (at == std::string_view::npos) return;
+  m->osName = std::string(Trim(line.substr(0, at)));
+  std::string_view rest = line.substr(at + 9);
+  size_t comma = rest.find(',');
+  m->osVersion = std::string(Trim(rest.substr(0, comma)));
+  if (comma == std::string_view::npos) return;
+  rest = TrimLeft(rest.substr(comma + 1));
+  if (StartsWith(rest, "build ")) {
+    size_t c = rest.find(',');
+    m->osBuild = std::string(Trim(rest.substr(6, c == std::string_view::npos ? rest.npos : c - 6)));
+    rest = c == std::string_view::npos ? std::string_view() : rest.substr(c + 1);
+  }
+  m->osDetail = std::string(Trim(rest));
+}
+
+}  // namespace
+
+bool IsDescriptionStart(std::string_view line) { return Trim(line) == "CPUID and RDTSC Assembly Code"; }
+
+size_t ParseDescription(const RecordInput& in, size_t i, MachineDescription* m) {
+  if (i + 9 > in.end) return i;
+  for (int k = 0; k < 9; ++k) m->lines[k] = std::string(in.Line(i + k));
+  ParseCpuLine(in.Line(i + 1), m);
+  ParseClockLine(in.Line(i + 2), m);
+  m->features = std::string(Trim(in.Line(i + 3)));
+  m->api = std::string(Trim(in.Line(i + 4)));
+  ParseArchitectureLine(in.Line(i + 5), m);
+  ParseOsLine(in.Line(i + 6), m);
+  int64_t a = 0, b = 0;
+  if (MemoryFigures(in.Line(i + 7), "Memory ", &a, &b)) {
+    m->memoryMB = static_cast<int>(a);
+    m->freeMemoryMB = static_cast<int>(b);
+  } else {
+    in.Report(i + 7, "memory line not understood");
+  }
+  if (MemoryFigures(in.Line(i + 8), "User Virtual Space ", &a, &b)) {
+    m->virtualMB = a;
+    m->freeVirtualMB = b;
+  } else {
+    in.Report(i + 8, "virtual memory line not understood");
+  }
+  m->present = true;
+  return i + 9;
+}
+
+}  // namespace report

@@ -1,0 +1,22 @@
+// Reads results files back into the data model: every record of the four programs'
+// files, whatever build or system wrote them (LF or CRLF), several records per file,
+// records that end early (kept and marked incomplete). Lines it cannot read are
+// reported with file and line and skipped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "report/reader/model.h"
+
+namespace report {
+
+// The records of one file's text, appended to *result.
+void ReadText(std::string_view text, const std::string& fileName, ReadResult* result);
+
+// A file, or every file of a folder (not its subfolders). A named file without any record
+// is a problem; files of a folder without any record (a page, a note) are passed over.
+// Returns false when the path cannot be read at all.
+bool ReadPath(const std::string& path, ReadResult* result);
+
+}  // namespace report

@@ -1,0 +1,59 @@
+// What a record parser gets: the lines of one record and a place to report the lines it
+// cannot read. Shared by the four record parsers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/reader/model.h"
+
+namespace report {
+
+class ProblemSink {
+ public:
+  ProblemSink(std::vector<Problem>* out, std::string file) : out_(out), file_(std::move(file)) {}
+  // Problems beyond a limit per file are counted, not listed, so that a damaged or
+  // binary file of any size gives a short report.
+  void Report(int line, const std::string& message);
+  // Adds the count of problems left off, if any.
+  void Finish();
+  const std::string& file() const { return file_; }
+
+ private:
+  static const int kListed = 20;
+  std::vector<Problem>* out_;
+  std::string file_;
+  int count_ = 0;
+};
+
+struct RecordInput {
+  const std::vector<std::string_view>* lines;
+  size_t begin;  // the record's title line
+  size_t end;    // one past its last line
+  ProblemSink* problems;
+
+  std::string_view Line(size_t i) const { return (*lines)[i]; }
+  // Line numbers count from 1.
+  void Unexpected(size_t i) const;
+  void Report(size_t i, const std::string& message) const { problems->Report(static_cast<int>(i + 1), message); }
+};
+
+// The date text at the end of a title line: the last five words (weekday, month, day,
+// time, year); the words before it are returned in *before.
+std::string DateAtEnd(std::string_view title, std::string* before);
+// Blank lines at the end of the record (the cancel mark of the memory speed test).
+int TrailingEmptyLines(const RecordInput& in);
+
+void ParseWhetstoneRecord(const RecordInput& in, Record* record);
+void ParseMemoryRecord(const RecordInput& in, Record* record);
+void ParseBusRecord(const RecordInput& in, Record* record);
+void ParseCpuRecord(const RecordInput& in, Record* record);
+
+// The description block whose first line is line i ("  CPUID and RDTSC Assembly Code");
+// returns the index after its nine lines, or i when fewer than nine are left.
+size_t ParseDescription(const RecordInput& in, size_t i, MachineDescription* machine);
+// True for the first line of a description block.
+bool IsDescriptionStart(std::string_view line);
+
+}  // namespace report

@@ -1,0 +1,130 @@
+// Quindle.txt records written by the bus speed test's own section writers from fixed
+// tables, read back: both parts, the diagnostic tables, a record that ends after its header.
+#include "busspeed/build_texts.h"
+#include "busspeed/driver.h"
+#include "measure/build_info.h"
+#include "report/reader/text_lines.h"
+#include "report/tests/roundtrip_support.h"
+
+namespace {
+
+using namespace roundtrip;
+
+const char kStamp[] = "Tue Dec 22 10:22:37 2026\n";
+const char kFile[] = "Quindle.txt";
+const char* const kTests[7] = {"Inc32wds", "Inc16wds", "Inc8wds", "Inc4wds", "Inc2wds", "ReadAll", "128bSSE2"};
+
+std::string ExpectedBuild() {
+  if (BUS_WORD_BYTES == 8) return "64";
+  return BuildBits() == 64 ? "64i" : "32";
+}
+
+// Every table entry differs: table k, test n, size s.
+int32_t Entry(int k, int n, int s) { return k * 100000 + n * 1000 + s * 10 + 1; }
+
+class BusRoundTrip : public ::testing::TestWithParam<Variant> {
+ protected:
+  void SetUp() override {
+    std::remove(kFile);
+    ResetBusSettings();
+    SetMachine(&fake, GetParam().system);
+    DescribeSystem();
+    int32_t(*tables[])[kMaxSizes] = {BusResults.Part1Rates,
+                                     BusResults.Part2Rates,
+                                     BusResults.CalibrateMicroseconds,
+                                     BusResults.Part1Milliseconds,
+                                     BusResults.Part1Passes,
+                                     BusResults.Part2ThreadCount,
+                                     BusResults.Part2MillisecondsThread1,
+                                     BusResults.Part2MillisecondsThread2};
+    for (int k = 0; k < 8; ++k)
+      for (int n = 1; n <= 7; ++n)
+        for (int s = 0; s < kMaxSizes; ++s) tables[k][n][s] = Entry(k, n, s);
+  }
+  void TearDown() override {
+    std::remove(kFile);
+    ResetBusSettings();
+  }
+
+  void WriteRecord(int rows, bool finished) {
+    FILE* file = std::fopen(kFile, "a+");
+    ASSERT_NE(nullptr, file);
+    WriteRunHeader(file, kStamp);
+    if (finished) {
+      WriteRateTable(file, BusResults.Part1Rates, rows);
+      WritePart2Heading(file);
+      WriteRateTable(file, BusResults.Part2Rates, rows);
+      WriteRunTrailer(file, rows);
+    }
+    std::fclose(file);
+  }
+
+  FakeMachine fake;
+  FakeMachineScope scope{&fake};
+};
+
+TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {
+  WriteRecord(8, true);
+  BusSettings.DebugTables = 1;
+  WriteRecord(6, true);
+  auto result = Read(FileBytes(kFile, GetParam().ends));
+  ASSERT_EQ(2u, result.records.size());
+  const int rows[2] = {8, 6};
+  for (int k = 0; k < 2; ++k) {
+    const auto& r = result.records[k];
+    EXPECT_TRUE(r.complete) << r.endNote;
+    EXPECT_EQ(ExpectedBuild(), r.build);
+    EXPECT_EQ(VersionText(), r.versionText);
+    EXPECT_EQ("Tue Dec 22 10:22:37 2026", r.date);
+    ASSERT_EQ(2u, r.banners.size());
+    EXPECT_EQ(report::Trim(CompilerBanner()), r.banners[0]);  // banners are kept without their blanks
+    EXPECT_EQ(report::Trim(AssemblerBanner()), r.banners[1]);
+    ExpectMachine(r.machine, GetParam().system);
+    size_t figures = 0;
+    for (int s = 0; s < rows[k]; ++s) {
+      double kb = SizeTable[s] >> 10;
+      for (int n = 1; n <= 7; ++n) {
+        auto one = Find(r, kTests[n - 1], 1, 0, kb);
+        auto two = Find(r, kTests[n - 1], 2, 0, kb);
+        ASSERT_TRUE(one && two) << kTests[n - 1] << " " << kb;
+        EXPECT_EQ(Entry(0, n, s), one->value);
+        EXPECT_EQ(Entry(1, n, s), two->value);
+        figures += 2;
+      }
+    }
+    if (rows[k] < kMaxSizes) EXPECT_EQ(nullptr, Find(r, "ReadAll", 1, 0, SizeTable[rows[k]] >> 10));
+    if (k == 0) EXPECT_EQ(figures, r.figures.size());
+  }
+  // The six diagnostic tables of the second record, each with its threads and unit.
+  const auto& r = result.records[1];
+  struct Detail {
+    int table, threads, thread;
+    const char* unit;
+  };
+  const Detail details[] = {{2, 1, 0, "us"}, {3, 1, 0, "ms"}, {4, 1, 0, "passes"},
+                            {5, 2, 0, "passes"}, {6, 2, 1, "ms"}, {7, 2, 2, "ms"}};
+  for (const Detail& d : details) {
+    const report::Figure* found = nullptr;
+    for (const auto& f : r.figures)
+      if (f.detail && f.unit == d.unit && f.threads == d.threads && f.thread == d.thread && f.test == "Inc4wds" &&
+          f.sizeKB == 96)
+        found = &f;
+    ASSERT_NE(nullptr, found) << "table " << d.table;
+    EXPECT_EQ(Entry(d.table, 4, 2), found->value);
+  }
+}
+
+TEST_P(BusRoundTrip, RecordWithItsHeaderOnlyIsKeptIncomplete) {
+  WriteRecord(0, false);
+  WriteRecord(8, true);
+  auto result = Read(FileBytes(kFile, GetParam().ends));
+  ASSERT_EQ(2u, result.records.size());
+  EXPECT_FALSE(result.records[0].complete);
+  EXPECT_TRUE(result.records[0].figures.empty());
+  EXPECT_EQ("ends after its header (memory refused or stopped)", result.records[0].endNote);
+  EXPECT_TRUE(result.records[1].complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, BusRoundTrip, AllVariants(), VariantName);
+
+}  // namespace

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Spot-checks benchreport's CSV and JSON against the results files of a folder.
+
+Usage: check_exports.py FOLDER LABEL CSV JSON
+
+Reads a few figures straight from the text of each results file (with patterns of its
+own, not the reader's) and requires the CSV rows and the JSON figures to hold the same
+values for the same test, threads and size.
+"""
+import csv
+import json
+import os
+import re
+import sys
+
+
+def expected_figures(folder):
+    """(program, test, threads, thread, size_kb, pass, value) read from the files' text."""
+    out = []
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if not os.path.isfile(path):
+            continue
+        with open(path, "rb") as f:
+            text = f.read().decode("latin-1").replace("\r\n", "\n")
+        # Whetstone: the first line of rates under the two heading lines.
+        for m in re.finditer(r"  Gmean   MIPS .*\n((?: *[0-9.]+){11})\n", text):
+            v = m.group(1).split()
+            out.append(("whetstone", "MWIPS", 2, 0, "", "", float(v[2])))
+            out.append(("whetstone", "MFLOPS 1", 2, 0, "", "", float(v[3])))
+        # Memory: the first figure of each single-thread row and of both threads' rows.
+        for m in re.finditer(r"\n Serial RD  ((?: +\d+)+)\n", text):
+            out.append(("memory", "Serial RD", 1, 0, "6", "", float(m.group(1).split()[0])))
+        for m in re.finditer(r"\n Random RW1((?: +\d+)+)\n Random RW2((?: +\d+)+)\n", text):
+            a, b = float(m.group(1).split()[-1]), float(m.group(2).split()[-1])
+            n = len(m.group(1).split())
+            size = ["6", "24", "96", "384", "768", "1536", "12288", "98304"][n - 1]
+            out.append(("memory", "Random RW", 2, 2, size, "", b))
+            out.append(("memory", "Random RW", 2, 0, size, "", a + b))
+        # Bus: the 6 KB rows of both parts (ReadAll is the seventh number).
+        for part, threads in (("Part 1 - Single Thread", 1), ("Part 2 - Two Threads", 2)):
+            for m in re.finditer(part + r".*\n\n.*Kbytes.*\n\n +6((?: +\d+){7})\n", text):
+                out.append(("bus", "ReadAll", threads, 0, "6", "", float(m.group(1).split()[5])))
+        # CPU: the integer row of the separate tests, pass 3.
+        for m in re.finditer(r"  Separate Tests\n.*\n  32 bit Integer MIPS +(\d+) +(\d+) +(\d+)\n", text):
+            out.append(("cpu", "Integer MIPS", 1, 0, "", "3", float(m.group(3))))
+    return out
+
+
+def main():
+    folder, label, csv_path, json_path = sys.argv[1:5]
+    expected = expected_figures(folder)
+    programs = {e[0] for e in expected}
+    if len(programs) < 4:
+        sys.exit("expected records of all four programs in %s, found %s" % (folder, sorted(programs)))
+
+    with open(csv_path, newline="") as f:
+        rows = list(csv.DictReader(f))
+    csv_values = {}
+    for r in rows:
+        if r["label"] != label or r["detail"] != "0":
+            continue
+        key = (r["program"], r["test"], int(r["threads"]), int(r["thread"]), r["size_kb"], r["pass"])
+        csv_values.setdefault(key, []).append(float(r["value"]))
+
+    with open(json_path) as f:
+        model = json.load(f)
+    json_values = {}
+    for run in model["runs"]:
+        if run["label"] != label:
+            continue
+        for rec in run["records"]:
+            for g in rec["figures"]:
+                if g.get("detail"):
+                    continue
+                size = "%g" % g["sizeKB"] if "sizeKB" in g else ""
+                key = (rec["program"], g["test"], g["threads"], g["thread"], size, str(g.get("pass", "")))
+                json_values.setdefault(key, []).append(g["value"])
+
+    failures = 0
+    for e in expected:
+        key, value = e[:6], e[6]
+        for name, values in (("CSV", csv_values), ("JSON", json_values)):
+            if value not in values.get(key, []):
+                print("%s lacks %s = %s (has %s)" % (name, key, value, values.get(key)))
+                failures += 1
+    if failures:
+        sys.exit(1)
+    print("%d figures of the text found in the CSV and the JSON" % len(expected))
+
+
+if __name__ == "__main__":
+    main()

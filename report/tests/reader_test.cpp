@@ -1,0 +1,266 @@
+// The reader on damaged and unusual input, and the tool's output formats on synthetic
+// runs (exact text).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "report/reader/reader.h"
+#include "report/tool/comparison.h"
+#include "report/tool/outputs.h"
+
+namespace {
+
+using report::Program;
+using report::ReadResult;
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(REPORT_FIXTURES) + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_FALSE(s.str().empty()) << name;
+  return s.str();
+}
+
+ReadResult ReadString(const std::string& text) {
+  ReadResult r;
+  report::ReadText(text, "input.txt", &r);
+  return r;
+}
+
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(std::string::npos, at) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// What the reader makes of a damaged or foreign input.
+struct Damage {
+  const char* name;
+  std::string text;
+  size_t records;
+  size_t complete;
+  const char* endNote;  // of the first record
+  int problemLine;      // line of the first problem, -1 for none
+  const char* problem;  // start of its message
+};
+
+TEST(ReaderTest, DamagedInputs) {
+  const std::string memory = Fixture("linux64/Vimbrel.txt");
+  const std::string bus = Fixture("linux64/Quindle.txt");
+  const std::string cpu = Fixture("linux64/CPUInfo.txt");
+  const std::string whets = Fixture("linux64/Whets.txt");
+  std::string binary;
+  for (int i = 0; i < 200000; ++i) binary += static_cast<char>((i * 7919) % 256);
+  const Damage cases[] = {
+      {"memory run killed in the middle of a table", memory.substr(0, memory.find(" Serial RW1") + 30), 1, 0,
+       "ends early", -1, ""},
+      {"memory run cancelled", memory.substr(0, memory.find(" Random RD1") + 27) + "\n\n\n" + memory, 2, 1,
+       "cancelled", -1, ""},
+      {"bus run killed in part 2", bus.substr(0, bus.find("128bSSE2", bus.find("Part 2 - Two Threads")) + 10), 1, 0,
+       "ends after part 1", -1, ""},
+      {"CPU report cut in its rows", cpu.substr(0, cpu.find("Two Threads")), 1, 0, "ends early", -1, ""},
+      {"foreign line inside a record", Replace(whets, "  Thread 1 ", "hello there\n  Thread 1 "), 1, 1, "", 13,
+       "line not understood, skipped: \"hello there\""},
+      {"number that is not one", Replace(memory, "   23266", "   23x66"), 1, 0, "ends early", 15,
+       "line not understood"},
+      {"description cut short", whets.substr(0, whets.find("  Memory ")), 1, 0, "ends early", 18,
+       "description cut short"},
+      {"empty file", "", 0, 0, "", 0, "empty file, no results records"},
+      {"binary file", binary, 0, 0, "", 1, "binary data skipped"},
+      {"text that is no results file", "hello\nworld\n", 0, 0, "", 1, "line not understood"},
+      {"CRLF and LF records in one file", Crlf(bus) + cpu + Crlf(memory) + whets, 5, 5, "", -1, ""},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadResult r = ReadString(c.text);
+    ASSERT_EQ(c.records, r.records.size());
+    size_t complete = 0;
+    for (const auto& record : r.records) complete += record.complete;
+    EXPECT_EQ(c.complete, complete);
+    if (c.records) EXPECT_EQ(c.endNote, r.records[0].endNote);
+    if (c.problemLine < 0) {
+      for (const auto& p : r.problems) ADD_FAILURE() << p.line << ": " << p.message;
+    } else {
+      ASSERT_FALSE(r.problems.empty());
+      EXPECT_EQ("input.txt", r.problems[0].file);
+      EXPECT_EQ(c.problemLine, r.problems[0].line);
+      EXPECT_EQ(0u, r.problems[0].message.find(c.problem)) << r.problems[0].message;
+      EXPECT_LE(r.problems.size(), 21u);  // a long damaged file gives a short report
+    }
+  }
+}
+
+TEST(ReaderTest, CancelledMemoryRecordKeepsItsFigures) {
+  const std::string memory = Fixture("linux64/Vimbrel.txt");
+  ReadResult r = ReadString(memory.substr(0, memory.find(" Random RD1") + 27) + "\n\n\n");
+  ASSERT_EQ(1u, r.records.size());
+  int random = 0;
+  for (const auto& f : r.records[0].figures) random += f.test == "Random RD" && f.threads == 2;
+  EXPECT_EQ(2, random);  // " Random RD1" and its first two sizes
+}
+
+TEST(ReaderTest, HundredMegabytesOfRepeatedRecords) {
+  const std::string one = Fixture("linux64/Quindle.txt") + Fixture("linux64/Vimbrel.txt");
+  std::string big;
+  size_t copies = 100000000 / one.size() + 1;
+  big.reserve(copies * one.size());
+  for (size_t i = 0; i < copies; ++i) big += one;
+  ReadResult r = ReadString(big);
+  EXPECT_EQ(copies * 3, r.records.size());  // two bus records and one memory record per copy
+  EXPECT_TRUE(r.problems.empty());
+  size_t complete = 0;
+  for (const auto& record : r.records) complete += record.complete;
+  EXPECT_EQ(r.records.size(), complete);
+}
+
+TEST(ReaderTest, FoldersAndMissingPaths) {
+  ReadResult r;
+  EXPECT_TRUE(report::ReadPath(std::string(REPORT_FIXTURES) + "/linux64", &r));
+  EXPECT_EQ(5u, r.records.size());
+  EXPECT_TRUE(r.problems.empty());
+  ReadResult windows;  // records of the 64-bit Windows build under Wine, CRLF
+  EXPECT_TRUE(report::ReadPath(std::string(REPORT_FIXTURES) + "/win64", &windows));
+  ASSERT_EQ(4u, windows.records.size());
+  EXPECT_TRUE(windows.problems.empty());
+  for (const auto& record : windows.records) {
+    EXPECT_TRUE(record.complete);
+    EXPECT_EQ("Windows NT", record.machine.osName);
+    EXPECT_EQ("Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus", record.machine.api);
+  }
+  ReadResult missing;
+  EXPECT_FALSE(report::ReadPath("no/such/folder", &missing));
+  ASSERT_EQ(1u, missing.problems.size());
+  EXPECT_EQ("no such file or folder", missing.problems[0].message);
+}
+
+// ---- Output formats on synthetic runs ----
+
+report::Record BusRecord(const std::string& build, double scale) {
+  report::Record r;
+  r.program = Program::Bus;
+  r.build = build;
+  r.date = "Tue Dec 22 10:22:37 2026";
+  r.complete = true;
+  r.file = "a/Quindle.txt";
+  r.line = 4;
+  r.machine.present = true;
+  r.machine.brand = "Test CPU";
+  r.machine.mhz = 2000;
+  r.machine.cpuCount = 2;
+  r.machine.osName = "Linux";
+  r.machine.osVersion = "6.1";
+  r.figures = {{"ReadAll", 1, 0, 0, 6, 1000 * scale, "MB/s"},
+               {"ReadAll", 2, 0, 0, 6, 4000 * scale, "MB/s"},
+               {"ReadAll", 1, 0, 0, 24, 9.5 * scale, "MB/s"}};
+  report::Figure detail{"ReadAll", 1, 0, 0, 6, 12, "ms"};
+  detail.detail = true;
+  r.figures.push_back(detail);
+  return r;
+}
+
+std::vector<report::Run> TwoRuns() {
+  std::vector<report::Run> runs(2);
+  runs[0].label = "a";
+  runs[0].input = "a/";
+  runs[0].data.records = {BusRecord("64", 1)};
+  runs[1].label = "b";
+  runs[1].input = "b/";
+  runs[1].data.records = {BusRecord("32", 1.5), BusRecord("32", 2)};
+  runs[1].data.records[1].figures.pop_back();  // the latest has no 24 KB figure
+  runs[1].data.records[1].figures.erase(runs[1].data.records[1].figures.begin() + 2);
+  return runs;
+}
+
+TEST(OutputTest, SummarySideBySideWithRatiosAndMeans) {
+  std::vector<report::ComparisonBlock> blocks;
+  std::string error;
+  auto runs = TwoRuns();
+  ASSERT_TRUE(report::Compare(runs, "", &blocks, &error));
+  std::ostringstream out;
+  report::WriteSummary(out, blocks);
+  EXPECT_EQ(
+      "Bus speed\n"
+      "  a: build 64, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
+      "  b: build 32, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (latest of 2 records)\n"
+      "                                          a          b\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s       1000       2000 x2.00\n"
+      "  ReadAll, 2 threads, 6 KB  MB/s       4000       8000 x2.00\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s       9.50          -\n"
+      "  Geometric mean                       2000       4000 x2.00\n"
+      "  (geometric mean over the 2 of 3 figures that every column has)\n"
+      "\n",
+      out.str());
+
+  ASSERT_TRUE(report::Compare(runs, "b", &blocks, &error));
+  EXPECT_EQ(1u, blocks[0].baseline);
+  EXPECT_FALSE(report::Compare(runs, "c", &blocks, &error));
+  EXPECT_EQ("no run is labelled \"c\"", error);
+}
+
+TEST(OutputTest, CsvOneRowPerFigure) {
+  auto runs = TwoRuns();
+  runs.resize(1);
+  runs[0].label = "lab,el";
+  std::ostringstream out;
+  report::WriteCsv(out, runs);
+  EXPECT_EQ(
+      "label,machine,program,build,date,test,threads,size_kb,value,unit,thread,pass,detail,complete,file,line\n"
+      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,1,6,1000,MB/s,0,,0,1,a/Quindle.txt,4\n"
+      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,2,6,4000,MB/s,0,,0,1,a/Quindle.txt,4\n"
+      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,1,24,9.5,MB/s,0,,0,1,a/Quindle.txt,4\n"
+      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,1,6,12,ms,0,,1,1,a/Quindle.txt,4\n",
+      out.str());
+}
+
+TEST(OutputTest, JsonHoldsTheWholeModel) {
+  auto runs = TwoRuns();
+  runs[0].data.problems.push_back({"a/x.txt", 3, "line not understood"});
+  std::ostringstream out;
+  report::WriteJson(out, runs);
+  auto j = nlohmann::json::parse(out.str());
+  EXPECT_EQ(report::kSchemaVersion, j["schemaVersion"]);
+  ASSERT_EQ(2u, j["runs"].size());
+  const auto& record = j["runs"][0]["records"][0];
+  EXPECT_EQ("bus", record["program"]);
+  EXPECT_EQ("64", record["build"]);
+  EXPECT_EQ(2000, record["machine"]["mhz"]);
+  ASSERT_EQ(4u, record["figures"].size());
+  EXPECT_EQ(9.5, record["figures"][2]["value"]);
+  EXPECT_EQ(24, record["figures"][2]["sizeKB"]);
+  EXPECT_EQ(true, record["figures"][3]["detail"]);
+  EXPECT_EQ(3, j["runs"][0]["problems"][0]["line"]);
+  EXPECT_EQ(2u, j["runs"][1]["records"].size());
+}
+
+TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
+  auto runs = TwoRuns();
+  runs[0].label = "</script><b>";
+  std::vector<report::ComparisonBlock> blocks;
+  std::string error;
+  ASSERT_TRUE(report::Compare(runs, "", &blocks, &error));
+  std::ostringstream out;
+  report::WriteHtml(out, runs, blocks);
+  std::string page = out.str();
+  EXPECT_EQ(std::string::npos, page.find("@@"));
+  EXPECT_NE(std::string::npos, page.find("Chart.js v3"));  // the library's own banner, embedded
+  EXPECT_EQ(std::string::npos, page.find("</script><b>"));
+  EXPECT_NE(std::string::npos, page.find("<\\/script><b>"));
+  EXPECT_EQ(std::string::npos, page.find("http://"));
+  EXPECT_EQ(std::string::npos, page.find("<script src"));
+}
+
+}  // namespace

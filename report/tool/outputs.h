@@ -1,0 +1,26 @@
+// What the tool writes: the terminal summary, the JSON model, the CSV rows and the page.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "report/tool/comparison.h"
+
+namespace report {
+
+extern const int kSchemaVersion;
+
+// Runs side by side per program, with ratios to the baseline and geometric means.
+void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks);
+// The whole data model.
+void WriteJson(std::ostream& out, const std::vector<Run>& runs);
+// One row per figure, long form.
+void WriteCsv(std::ostream& out, const std::vector<Run>& runs);
+// One self-contained page: tables of the comparison and charts of every record.
+void WriteHtml(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks);
+
+// A figure as the tables show it: whole numbers from 100, else three significant decimals.
+std::string ValueText(double v);
+
+}  // namespace report

@@ -1,0 +1,27 @@
+// The runs given to the tool: one per input (a results folder or file), labelled by the
+// folder's name unless a label is given, with what the reader found in it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/reader/model.h"
+
+namespace report {
+
+struct Run {
+  std::string label;
+  std::string input;  // the path given
+  ReadResult data;
+};
+
+// The label of an input: the name of the folder, or of the folder holding the file.
+std::string DefaultLabel(const std::string& input);
+// "AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18"
+std::string MachineText(const MachineDescription& m);
+// "6 KB", "12 MB", "16380 KB"
+std::string SizeText(double kb);
+// A figure's name in comparisons: "Serial RD, 2 threads, 6 KB", "Integer MIPS, 4 threads #2, pass 1".
+std::string FigureName(Program program, const Figure& f);
+
+}  // namespace report
