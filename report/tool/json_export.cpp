@@ -65,7 +65,11 @@ class Fields {
   template <size_t N>
   void Number(const char (&key)[N], double v) {
     char text[32];
-    auto r = std::to_chars(text, text + sizeof text, v);
+    // Most figures are whole numbers: written as integers they read the same (the
+    // shortest form of a whole double is its digits) at a fraction of the cost.
+    const bool whole = std::fabs(v) < 9007199254740992.0 && v == std::trunc(v) && !(v == 0 && std::signbit(v));
+    auto r = whole ? std::to_chars(text, text + sizeof text, static_cast<int64_t>(v))
+                   : std::to_chars(text, text + sizeof text, v);
     Key(key)->append(text, r.ptr);
   }
   template <size_t N>
