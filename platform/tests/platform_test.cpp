@@ -35,8 +35,9 @@ TEST(Threads, SuspendStopsABusyThreadUntilResumed) {
   plat::SleepMilliseconds(30);
   EXPECT_EQ(spinCount, stoppedAt);
   plat::ResumeThread(t);
+  // Running again: on a busy machine the thread may wait a while for a processor.
   uint32_t resumedFrom = spinCount;
-  plat::SleepMilliseconds(30);
+  for (int waited = 0; spinCount == resumedFrom && waited < 5000; waited += 10) plat::SleepMilliseconds(10);
   EXPECT_NE(spinCount, resumedFrom);
   EXPECT_FALSE(plat::WaitThread(t, 10));
   keepSpinning = 0;
