@@ -89,7 +89,10 @@ printf 'start\nrun 1\ncommand 9\nanswer 7\n' >expected.txt
 check "run at start: commands" expected.txt tui_fake_events.txt
 
 # Starts the program in the background on a pipe that stays open: the first argument is
-# the input written to it, the rest the program's arguments. Sets pid.
+# the input written to it, the rest the program's arguments. Sets pid. Job control gives
+# it the default Ctrl-C action that a program started from a terminal has (without it
+# the shell starts it with interrupts ignored, and a program keeps them ignored).
+set -m
 start_with_input() {
   local input=$1
   shift
