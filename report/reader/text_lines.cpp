@@ -52,6 +52,7 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 
 std::vector<std::string_view> Tokens(std::string_view s) {
   std::vector<std::string_view> out;
+  out.reserve(16);  // a table row's figures, without growing step by step
   size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
