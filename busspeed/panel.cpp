@@ -50,7 +50,7 @@ std::vector<std::string> BusPanelLines() {
 
 std::vector<shell::ListBoxContent> BusPanelFill() {
   shell::ListBoxContent list;
-  list.controlId = kBusListBox;
+  list.controlId = shell::kTestPanelList;
   list.tabStops = {33, 65, 97, 129, 161, 193, 225, 257, 265, 321, 333};
   list.lines = BusPanelLines();
   list.headingLines = Part1Rows >= 1 ? 1 : 0;  // the column heading over the rate rows

@@ -7,8 +7,6 @@
 
 #include "shell/shell.h"
 
-const int kBusListBox = 949;
-
 // The panel's lines from the current data: the machine description before any results,
 // else the heading and the part-1 and part-2 rows; the status line last.
 std::vector<std::string> BusPanelLines();

@@ -72,7 +72,7 @@ const char* PanelTitle() {
 
 shell::ListBoxContent TestPanelContent() {
   shell::ListBoxContent list;
-  list.controlId = kTestPanelList;
+  list.controlId = shell::kTestPanelList;
   list.tabStops = {74, 112, 150, 185};
   std::vector<std::string>& lines = list.lines;
   const int described[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine,

@@ -7,7 +7,6 @@
 
 #include "shell/shell.h"
 
-const int kTestPanelList = 949;  // the panel's list box
 const size_t kPathSize = 260;
 
 // The log file name: "CPUInfo.txt" at start, the L option's value, or the full path

@@ -8,14 +8,6 @@
 
 #include "shell/shell.h"
 
-// List boxes of the two dialogs.
-enum {
-  kPanelResultsList = 949,
-  kPanelNotesList = 950,
-  kLogResultsList = 849,
-  kLogNotesList = 850,
-};
-
 extern shell::PanelHandle TestPanel;
 extern shell::PanelHandle RunningLog;
 

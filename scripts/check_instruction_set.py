@@ -89,18 +89,27 @@ def base_name(symbol):
     return name[1:] if name.startswith("_") and not name.startswith("__") else name
 
 
+# Data that the Windows linker places in the code section: the exception tables that C++
+# unwinding reads. objdump decodes their bytes as instructions, which they are not.
+DATA_LABELS = (".gcc_except_table",)
+
+
 def functions(listing):
     """(function symbol, [(mnemonic, operands)]) in program order. ELF keeps the local
-    labels of jump tables (".L12") as symbols: their code belongs to the function before."""
-    result = []
+    labels of jump tables (".L12") as symbols: their code belongs to the function before.
+    The bytes after a data label belong to no function and are skipped."""
+    result, in_data = [], False
     for line in listing.splitlines():
         m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
         if m:
-            if not m.group(1).startswith(".L") or not result:
+            if m.group(1).startswith(DATA_LABELS):
+                in_data = True
+            elif not m.group(1).startswith(".L") or not result:
                 result.append((m.group(1), []))
+                in_data = False
             continue
         m = re.match(r"^\s+[0-9a-f]+:\s+(\S+)\s*(.*?)\s*$", line)
-        if m and result:
+        if m and result and not in_data:
             mnemonic = m.group(1)
             operands = m.group(2)
             if mnemonic in ("rep", "repz", "repnz", "lock", "data16", "cs", "ds") and operands:

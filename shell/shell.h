@@ -19,11 +19,22 @@ enum Command {
   kCommandSave = 12,
 };
 
-// Panel controls that post commands.
+// Control numbers of the panels, each defined once here: the resource templates and the
+// programs' panel code both use these names.
 enum ControlId {
+  // Buttons that post commands.
   kButtonSave = 933,
   kButtonExit = 934,
   kButtonRun = 937,
+  // TEST_PANEL of the bus and CPU speed tests: its group box and its one list box.
+  kTestPanelGroup = 100,
+  kTestPanelList = 949,
+  // The memory speed test's list boxes: results and notes of its test panel (DIALOG_8)
+  // and of its running log (DIALOG_9).
+  kMemoryPanelResultsList = 949,
+  kMemoryPanelNotesList = 950,
+  kMemoryLogResultsList = 849,
+  kMemoryLogNotesList = 850,
 };
 
 // Message box styles and answers (the Win32 values).

@@ -24,11 +24,14 @@ enum : unsigned long {
   kLbsUseTabStops = 0x80ul,
 };
 
+// The control number of static texts, icons and unnumbered group boxes (IDC_STATIC).
+const int kStaticControl = -1;
+
 enum class ControlType { GroupBox, ListBox, PushButton, DefPushButton, LeftText, CenterText, Icon };
 
 struct ControlTemplate {
   ControlType type;
-  int id;            // control number (-1 for static texts)
+  int id;            // control number (kStaticControl for static texts)
   const char* text;  // caption, or the icon's resource name
   int x, y, width, height;
   unsigned long style;  // extra style bits beyond those the type implies

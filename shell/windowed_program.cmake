@@ -13,12 +13,12 @@ if(WIN32)
   # host compiler rather than as a target of this (cross) build.
   find_program(SHELL_HOST_CXX NAMES c++ g++ REQUIRED)
   set(SHELL_RC_WRITER ${CMAKE_BINARY_DIR}/shell/rc_writer)
-  set(SHELL_RC_WRITER_SOURCES
-    ${SHELL_SOURCE_DIR}/resources/rc_writer.cpp ${SHELL_SOURCE_DIR}/resources/templates.cpp)
+  set(SHELL_RC_WRITER_SOURCES ${SHELL_SOURCE_DIR}/resources/rc_writer.cpp ${SHELL_TEMPLATE_SOURCES})
   add_custom_command(OUTPUT ${SHELL_RC_WRITER}
     COMMAND ${SHELL_HOST_CXX} -std=c++17 -O1 -I${PROJECT_SOURCE_DIR}
             ${SHELL_RC_WRITER_SOURCES} -o ${SHELL_RC_WRITER}
     DEPENDS ${SHELL_RC_WRITER_SOURCES} ${SHELL_SOURCE_DIR}/templates.h ${SHELL_SOURCE_DIR}/shell.h
+            ${SHELL_SOURCE_DIR}/resources/shared.h
     COMMENT "Building the resource-script writer for the build machine"
     VERBATIM)
   add_custom_target(shell_rc_writer ALL DEPENDS ${SHELL_RC_WRITER})

@@ -17,7 +17,7 @@ class PanelTest : public BusTest {
     DestroyTestPanel();
     BusTest::TearDown();
   }
-  std::vector<std::string> Shown() const { return display.LastLines(kBusListBox); }
+  std::vector<std::string> Shown() const { return display.LastLines(shell::kTestPanelList); }
 };
 
 const char kHeading[] = " Kbytes\t Inc32w\t Inc16w\t Inc 8w\t Inc 4w\t Inc 2w\t Inc 1w\t  SSE2  Threads";
@@ -80,9 +80,9 @@ TEST_F(PanelTest, ButtonsPostTheirCommandsAndEveryClickRebuilds) {
   const Case cases[] = {
       {shell::kButtonExit, shell::kNotifyClicked, {shell::kCommandExit}, true},
       {shell::kButtonRun, shell::kNotifyClicked, {shell::kCommandRun}, true},
-      {kBusListBox, shell::kNotifySelectionChange, {}, true},  // a click on a line
-      {100, shell::kNotifyClicked, {}, true},
-      {kBusListBox, 5, {}, false},  // other notifications: nothing
+      {shell::kTestPanelList, shell::kNotifySelectionChange, {}, true},  // a click on a line
+      {shell::kTestPanelGroup, shell::kNotifyClicked, {}, true},
+      {shell::kTestPanelList, 5, {}, false},  // other notifications: nothing
       {shell::kButtonRun, 5, {}, false},
   };
   for (const Case& c : cases) {

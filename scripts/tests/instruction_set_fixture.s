@@ -39,3 +39,5 @@ sse3_x87:                       # an SSE3 x87 store
 avx:
         vaddps %ymm0, %ymm1, %ymm2
         ret
+.gcc_except_table:              # exception-table bytes among the code, as in a Windows
+        .byte 0x66, 0xdb, 0x09  # program: they decode as fisttpl but are data

@@ -49,6 +49,32 @@ TEST(Templates, ControlsAreDistinctNotifyingAndInside) {
     }
 }
 
+// The panels' code fills list boxes by these names; a template whose list boxes differ
+// would leave a panel empty.
+TEST(Templates, ListBoxesAreTheOnesThePanelsFill) {
+  struct Case {
+    ProgramKind kind;
+    const char* panel;
+    std::set<int> lists;
+  };
+  const Case cases[] = {
+      {ProgramKind::Memory, "DIALOG_8", {shell::kMemoryPanelResultsList, shell::kMemoryPanelNotesList}},
+      {ProgramKind::Memory, "DIALOG_9", {shell::kMemoryLogResultsList, shell::kMemoryLogNotesList}},
+      {ProgramKind::Bus, "TEST_PANEL", {shell::kTestPanelList}},
+      {ProgramKind::Cpu, "TEST_PANEL", {shell::kTestPanelList}},
+  };
+  for (const Case& c : cases)
+    for (int bits : {32, 64}) {
+      SCOPED_TRACE(std::string(c.panel) + " " + std::to_string(bits));
+      const shell::DialogTemplate* panel = FindPanelTemplate(ResourcesFor(c.kind, bits), c.panel);
+      ASSERT_NE(panel, nullptr);
+      std::set<int> lists;
+      for (const shell::ControlTemplate& control : panel->controls)
+        if (control.type == shell::ControlType::ListBox) lists.insert(control.id);
+      EXPECT_EQ(lists, c.lists);
+    }
+}
+
 TEST(Templates, CpuAboutBoxNamesTheBuild) {
   EXPECT_STREQ(ResourcesFor(ProgramKind::Cpu, 32).aboutBox.controls[1].text, "CPU MP ID Test");
   EXPECT_STREQ(ResourcesFor(ProgramKind::Cpu, 64).aboutBox.controls[1].text, "CPU 64 Bit MP ID Test");
