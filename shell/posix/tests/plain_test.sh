@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plain mode end to end: the fake program run with scripted standard input (not a
 # terminal), its standard output and error compared exactly with the expected texts.
-# Usage: plain_test.sh <tui_fake_program> <bits>
+# Usage: plain_test.sh <posix_fake_program> <bits>
 set -u
 program=$1
 bits=$2
@@ -100,6 +100,11 @@ start_with_input() {
   exec 3>fifo
   [ -n "$input" ] && echo "$input" >&3
 }
+
+# Job control gives the background program the default Ctrl-C action that a program
+# started from a terminal has (without it the shell starts it with interrupts ignored,
+# and a program keeps an ignored interrupt ignored).
+set -m
 
 # Ctrl-C during a slow run ends it after the current step, and the program ends
 # without the question, with the interrupted status.
