@@ -25,7 +25,8 @@ DialogTemplate Widened(const DialogTemplate& about) {
   DialogTemplate wide = about;
   int needed = wide.width;
   for (const ControlTemplate& c : wide.controls)
-    if (IsText(c) && c.text) needed = std::max(needed, c.x + 4 * static_cast<int>(std::strlen(c.text)) + 8);
+    if (IsText(c) && c.text)
+      needed = std::max(needed, c.x + 4 * static_cast<int>(std::strlen(c.text)) + 8);
   int maxWidth = std::max(wide.width, 4 * (ScreenCols() - 2));
   needed = std::min(needed, maxWidth);
   int extra = needed - wide.width;

@@ -18,7 +18,8 @@ void ListBox::Fill(const std::vector<ListBoxContent>& contents) {
   for (const ListBoxContent& content : contents) {
     if (content.controlId != id) continue;
     std::vector<int> stops = posix::TabStopColumns(content.tabStops);
-    for (const std::string& line : posix::ExpandListTabs(content.lines, stops)) lines.push_back(line);
+    for (const std::string& line : posix::ExpandListTabs(content.lines, stops))
+      lines.push_back(line);
     selected = content.selected;
     if (selected >= static_cast<int>(lines.size())) selected = -1;
     heading = std::min(std::max(content.headingLines, 0), static_cast<int>(lines.size()));

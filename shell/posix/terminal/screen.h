@@ -20,7 +20,15 @@ enum Attr : unsigned {
 };
 
 // Line-drawing cells.
-enum class Glyph { HorizontalLine, VerticalLine, UpperLeft, UpperRight, LowerLeft, LowerRight, Shade };
+enum class Glyph {
+  HorizontalLine,
+  VerticalLine,
+  UpperLeft,
+  UpperRight,
+  LowerLeft,
+  LowerRight,
+  Shade,  // the thumb of a scroll bar
+};
 
 // Sets the terminal up for drawing, keys and the mouse; false when it cannot be used
 // (an unknown terminal type, for example). From then on the terminal is restored when
