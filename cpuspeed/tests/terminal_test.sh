@@ -10,7 +10,7 @@ dump=${3:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 socket="cpuspeed-tui-$$"
-source "$here/../../shell/tui/tests/tmux_lib.sh"
+source "$here/../../shell/posix/tests/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 failures=0

@@ -1,4 +1,4 @@
-#include "shell/tui/plain_display.h"
+#include "shell/posix/plain_display.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -9,11 +9,11 @@
 
 #include "measure/progress.h"
 #include "platform/interrupt.h"
+#include "shell/posix/tab_stops.h"
 #include "shell/templates.h"
-#include "shell/tui/layout.h"
 
 namespace shell {
-namespace tui {
+namespace posix {
 
 namespace {
 
@@ -226,5 +226,5 @@ void PlainDisplay::Finish() {
   std::fflush(out_);
 }
 
-}  // namespace tui
+}  // namespace posix
 }  // namespace shell

@@ -1,5 +1,5 @@
 // Plain mode's panels, its messages on standard error and its interrupt handling.
-#include "shell/tui/plain_display.h"
+#include "shell/posix/plain_display.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include "platform/interrupt.h"
 
 namespace shell {
-namespace tui {
+namespace posix {
 namespace {
 
 std::vector<ListBoxContent> FillTwoLists() {
@@ -129,5 +129,5 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
 }
 
 }  // namespace
-}  // namespace tui
+}  // namespace posix
 }  // namespace shell

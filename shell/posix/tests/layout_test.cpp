@@ -1,15 +1,20 @@
-#include "shell/tui/layout.h"
+#include "shell/posix/terminal/layout.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "shell/posix/tab_stops.h"
+
 namespace shell {
-namespace tui {
+namespace terminal {
 namespace {
+
+using posix::ExpandListTabs;
+using posix::ExpandTabs;
+using posix::TabStopColumns;
 
 bool Inside(const CellRect& inner, const CellRect& outer) {
   return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
@@ -249,35 +254,6 @@ TEST(ListScrolling, TopKeptInRange) {
         << c.top << " " << c.count << " " << c.visible;
 }
 
-TEST(SaveDialogNames, ResolvedAgainstTheStartingDirectory) {
-  EXPECT_EQ("/home/u/log.txt", ResolveSaveName("/home/u", "log.txt"));
-  EXPECT_EQ("/home/u/log.txt", ResolveSaveName("/home/u/", "log.txt"));
-  EXPECT_EQ("/d/sub/a.txt", ResolveSaveName("/d", "sub/a.txt"));
-  EXPECT_EQ("/tmp/x.txt", ResolveSaveName("/home/u", "/tmp/x.txt"));
-  EXPECT_EQ("/a", ResolveSaveName("/", "a"));
-  char cwd[4096];
-  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
-  EXPECT_EQ(std::string(cwd) + "/a", ResolveSaveName("", "a"));
-
-  std::string dir, name;
-  SplitProposedName("/start", "CPUInfo.txt", dir, name);
-  EXPECT_EQ("/start", dir);
-  EXPECT_EQ("CPUInfo.txt", name);
-  SplitProposedName("/start", "/other/dir/log.txt", dir, name);
-  EXPECT_EQ("/other/dir", dir);
-  EXPECT_EQ("log.txt", name);
-  SplitProposedName("/start", "/log.txt", dir, name);
-  EXPECT_EQ("/", dir);
-  EXPECT_EQ("log.txt", name);
-}
-
-}  // namespace
-}  // namespace tui
-}  // namespace shell
-
-namespace shell {
-namespace tui {
-namespace {
 
 // On a terminal wider than the panel, the panel and the list and group boxes along its
 // right edge reach the terminal's edge; buttons keep their cells.
@@ -306,5 +282,5 @@ TEST(DialogLayout, PanelWidenedToAWideTerminal) {
 }
 
 }  // namespace
-}  // namespace tui
+}  // namespace terminal
 }  // namespace shell

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal UI driven in tmux: the fake program runs in a detached 100 x 40 pane; keys
 # and mouse clicks are sent with send-keys and the screen read back with capture-pane.
-# Usage: terminal_test.sh <tui_fake_program>
+# Usage: terminal_test.sh <posix_fake_program>
 set -u
 program=$1
 work=$(mktemp -d)

@@ -13,7 +13,7 @@
 #include "shell/display.h"
 
 namespace shell {
-namespace tui {
+namespace posix {
 
 // The lines of one list box as plain mode prints them: tabs expanded at the list
 // box's stops (a stop of n dialog units is column n/4; default every 8 columns).
@@ -68,5 +68,5 @@ class PlainDisplay : public Display {
   int progressWidth_ = 0;  // length of the progress line on the terminal's last row, 0: none
 };
 
-}  // namespace tui
+}  // namespace posix
 }  // namespace shell

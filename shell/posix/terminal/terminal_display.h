@@ -1,14 +1,18 @@
 // The terminal UI: the main window, its menu bar, panels, message boxes, the About box
 // and the Save dialog drawn with curses on a character terminal, used with the keyboard
-// and the mouse. Curses itself stays inside terminal_display.cpp.
+// and the mouse. Curses itself stays inside screen.cpp and input.cpp.
 #pragma once
 
+#include <deque>
 #include <memory>
 
 #include "shell/display.h"
+#include "shell/templates.h"
 
 namespace shell {
-namespace tui {
+namespace terminal {
+
+class MainWindow;
 
 class TerminalDisplay : public Display {
  public:
@@ -34,11 +38,11 @@ class TerminalDisplay : public Display {
   // Restores the terminal; harmless when called again.
   void Finish() override;
 
-  struct Impl;
-
  private:
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<MainWindow> window_;
+  const ProgramResources* resources_ = nullptr;
+  std::deque<int> posted_;  // commands posted, delivered in order by the message loop
 };
 
-}  // namespace tui
+}  // namespace terminal
 }  // namespace shell

@@ -9,8 +9,8 @@
 
 #include "shell/display.h"
 #include "shell/program_help.h"
-#include "shell/tui/plain_display.h"
-#include "shell/tui/terminal_display.h"
+#include "shell/posix/plain_display.h"
+#include "shell/posix/terminal/terminal_display.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine.c_str(), &status)) return status;
-  shell::tui::TerminalDisplay terminal;
+  shell::terminal::TerminalDisplay terminal;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && terminal.Open()) {
     shell::UseDisplay(&terminal);
     status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
                  "Type a command number and Enter (11 runs the tests, 1 About, 9 exits); "
                  "end of input exits.\n");
   }
-  shell::tui::PlainDisplay plain(STDIN_FILENO, stdout, stderr);
+  shell::posix::PlainDisplay plain(STDIN_FILENO, stdout, stderr);
   shell::UseDisplay(&plain);
   status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
   shell::UseDisplay(nullptr);

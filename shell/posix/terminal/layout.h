@@ -1,6 +1,6 @@
 // Layout arithmetic of the terminal display, free of curses so that it can be tested
-// without a terminal: dialog units to character cells, tab stops to columns, menu
-// geometry, list scrolling and the Save dialog's name resolution.
+// without a terminal: dialog units to character cells, menu geometry and list
+// scrolling.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "shell/templates.h"
 
 namespace shell {
-namespace tui {
+namespace terminal {
 
 // Cells per dialog unit as two fractions. The natural scale is 4 dialog units per
 // column and 8 per row; a dialog larger than the terminal gets a smaller one.
@@ -57,25 +57,6 @@ DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bo
 // more of themselves. Other controls keep their cells.
 DialogLayout WidenToArea(const DialogLayout& layout, const DialogTemplate& dialog, const CellRect& area);
 
-// List-box tab stops in dialog units to columns from the list box's left edge (a stop of
-// n units is column n/4). No stops: the default stop every 32 units, that is 8 columns.
-std::vector<int> TabStopColumns(const std::vector<int>& duStops);
-
-// Expands the tab characters of a line at the given stop columns: a tab moves to the
-// first stop beyond the current column. Empty stops means every 8 columns; a single
-// stop repeats at that interval; past the last of several stops a tab is one blank.
-std::string ExpandTabs(const std::string& line, const std::vector<int>& stopColumns);
-
-// The lines of one list box with their tabs expanded, column by column. Where a
-// column's text would reach the stop it is meant to end before, it gives up blanks at
-// its ends (a blank of the proportional system font is much narrower than a character
-// cell, which is what lets such a column fit on Windows), but only when every line of
-// the list can make that column fit, so the columns stay in line with each other;
-// otherwise the lines are expanded as ExpandTabs does. A line's last cell gives up
-// blanks in the same way when that lets it end before the next stop.
-std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines,
-                                        const std::vector<int>& stopColumns);
-
 // A menu or button caption with its '&' marker taken out ("&&" is a literal '&').
 struct Label {
   std::string text;
@@ -104,13 +85,5 @@ int PopupItemHit(const CellRect& box, const PopupTemplate& popup, int row, int c
 // range: no blank space after the last line when there are enough lines to fill it.
 int ClampTop(int top, int count, int visible);
 
-// The Save dialog's answer to a full path: an absolute name stays as it is, a relative
-// one is taken in initialDir (the current directory when initialDir is empty).
-std::string ResolveSaveName(const std::string& initialDir, const std::string& name);
-// What the Save dialog starts with: a proposed full path opens its own directory with
-// its file name; a relative one opens initialDir with the name as it stands.
-void SplitProposedName(const std::string& initialDir, const std::string& proposed, std::string& dir,
-                       std::string& name);
-
-}  // namespace tui
+}  // namespace terminal
 }  // namespace shell

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plain mode end to end: the fake program run with scripted standard input (not a
 # terminal), its standard output and error compared exactly with the expected texts.
-# Usage: plain_test.sh <tui_fake_program> <bits>
+# Usage: plain_test.sh <posix_fake_program> <bits>
 set -u
 program=$1
 bits=$2
