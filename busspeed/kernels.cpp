@@ -1,12 +1,5 @@
 #include "busspeed/kernels.h"
 
-#include <cinttypes>
-#include <cstdio>
-
-#include "busspeed/driver.h"
-#include "measure/processor.h"
-#include "shell/shell.h"
-
 ReaderContext Readers[3];
 static_assert(sizeof(ReaderContext) % kCacheLineBytes == 0, "readers must not share a cache line");
 int32_t CurrentTest = 0;
@@ -80,71 +73,4 @@ void ResetAccumulators(ReaderContext* reader) {
   reader->WordAccumulator = kFillPattern;
   if (reader->VectorAccumulator)
     for (int i = 0; i < 4; ++i) reader->VectorAccumulator->word[i] = kVectorPattern;
-}
-
-namespace {
-
-#if BUS_WORD_BYTES == 8
-#define BUS_EXPECTED_WORD "0x5555555555555555"
-#else
-#define BUS_EXPECTED_WORD "0x55555555"
-#endif
-
-void ReportDataError(const char* message) {
-  shell::ShowMessageBox(message, "DATA ERROR", shell::kMbIconWarning);
-  if (BusRun.ResultsFile) std::fprintf(BusRun.ResultsFile, " %s\n", message);
-}
-
-// thread: 0 for part 1's single reader, else the reader's number.
-void CheckWord(ReaderContext* reader, int thread, int kb) {
-  if (reader->WordAccumulator == kFillPattern) return;
-  char message[160];
-  unsigned long long value = reader->WordAccumulator;
-  if (thread == 0) {
-    std::snprintf(message, sizeof message,
-                  "Wrong result Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB", value, kb);
-  } else {
-    std::snprintf(message, sizeof message,
-                  "Wrong result Thread %d Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB",
-                  thread, value, kb);
-  }
-  ReportDataError(message);
-  reader->WordAccumulator = kFillPattern;
-}
-
-void CheckVectorWord(ReaderContext* reader, int thread, int index, int kb) {
-  if (!reader->VectorAccumulator) return;
-  uint32_t& word = reader->VectorAccumulator->word[index];
-  if (word == kVectorPattern) return;
-  char message[160];
-  if (thread == 0) {
-    std::snprintf(message, sizeof message, "Wrong result Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2",
-                  word, kb);
-  } else {
-    std::snprintf(message, sizeof message,
-                  "Wrong result Thread %d Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2", thread,
-                  word, kb);
-  }
-  ReportDataError(message);
-  word = kVectorPattern;
-}
-
-}  // namespace
-
-void CheckReaderData(int part, int64_t sizeBytes) {
-  int kb = static_cast<int>(sizeBytes >> 10);
-  if (part == 1) {
-    CheckWord(&Readers[1], 0, kb);
-    if (ProcessorInfo.HasSSE2)
-      for (int i = 0; i < 4; ++i) CheckVectorWord(&Readers[1], 0, i, kb);
-    return;
-  }
-  CheckWord(&Readers[1], 1, kb);
-  CheckWord(&Readers[2], 2, kb);
-  if (ProcessorInfo.HasSSE2) {
-    for (int i = 0; i < 4; ++i) {
-      CheckVectorWord(&Readers[1], 1, i, kb);
-      CheckVectorWord(&Readers[2], 2, i, kb);
-    }
-  }
 }

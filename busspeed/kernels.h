@@ -72,11 +72,6 @@ void FillPattern(DataWord* buffer, int64_t words);
 // Sets a reader's accumulators to their expected values.
 void ResetAccumulators(ReaderContext* reader);
 
-// The data check after all tests of a size: part 1 checks reader 1, part 2 readers 1
-// and 2. Every difference is shown in a "DATA ERROR" box, written to the results file
-// (when one is open) and reset. sizeBytes gives the KB of the messages.
-void CheckReaderData(int part, int64_t sizeBytes);
-
 // The assembled kernels (word_kernels.cpp, vector_kernel.cpp). Each reads
 // blocks x block words from base, passes times, and ANDs every block into *accumulator.
 extern "C" {

@@ -8,9 +8,12 @@ struct RunEvents {
   void (*stepDone)() = nullptr;
   // True when the user has asked the run to stop (read between measurements).
   bool (*cancelRequested)() = nullptr;
-  // The run cannot go on: text and caption of the message; the program ends with a
-  // failure status.
-  void (*fatalFailure)(const char* text, const char* caption) = nullptr;
+  // The run cannot go on: text and caption of the message (the text may already be on
+  // standard error, where an unattended run then says nothing more); the program ends
+  // with a failure status.
+  void (*fatalFailure)(const char* text, const char* caption, bool onStandardError) = nullptr;
+  // A fault the run survives (wrong data read back), to be shown to the user.
+  void (*warning)(const char* text, const char* caption) = nullptr;
 };
 
 // The calls a driver makes; an event nobody connected does nothing (and never cancels).
@@ -20,6 +23,10 @@ inline void StepDone(const RunEvents& events) {
 inline bool CancelRequested(const RunEvents& events) {
   return events.cancelRequested && events.cancelRequested();
 }
-inline void FatalFailure(const RunEvents& events, const char* text, const char* caption) {
-  if (events.fatalFailure) events.fatalFailure(text, caption);
+inline void FatalFailure(const RunEvents& events, const char* text, const char* caption,
+                         bool onStandardError = false) {
+  if (events.fatalFailure) events.fatalFailure(text, caption, onStandardError);
+}
+inline void Warning(const RunEvents& events, const char* text, const char* caption) {
+  if (events.warning) events.warning(text, caption);
 }

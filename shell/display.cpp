@@ -32,8 +32,8 @@ void ShowWarning(const char* text, const char* caption, bool unattended) {
     ShowMessageBox(text, caption, kMbIconWarning);
   }
 }
-void FailProgram(const char* text, const char* caption) {
-  ShowWarning(text, caption, AutoRunOption != 0);
+void FailProgram(const char* text, const char* caption, bool onStandardError) {
+  if (!(onStandardError && AutoRunOption)) ShowWarning(text, caption, AutoRunOption != 0);
   ExitStatus = 1;
   QuitFlag = 1;
 }

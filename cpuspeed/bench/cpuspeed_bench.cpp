@@ -20,7 +20,9 @@
 namespace {
 
 // A run that cannot go on says why (the run's other events need nobody here).
-void ReportFailure(const char* text, const char* caption) { std::fprintf(stderr, "%s: %s\n", caption, text); }
+void ReportFailure(const char* text, const char* caption, bool) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+}
 
 double Seconds(int64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(plat::CounterFrequency());
