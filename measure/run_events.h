@@ -6,6 +6,8 @@
 struct RunEvents {
   // A step of the run is done and the data the panel shows has changed.
   void (*stepDone)() = nullptr;
+  // The run begins to measure: a request to stop made before now does not count.
+  void (*measuringStarts)() = nullptr;
   // True when the user has asked the run to stop (read between measurements).
   bool (*cancelRequested)() = nullptr;
   // The run cannot go on: text and caption of the message (the text may already be on
