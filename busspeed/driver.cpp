@@ -12,6 +12,7 @@
 #include "measure/results_file.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
+#include "measure/worker_pair.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 
@@ -38,21 +39,16 @@ const char* CtimeNow() {
 struct ReaderThreadState {
   double repeatCount;
   double elapsedSeconds;
-  plat::Thread handle;
 };
 ReaderThreadState readerThreads[3];
-plat::Semaphore startSemaphore = nullptr;
-plat::Semaphore doneSemaphore = nullptr;
 
-// Reader k (the thread's argument) waits for the common start, runs its kernel runs and
-// notes its time from that start before it signals that it is done.
+// Reader k (the thread's argument), released at the common start: its kernel runs,
+// then its time from that start.
 void ReaderThread(void* arg) {
   int k = *static_cast<const int*>(arg);
-  plat::WaitSemaphore(startSemaphore, BusWaitLimitMs);
   int32_t runs = TruncateToInt32(readerThreads[k].repeatCount);
   for (int32_t i = 0; i < runs; ++i) RunTestKernel(&Readers[k]);
   readerThreads[k].elapsedSeconds = SecondsSinceStart();
-  plat::ReleaseSemaphore(doneSemaphore, 1);
 }
 
 int NumberOfTests() { return ProcessorInfo.HasSSE2 ? 7 : 6; }
@@ -90,47 +86,16 @@ const char* MeasurePart2(int s, int n) {
   for (int k = 1; k <= 2; ++k) {
     readerThreads[k].repeatCount = static_cast<double>(BusSettings.RepeatCount);
     readerThreads[k].elapsedSeconds = 0.0;
-    readerThreads[k].handle = nullptr;
   }
-  startSemaphore = plat::NewSemaphore(0, 100);
-  doneSemaphore = plat::NewSemaphore(0, 100);
-  int started = 0;
-  const bool semaphoresMade = startSemaphore && doneSemaphore;
-  if (semaphoresMade) {
-    for (int k = 1; k <= 2; ++k) {
-      readerThreads[k].handle = plat::StartThread(ReaderThread, const_cast<int*>(&kReaderNumbers[k]));
-      if (!readerThreads[k].handle) break;
-      plat::SetThreadPriority(readerThreads[k].handle, plat::Priority::Normal);
-      ++started;
-    }
-  }
+  WorkerPair pair;
+  const char* failure = pair.Start(ReaderThread, const_cast<int*>(&kReaderNumbers[1]),
+                                   const_cast<int*>(&kReaderNumbers[2]), BusWaitLimitMs);
   // Without both readers there is no two-thread figure: a reader that did start is
-  // let go at once (no kernel runs) and ended before anything is released.
-  const char* failure = nullptr;
-  if (started < 2) {
-    failure = semaphoresMade ? "Cannot start a thread" : "Cannot create a semaphore";
+  // let go at once (no kernel runs).
+  if (failure)
     for (int k = 1; k <= 2; ++k) readerThreads[k].repeatCount = 0.0;
-  }
-
   StartTimer();
-  if (started > 0) {
-    plat::ReleaseSemaphore(startSemaphore, 1);
-    plat::ReleaseSemaphore(startSemaphore, 1);
-    for (int i = 0; i < started; ++i) plat::WaitSemaphore(doneSemaphore, BusWaitLimitMs);
-    // A reader still running after the bounded waits would go on using its semaphores,
-    // buffer and accumulators: wait until it has ended before any of them is released.
-    for (int k = 2; k >= 1; --k)
-      if (readerThreads[k].handle)
-        while (!plat::WaitThread(readerThreads[k].handle, BusWaitLimitMs)) {
-        }
-  }
-  for (int k = 2; k >= 1; --k) {
-    if (readerThreads[k].handle) plat::CloseThread(readerThreads[k].handle);
-    readerThreads[k].handle = nullptr;
-  }
-  if (doneSemaphore) plat::CloseSemaphore(doneSemaphore);
-  if (startSemaphore) plat::CloseSemaphore(startSemaphore);
-  doneSemaphore = startSemaphore = nullptr;
+  pair.ReleaseAndFinish();
   StepDone(DriverEvents);
 
   double t = readerThreads[1].elapsedSeconds;
@@ -177,13 +142,11 @@ void FreeRunMemory() {
 
 // Measurement n of size s of part 1 or 2 is done: tell whoever shows progress.
 void AnnounceMeasured(int part, int s, int n, int tests) {
-  static const char* const kNames[8] = {"",        "Inc32wds", "Inc16wds", "Inc8wds",
-                                        "Inc4wds", "Inc2wds",  "ReadAll",  "128bSSE2"};
   char size[16];
   std::snprintf(size, sizeof size, "%d KB", SizeTable[s] >> 10);
   const int32_t rate = part == 1 ? BusResults.Part1Rates[n][s] : BusResults.Part2Rates[n][s];
   const int done = ((part - 1) * SizeCount + s) * tests + n;
-  ReportMeasured({kNames[n], size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
+  ReportMeasured({Kernels[n].name, size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
 }
 
 // An interrupt ends the run between measurements: the record keeps what is on disk.

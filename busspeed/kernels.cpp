@@ -6,44 +6,30 @@ int32_t CurrentTest = 0;
 int32_t CurrentWords = 0;
 int32_t Passes = 0;
 
-namespace {
-
-struct WordTest {
-  int increment;
-  int blockWords;
-  void (*kernel)(const DataWord*, uint32_t, int32_t, DataWord*);
+#define BUS_WORD_KERNEL_ENTRY(function, increment, blockWords, name) \
+  {name, function, increment, blockWords, WordBytes},
+const KernelEntry Kernels[kLastTest + 1] = {
+    {"", nullptr, 0, 0, 0},
+    BUS_WORD_KERNELS(BUS_WORD_KERNEL_ENTRY)
+    {"128bSSE2", nullptr, 1, 1024 / WordBytes, 16},
 };
+#undef BUS_WORD_KERNEL_ENTRY
 
-const WordTest kWordTests[7] = {
-    {0, 0, nullptr},
-    {32, 768, BusReadInc32},
-    {16, 768, BusReadInc16},
-    {8, 384, BusReadInc8},
-    {4, 256, BusReadInc4},
-    {2, 128, BusReadInc2},
-    {1, 64, BusReadInc1},
-};
+int TestIncrement(int test) { return test >= kFirstTest && test <= kLastTest ? Kernels[test].increment : 0; }
 
-}  // namespace
-
-int TestIncrement(int test) {
-  if (test >= 1 && test <= 6) return kWordTests[test].increment;
-  return test == kVectorTest ? 1 : 0;
-}
-
-int TestBlockWords(int test) { return test >= 1 && test <= 6 ? kWordTests[test].blockWords : 0; }
+int TestBlockWords(int test) { return test >= 1 && test <= 6 ? Kernels[test].blockWords : 0; }
 
 int64_t LoadsPerPass(int test, int64_t words) {
   if (words < 1) return 0;
   if (test == kVectorTest) return (words * WordBytes / 1024) * 64;
   int block = TestBlockWords(test);
   if (block == 0) return 0;
-  return (words / block) * (block / kWordTests[test].increment);
+  return (words / block) * (block / Kernels[test].increment);
 }
 
 void AndReadKernel(int test, ReaderContext* reader) {
   if (test < 1 || test > 6 || Passes < 1 || CurrentWords < 1) return;
-  const WordTest& t = kWordTests[test];
+  const KernelEntry& t = Kernels[test];
   uint32_t blocks = static_cast<uint32_t>(CurrentWords / t.blockWords);
   if (blocks < 1) return;
   t.kernel(reader->buffer, blocks, Passes, &reader->WordAccumulator);
