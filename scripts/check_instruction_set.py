@@ -89,18 +89,26 @@ def base_name(symbol):
     return name[1:] if name.startswith("_") and not name.startswith("__") else name
 
 
+# Data that the mingw-w64 linker places in the code section: its bytes, disassembled,
+# are no instructions (an exception table can read as fisttp or an SSE move).
+DATA_IN_CODE = (".gcc_except_table",)
+
+
 def functions(listing):
     """(function symbol, [(mnemonic, operands)]) in program order. ELF keeps the local
-    labels of jump tables (".L12") as symbols: their code belongs to the function before."""
+    labels of jump tables (".L12") as symbols: their code belongs to the function before.
+    The data of DATA_IN_CODE is left out."""
     result = []
+    in_data = False
     for line in listing.splitlines():
         m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
         if m:
-            if not m.group(1).startswith(".L") or not result:
+            in_data = m.group(1) in DATA_IN_CODE
+            if not in_data and (not m.group(1).startswith(".L") or not result):
                 result.append((m.group(1), []))
             continue
         m = re.match(r"^\s+[0-9a-f]+:\s+(\S+)\s*(.*?)\s*$", line)
-        if m and result:
+        if m and result and not in_data:
             mnemonic = m.group(1)
             operands = m.group(2)
             if mnemonic in ("rep", "repz", "repnz", "lock", "data16", "cs", "ds") and operands:
