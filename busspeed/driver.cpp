@@ -1,22 +1,23 @@
 #include "busspeed/driver.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
-#include "busspeed/build_texts.h"
 #include "busspeed/kernels.h"
-#include "busspeed/panel.h"
+#include "busspeed/results_file.h"
 #include "measure/processor.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
+#include "measure/worker_pair.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
-BusSettingsState BusSettings = {0.05, 10, "Quindle.txt", 0, 0};
+BusSettingsState BusSettings = {0.05, 10, "Quindle.txt", 0};
+RunEvents DriverEvents;
 BusResultsState BusResults;
 BusRunState BusRun = {nullptr};
 int32_t SizeCount = 0;
@@ -30,9 +31,7 @@ namespace {
 
 const char* CtimeNow() {
   static char stamp[32];
-  std::time_t now = std::time(nullptr);
-  const char* text = std::ctime(&now);
-  std::snprintf(stamp, sizeof stamp, "%s", text ? text : "(no time)\n");
+  FormatRunDate(stamp, sizeof stamp, std::time(nullptr));
   return stamp;
 }
 
@@ -40,21 +39,16 @@ const char* CtimeNow() {
 struct ReaderThreadState {
   double repeatCount;
   double elapsedSeconds;
-  plat::Thread handle;
 };
 ReaderThreadState readerThreads[3];
-plat::Semaphore startSemaphore = nullptr;
-plat::Semaphore doneSemaphore = nullptr;
 
-// Reader k (the thread's argument) waits for the common start, runs its kernel runs and
-// notes its time from that start before it signals that it is done.
+// Reader k (the thread's argument), released at the common start: its kernel runs,
+// then its time from that start.
 void ReaderThread(void* arg) {
   int k = *static_cast<const int*>(arg);
-  plat::WaitSemaphore(startSemaphore, BusWaitLimitMs);
   int32_t runs = TruncateToInt32(readerThreads[k].repeatCount);
   for (int32_t i = 0; i < runs; ++i) RunTestKernel(&Readers[k]);
   readerThreads[k].elapsedSeconds = SecondsSinceStart();
-  plat::ReleaseSemaphore(doneSemaphore, 1);
 }
 
 int NumberOfTests() { return ProcessorInfo.HasSSE2 ? 7 : 6; }
@@ -81,59 +75,28 @@ void MeasurePart1(int s, int n) {
   double t = Timer.ElapsedSeconds;
   BusResults.Part1Rates[n][s] = RateOf(SizeMB(s), Passes, BusSettings.RepeatCount, TestIncrement(n), t);
   BusResults.Part1Milliseconds[n][s] = TruncateToInt32(t * 1000.0);
-  RebuildTestPanel();
+  StepDone(DriverEvents);
 }
 
 const char* MeasurePart2(int s, int n) {
   static const int kReaderNumbers[3] = {0, 1, 2};
   CurrentTest = n;
-  RebuildTestPanel();
+  StepDone(DriverEvents);
   Passes = BusResults.SavedPasses[n][s];
   for (int k = 1; k <= 2; ++k) {
     readerThreads[k].repeatCount = static_cast<double>(BusSettings.RepeatCount);
     readerThreads[k].elapsedSeconds = 0.0;
-    readerThreads[k].handle = nullptr;
   }
-  startSemaphore = plat::NewSemaphore(0, 100);
-  doneSemaphore = plat::NewSemaphore(0, 100);
-  int started = 0;
-  const bool semaphoresMade = startSemaphore && doneSemaphore;
-  if (semaphoresMade) {
-    for (int k = 1; k <= 2; ++k) {
-      readerThreads[k].handle = plat::StartThread(ReaderThread, const_cast<int*>(&kReaderNumbers[k]));
-      if (!readerThreads[k].handle) break;
-      plat::SetThreadPriority(readerThreads[k].handle, plat::Priority::Normal);
-      ++started;
-    }
-  }
+  WorkerPair pair;
+  const char* failure = pair.Start(ReaderThread, const_cast<int*>(&kReaderNumbers[1]),
+                                   const_cast<int*>(&kReaderNumbers[2]), BusWaitLimitMs);
   // Without both readers there is no two-thread figure: a reader that did start is
-  // let go at once (no kernel runs) and ended before anything is released.
-  const char* failure = nullptr;
-  if (started < 2) {
-    failure = semaphoresMade ? "Cannot start a thread" : "Cannot create a semaphore";
+  // let go at once (no kernel runs).
+  if (failure)
     for (int k = 1; k <= 2; ++k) readerThreads[k].repeatCount = 0.0;
-  }
-
   StartTimer();
-  if (started > 0) {
-    plat::ReleaseSemaphore(startSemaphore, 1);
-    plat::ReleaseSemaphore(startSemaphore, 1);
-    for (int i = 0; i < started; ++i) plat::WaitSemaphore(doneSemaphore, BusWaitLimitMs);
-    // A reader still running after the bounded waits would go on using its semaphores,
-    // buffer and accumulators: wait until it has ended before any of them is released.
-    for (int k = 2; k >= 1; --k)
-      if (readerThreads[k].handle)
-        while (!plat::WaitThread(readerThreads[k].handle, BusWaitLimitMs)) {
-        }
-  }
-  for (int k = 2; k >= 1; --k) {
-    if (readerThreads[k].handle) plat::CloseThread(readerThreads[k].handle);
-    readerThreads[k].handle = nullptr;
-  }
-  if (doneSemaphore) plat::CloseSemaphore(doneSemaphore);
-  if (startSemaphore) plat::CloseSemaphore(startSemaphore);
-  doneSemaphore = startSemaphore = nullptr;
-  RebuildTestPanel();
+  pair.ReleaseAndFinish();
+  StepDone(DriverEvents);
 
   double t = readerThreads[1].elapsedSeconds;
   if (readerThreads[2].elapsedSeconds > t) t = readerThreads[2].elapsedSeconds;
@@ -152,10 +115,8 @@ const char* MeasurePart2(int s, int n) {
 
 namespace {
 
-// A run that cannot start says why.
-void ReportRunFailure(const char* text, const char* caption) {
-  shell::ShowWarning(text, caption, BusSettings.AutoRun != 0);
-}
+// A run that cannot go on says why; the program ends with a failure status.
+void ReportRunFailure(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
 
 ResultsWriter results;  // the run's results file, locked from the run's start to its end
 
@@ -164,8 +125,7 @@ ResultsWriter results;  // the run's results file, locked from the run's start t
 int WriteFailed() {
   CloseResultsFile(&results);
   BusRun.ResultsFile = nullptr;
-  if (!BusSettings.AutoRun) shell::ShowWarning(ResultsFileFailureText(results), "ERROR WILL EXIT", false);
-  shell::QuitFlag = 1;
+  FatalFailure(DriverEvents, ResultsFileFailureText(results), "ERROR WILL EXIT", true);
   return 0;
 }
 
@@ -182,13 +142,11 @@ void FreeRunMemory() {
 
 // Measurement n of size s of part 1 or 2 is done: tell whoever shows progress.
 void AnnounceMeasured(int part, int s, int n, int tests) {
-  static const char* const kNames[8] = {"",        "Inc32wds", "Inc16wds", "Inc8wds",
-                                        "Inc4wds", "Inc2wds",  "ReadAll",  "128bSSE2"};
   char size[16];
   std::snprintf(size, sizeof size, "%d KB", SizeTable[s] >> 10);
   const int32_t rate = part == 1 ? BusResults.Part1Rates[n][s] : BusResults.Part2Rates[n][s];
   const int done = ((part - 1) * SizeCount + s) * tests + n;
-  ReportMeasured({kNames[n], size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
+  ReportMeasured({Kernels[n].name, size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
 }
 
 // An interrupt ends the run between measurements: the record keeps what is on disk.
@@ -198,18 +156,7 @@ int StopInterruptedRun() {
   CurrentTest = 0;
   CurrentWords = 0;
   FreeRunMemory();
-  shell::QuitFlag = 1;
   return 0;
-}
-
-void WriteTableLine(FILE* file, int kb, const int32_t table[8][kMaxSizes], int s) {
-  std::fprintf(file, " %8d %8d %8d %8d %8d %8d %8d %8d\n", kb, table[1][s], table[2][s], table[3][s], table[4][s],
-               table[5][s], table[6][s], table[7][s]);
-}
-
-void WriteDebugTable(FILE* file, const char* title, const int32_t table[8][kMaxSizes], int rows) {
-  std::fprintf(file, "%s\n", title);
-  WriteRateTable(file, table, rows);
 }
 
 }  // namespace
@@ -227,7 +174,6 @@ void ResetBusSettings() {
   BusSettings.TargetSeconds = 0.05;
   BusSettings.RepeatCount = 10;
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "Quindle.txt");
-  BusSettings.AutoRun = 0;
   BusSettings.DebugTables = 0;
 }
 
@@ -275,50 +221,6 @@ bool AdjustPasses(double t) {
   return ends;
 }
 
-// The column heading of both parts' rate tables.
-const char* const kTableColumns =
-    "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2";
-
-void WriteRunHeader(FILE* file, const char* timeStamp) {
-  std::fprintf(file, "\n\n #####################################################################\n");
-  std::fprintf(file, "      MP Bus Speed Test %s %s \n", VersionText(), timeStamp);
-  std::fprintf(file, "%s\n", CompilerBanner());
-  std::fprintf(file, "      %s\n\n", AssemblerBanner());
-  std::fprintf(file, " This version uses integer AND instructions to a single register, streaming\n");
-  std::fprintf(file, " data from caches or RAM. First test reads one word with a 32 word address\n");
-  std::fprintf(file, " increment for the next word. That is 128 bytes with 32 bit words and 256\n");
-  std::fprintf(file, " bytes with 64 bit words. Address increment reduces for following tests to\n");
-  std::fprintf(file, " one word (ReadAll). Last test reads all 16 byte SSE2 data. With two\n");
-  std::fprintf(file, " threads, each reads separate data, with both threads running the same\n");
-  std::fprintf(file, " number of passes as before.\n\n");
-  std::fprintf(file, "                  Part 1 - Single Thread MBytes/Second\n\n");
-  std::fprintf(file, "%s\n\n", kTableColumns);
-}
-
-void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows) {
-  for (int s = 0; s < rows && s < kMaxSizes; ++s) WriteTableLine(file, SizeTable[s] >> 10, table, s);
-}
-
-void WritePart2Heading(FILE* file) {
-  std::fprintf(file, "\n");
-  std::fprintf(file, "               Part 2 - Two Threads Total MBytes/Second\n\n");
-  std::fprintf(file, "%s\n\n", kTableColumns);
-}
-
-void WriteRunTrailer(FILE* file, int rows) {
-  std::fprintf(file, "\n");
-  std::fprintf(file, " %s\n\n", NoteLine());
-  if (BusSettings.DebugTables) {
-    WriteDebugTable(file, "calibrate pass 1 microsecs", BusResults.CalibrateMicroseconds, rows);
-    WriteDebugTable(file, "part 1 msecs", BusResults.Part1Milliseconds, rows);
-    WriteDebugTable(file, "part 1 passes", BusResults.Part1Passes, rows);
-    WriteDebugTable(file, "part 2 threadcount", BusResults.Part2ThreadCount, rows);
-    WriteDebugTable(file, "part 2 msecs Thread 1", BusResults.Part2MillisecondsThread1, rows);
-    WriteDebugTable(file, "part 2 msecs Thread 2", BusResults.Part2MillisecondsThread2, rows);
-  }
-  WriteSystemDescription(file);
-}
-
 int RunBusTest() {
   // Locked until the record is complete: a second copy in this folder waits here,
   // before it measures anything.
@@ -351,7 +253,6 @@ int RunBusTest() {
     // The header is already on disk; nothing more will be written to this record.
     CloseResultsFile(&results);
     BusRun.ResultsFile = nullptr;
-    shell::QuitFlag = 1;
     return 0;
   }
 
@@ -361,7 +262,7 @@ int RunBusTest() {
   }
   Part1Rows = 0;
   Part2Rows = 0;
-  RebuildTestPanel();
+  StepDone(DriverEvents);
 
   const int tests = NumberOfTests();
   for (int s = 0; s < SizeCount; ++s) {
@@ -375,7 +276,7 @@ int RunBusTest() {
     CheckReaderData(1, SizeTable[s]);
   }
 
-  RebuildTestPanel();
+  StepDone(DriverEvents);
   WriteRateTable(file, BusResults.Part1Rates, Part1Rows);
   WritePart2Heading(file);
   if (!FlushResultsFile(&results)) {
@@ -401,17 +302,16 @@ int RunBusTest() {
         CurrentWords = 0;
         FreeRunMemory();
         ReportRunFailure(failure, "ERROR WILL EXIT");
-        shell::QuitFlag = 1;
         return 0;
       }
       AnnounceMeasured(2, s, n, tests);
     }
     CheckReaderData(2, SizeTable[s]);
-    RebuildTestPanel();
+    StepDone(DriverEvents);
   }
 
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Finished ------");
-  RebuildTestPanel();
+  StepDone(DriverEvents);
 
   WriteRateTable(file, BusResults.Part2Rates, Part2Rows);
   WriteRunTrailer(file, Part2Rows);
@@ -426,6 +326,73 @@ int RunBusTest() {
   CurrentWords = 0;
   BusPause(1000);
   FreeRunMemory();
-  RebuildTestPanel();
+  StepDone(DriverEvents);
   return 1;
+}
+
+namespace {
+
+#if BUS_WORD_BYTES == 8
+#define BUS_EXPECTED_WORD "0x5555555555555555"
+#else
+#define BUS_EXPECTED_WORD "0x55555555"
+#endif
+
+void ReportDataError(const char* message) {
+  Warning(DriverEvents, message, "DATA ERROR");
+  if (BusRun.ResultsFile) std::fprintf(BusRun.ResultsFile, " %s\n", message);
+}
+
+// thread: 0 for part 1's single reader, else the reader's number.
+void CheckWord(ReaderContext* reader, int thread, int kb) {
+  if (reader->WordAccumulator == kFillPattern) return;
+  char message[160];
+  unsigned long long value = reader->WordAccumulator;
+  if (thread == 0) {
+    std::snprintf(message, sizeof message,
+                  "Wrong result Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB", value, kb);
+  } else {
+    std::snprintf(message, sizeof message,
+                  "Wrong result Thread %d Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB",
+                  thread, value, kb);
+  }
+  ReportDataError(message);
+  reader->WordAccumulator = kFillPattern;
+}
+
+void CheckVectorWord(ReaderContext* reader, int thread, int index, int kb) {
+  if (!reader->VectorAccumulator) return;
+  uint32_t& word = reader->VectorAccumulator->word[index];
+  if (word == kVectorPattern) return;
+  char message[160];
+  if (thread == 0) {
+    std::snprintf(message, sizeof message, "Wrong result Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2",
+                  word, kb);
+  } else {
+    std::snprintf(message, sizeof message,
+                  "Wrong result Thread %d Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2", thread,
+                  word, kb);
+  }
+  ReportDataError(message);
+  word = kVectorPattern;
+}
+
+}  // namespace
+
+void CheckReaderData(int part, int64_t sizeBytes) {
+  int kb = static_cast<int>(sizeBytes >> 10);
+  if (part == 1) {
+    CheckWord(&Readers[1], 0, kb);
+    if (ProcessorInfo.HasSSE2)
+      for (int i = 0; i < 4; ++i) CheckVectorWord(&Readers[1], 0, i, kb);
+    return;
+  }
+  CheckWord(&Readers[1], 1, kb);
+  CheckWord(&Readers[2], 2, kb);
+  if (ProcessorInfo.HasSSE2) {
+    for (int i = 0; i < 4; ++i) {
+      CheckVectorWord(&Readers[1], 1, i, kb);
+      CheckVectorWord(&Readers[2], 2, i, kb);
+    }
+  }
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "measure/run_events.h"
+
 const int kMaxSizes = 8;
 const int kResultsFileNameSize = 260;
 const int kStatusTextSize = 64;
@@ -16,11 +18,10 @@ struct BusSettingsState {
   double TargetSeconds;   // calibration target of one kernel run
   int32_t RepeatCount;    // calibrated kernel runs per timed measurement, per thread
   char ResultsFileName[kResultsFileNameSize];
-  int AutoRun;            // failures to start go to standard error, not to a box
   int DebugTables;        // diagnostic tables in the results file
 };
 extern BusSettingsState BusSettings;
-// Puts the settings back to their defaults (0.05 s, 10, "Quindle.txt", flags clear).
+// Puts the settings back to their defaults (0.05 s, 10, "Quindle.txt", no tables).
 void ResetBusSettings();
 
 // Data sizes in bytes, in the order measured.
@@ -69,7 +70,8 @@ int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double 
 int32_t TruncateToInt32(double value);
 
 // The whole run. 1 when it completed, 0 when it could not start (results file or memory)
-// or stopped short (a write to the results file failed, a reader could not start).
+// or stopped short (a write to the results file failed, a reader could not start, an
+// interrupt).
 int RunBusTest();
 
 // Size s in words of the build and in MB of 1,000,000 bytes.
@@ -77,7 +79,7 @@ int32_t SizeWords(int s);
 double SizeMB(int s);
 // One measurement of test n at size s (CurrentWords already set): part 1 calibrates
 // Passes and times reader 1 alone; part 2 times both readers at once with part 1's
-// pass count. Both fill their entries of BusResults and rebuild the panel. The second
+// pass count. Both fill their entries of BusResults and announce a step done. The second
 // returns null, or the cause when a reader thread or a semaphore could not be made
 // ("Cannot start a thread", "Cannot create a semaphore"): it then measured nothing.
 void MeasurePart1(int s, int n);
@@ -94,8 +96,12 @@ extern uint32_t BusWaitLimitMs;
 // The run's start time as the 25 characters of ctime (with its newline). Tests replace it.
 extern const char* (*RunTimeStamp)();
 
-// Results-file sections, in the order a run writes them.
-void WriteRunHeader(FILE* file, const char* timeStamp);
-void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows);
-void WritePart2Heading(FILE* file);
-void WriteRunTrailer(FILE* file, int rows);
+// The data check after all tests of a size: part 1 checks reader 1, part 2 readers 1
+// and 2. Every difference is a warning ("DATA ERROR"), written to the results file
+// (when one is open) and reset. sizeBytes gives the KB of the messages.
+void CheckReaderData(int part, int64_t sizeBytes);
+
+// What the run tells its program: every change of the panel's data (stepDone), a
+// results file, memory or reader that cannot be had or a failed write (fatalFailure),
+// and data errors (warning).
+extern RunEvents DriverEvents;

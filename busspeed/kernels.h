@@ -72,20 +72,36 @@ void FillPattern(DataWord* buffer, int64_t words);
 // Sets a reader's accumulators to their expected values.
 void ResetAccumulators(ReaderContext* reader);
 
-// The data check after all tests of a size: part 1 checks reader 1, part 2 readers 1
-// and 2. Every difference is shown in a "DATA ERROR" box, written to the results file
-// (when one is open) and reset. sizeBytes gives the KB of the messages.
-void CheckReaderData(int part, int64_t sizeBytes);
+// The six word kernels, each once: BUS_WORD_KERNELS(X) expands X(function, address
+// increment in words, block in words, name) for tests 1 to 6 in order. The definitions
+// (word_kernels.cpp), the declarations below and the table of tests are made from it.
+#define BUS_WORD_KERNELS(X) \
+  X(BusReadInc32, 32, 768, "Inc32wds") \
+  X(BusReadInc16, 16, 768, "Inc16wds") \
+  X(BusReadInc8, 8, 384, "Inc8wds")    \
+  X(BusReadInc4, 4, 256, "Inc4wds")    \
+  X(BusReadInc2, 2, 128, "Inc2wds")    \
+  X(BusReadInc1, 1, 64, "ReadAll")
 
 // The assembled kernels (word_kernels.cpp, vector_kernel.cpp). Each reads
 // blocks x block words from base, passes times, and ANDs every block into *accumulator.
+typedef void (*WordKernel)(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
 extern "C" {
-void BusReadInc32(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
-void BusReadInc16(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
-void BusReadInc8(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
-void BusReadInc4(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
-void BusReadInc2(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
-void BusReadInc1(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
+#define BUS_DECLARE_WORD_KERNEL(name, increment, blockWords, label) \
+  void name(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
+BUS_WORD_KERNELS(BUS_DECLARE_WORD_KERNEL)
+#undef BUS_DECLARE_WORD_KERNEL
 // 64 PANDs per 1 KB block into one XMM register, blocks >= 1.
 void BusReadSse2(const void* base, uint32_t blocks, VectorWords* accumulator);
 }
+
+// One test's kernel as the tests, the code check and the benchmarks see it.
+struct KernelEntry {
+  const char* name;    // as progress lines and the results file's columns name the test
+  WordKernel kernel;   // null for the 128-bit test (BusReadSse2)
+  int increment;       // address increment in words (the 128-bit test: 1)
+  int blockWords;      // words of one unrolled block (the 128-bit test: 1 KB of words)
+  int loadBytes;       // width of each load: the data word, or 16
+};
+// Tests 1 to 7 (index 0 unused).
+extern const KernelEntry Kernels[kLastTest + 1];

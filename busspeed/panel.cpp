@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "busspeed/build_texts.h"
 #include "busspeed/driver.h"
+#include "measure/build_info.h"
 #include "measure/system_description.h"
 
 const shell::PanelDefinition kBusPanel = {"TEST_PANEL", BusPanelFill, BusPanelCommand};
@@ -22,6 +22,12 @@ std::string RowLine(const int32_t table[8][kMaxSizes], int s, int threads) {
 }
 
 }  // namespace
+
+const char* MainTitle() {
+  return BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test" : " Vantrel's 32 bit Multi-Thread Bus Speed Test";
+}
+
+const char* CreationTitle() { return " Vantrel's MP Bus Speed Program "; }
 
 std::vector<std::string> BusPanelLines() {
   std::vector<std::string> lines;
@@ -61,19 +67,19 @@ void BusPanelCommand(int control, int code) {
   if (code == shell::kNotifyClicked) {
     if (control == shell::kButtonExit) shell::PostCommand(shell::kCommandExit);
     if (control == shell::kButtonRun) shell::PostCommand(shell::kCommandRun);
-    RebuildTestPanel();
+    RebuildPanel();
   } else if (code == shell::kNotifySelectionChange) {
-    RebuildTestPanel();
+    RebuildPanel();
   }
 }
 
-void RebuildTestPanel() {
-  DestroyTestPanel();
-  shell::SetMainTitle(MainWindowTitle());
+void RebuildPanel() {
+  ClosePanel();
+  shell::SetMainTitle(MainTitle());
   currentPanel = shell::CreatePanel(kBusPanel);
 }
 
-void DestroyTestPanel() {
+void ClosePanel() {
   shell::DestroyPanel(currentPanel);
   currentPanel = nullptr;
 }

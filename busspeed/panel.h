@@ -7,6 +7,11 @@
 
 #include "shell/shell.h"
 
+// The main window's title as the panel sets it.
+const char* MainTitle();
+// The title the main window is created with.
+const char* CreationTitle();
+
 // The panel's lines from the current data: the machine description before any results,
 // else the heading and the part-1 and part-2 rows; the status line last.
 std::vector<std::string> BusPanelLines();
@@ -20,6 +25,6 @@ extern const shell::PanelDefinition kBusPanel;
 
 // Destroys the current panel (if any), sets the main window's title and creates the
 // panel anew, filled from the current data.
-void RebuildTestPanel();
+void RebuildPanel();
 // Destroys the current panel, leaving none.
-void DestroyTestPanel();
+void ClosePanel();

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "busspeed/build_texts.h"
 #include "busspeed/driver.h"
 #include "busspeed/panel.h"
+#include "busspeed/results_file.h"
 #include "shell/command_line.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool ReadInteger(const char* text, long long* value) {
 
 void BusOption(const std::vector<std::string>& tokens, size_t index) {
   if (index >= tokens.size() || tokens[index].empty()) return;
-  const char* value = index + 1 < tokens.size() ? tokens[index + 1].c_str() : nullptr;
+  const char* value = shell::OptionValue(tokens, index);
   long long number = 0;
   switch (tokens[index][0]) {
     case 'D':
@@ -53,14 +53,29 @@ void BusOption(const std::vector<std::string>& tokens, size_t index) {
   }
 }
 
-void BusAfterOptions() { BusSettings.AutoRun = shell::AutoRunOption; }
+namespace {
 
-void BusFirstPanel() { RebuildTestPanel(); }
+void ShowDataError(const char* text, const char* caption) {
+  shell::ShowMessageBox(text, caption, shell::kMbIconWarning);
+}
+
+}  // namespace
+
+void ConnectRunEvents() {
+  DriverEvents = RunEvents();
+  DriverEvents.stepDone = RebuildPanel;
+  DriverEvents.fatalFailure = shell::FailProgram;
+  DriverEvents.warning = ShowDataError;
+}
+
+void BusAfterOptions() { ConnectRunEvents(); }
+
+void BusFirstPanel() { RebuildPanel(); }
 
 void BusBeforeLoop() {
   if (!shell::AutoRunOption) return;
   int done = RunBusTest();
-  if (done && !shell::QuitFlag) DestroyTestPanel();
+  if (done && !shell::QuitFlag) ClosePanel();
   if (!done) shell::ExitStatus = 1;
   shell::QuitFlag = 1;
 }
@@ -73,7 +88,7 @@ void BusCommand(int command) {
       shell::ExitStatus = 1;
       shell::QuitFlag = 1;
     }
-    RebuildTestPanel();
+    RebuildPanel();
   }
 }
 

@@ -11,6 +11,8 @@
 // Acts on tokens[index] by its first letter: D debug tables, L results file name,
 // M calibration milliseconds, P repeat count (values from the next token).
 void BusOption(const std::vector<std::string>& tokens, size_t index);
+// Connects the driver's events to the panel and the shell (done after the options).
+void ConnectRunEvents();
 void BusAfterOptions();
 void BusFirstPanel();
 // With auto-run: one run, then the program ends (exit status 1 when the run failed).

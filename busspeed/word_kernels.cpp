@@ -5,9 +5,9 @@
 // the loads have the width of DataWord, so every word is loaded once, at that width.
 #include "busspeed/kernels.h"
 
-// S: address increment in words, B: block in words. The loop over blocks counts down
-// at its bottom; the caller guarantees blocks >= 1 and passes >= 1.
-#define BUS_WORD_KERNEL(name, S, B)                                                     \
+// S: address increment in words, B: block in words (label is the table's). The loop
+// over blocks counts down at its bottom; the caller guarantees blocks >= 1 and passes >= 1.
+#define BUS_WORD_KERNEL(name, S, B, label)                                              \
   extern "C" __attribute__((noinline)) void name(const DataWord* base, uint32_t blocks, \
                                                  int32_t passes, DataWord* accumulator) { \
     if (passes < 1 || blocks < 1) return;                                               \
@@ -38,9 +38,4 @@
         : "memory", "cc");                                                              \
   }
 
-BUS_WORD_KERNEL(BusReadInc32, 32, 768)
-BUS_WORD_KERNEL(BusReadInc16, 16, 768)
-BUS_WORD_KERNEL(BusReadInc8, 8, 384)
-BUS_WORD_KERNEL(BusReadInc4, 4, 256)
-BUS_WORD_KERNEL(BusReadInc2, 2, 128)
-BUS_WORD_KERNEL(BusReadInc1, 1, 64)
+BUS_WORD_KERNELS(BUS_WORD_KERNEL)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -77,4 +78,9 @@ const char* ResultsFileFailureText(const ResultsWriter& results) {
   std::snprintf(text, sizeof text, "Cannot write results file %s: %s", results.path ? results.path : "",
                 std::strerror(results.error ? results.error : EIO));
   return text;
+}
+
+void FormatRunDate(char* text, size_t size, time_t when) {
+  const char* date = std::ctime(&when);
+  std::snprintf(text, size, "%s", date ? date : "\n");
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 struct ResultsWriter {
   FILE* file = nullptr;
@@ -32,3 +33,7 @@ bool CloseResultsFile(ResultsWriter* results);
 // The text of the last write failure ("Cannot write results file <path>: <reason>"),
 // for the program's message box.
 const char* ResultsFileFailureText(const ResultsWriter& results);
+
+// The date a record carries: ctime's 24 characters and its newline for the given time,
+// written into text (size bytes); a time ctime cannot show gives the newline alone.
+void FormatRunDate(char* text, size_t size, time_t when);

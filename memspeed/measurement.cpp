@@ -1,6 +1,7 @@
 #include "memspeed/measurement.h"
 
 #include "measure/timer.h"
+#include "measure/worker_pair.h"
 #include "memspeed/index_array.h"
 #include "platform/platform.h"
 
@@ -22,8 +23,6 @@ namespace {
 // Shared read-only with the workers of a two-thread measurement.
 int32_t wrapWords = 0;
 uint32_t pairClockStart = 0;
-plat::Semaphore startGate = nullptr;
-plat::Semaphore doneGate = nullptr;
 
 void Fill(const TestInfo& test, int32_t words) {
   if (test.random)
@@ -57,7 +56,6 @@ struct Worker {
 void SweepWorker(void* arg) {
   Worker* worker = static_cast<Worker*>(arg);
   SweepState& slot = *worker->slot;
-  plat::WaitSemaphore(startGate, PairGateLimitMs);
   int32_t words = wrapWords;
   for (int32_t c = 0; c < slot.Calls; ++c) {
     worker->kernel();
@@ -65,7 +63,6 @@ void SweepWorker(void* arg) {
   }
   slot.Seconds = SecondsSinceStart();
   slot.Milliseconds = plat::MillisecondClock() - pairClockStart;
-  plat::ReleaseSemaphore(doneGate, 1);
 }
 
 void LoadSettings(SweepState& slot, const SweepSettings& s) {
@@ -197,50 +194,22 @@ PairResult MeasurePair(int test, int sizeIndex, int column) {
   Slot1.Seconds = Slot2.Seconds = 0.0;
   Slot1.Milliseconds = Slot2.Milliseconds = 0;
 
-  startGate = plat::NewSemaphore(0, 100);
-  doneGate = plat::NewSemaphore(0, 100);
   Worker first{&Slot1, info.first};
   Worker second{&Slot2, info.second};
-  plat::Thread worker1 = nullptr;
-  plat::Thread worker2 = nullptr;
-  const bool gatesMade = startGate && doneGate;
-  if (gatesMade) {
-    worker1 = plat::StartThread(SweepWorker, &first);
-    if (worker1) worker2 = plat::StartThread(SweepWorker, &second);
-  }
-  bool started = worker1 && worker2;
-  if (worker1) plat::SetThreadPriority(worker1, plat::Priority::Normal);
-  if (worker2) plat::SetThreadPriority(worker2, plat::Priority::Normal);
-
+  WorkerPair pair;
+  const char* failure = pair.Start(SweepWorker, &first, &second, PairGateLimitMs);
+  // Without both workers nothing is measured: a worker that did start sweeps nothing.
+  if (failure) Slot1.Calls = Slot2.Calls = 0;
   pairClockStart = plat::MillisecondClock();
   StartTimer();
-  if (startGate) plat::ReleaseSemaphore(startGate, 2);
-  if (started) {
-    plat::WaitSemaphore(doneGate, PairGateLimitMs);
-    plat::WaitSemaphore(doneGate, PairGateLimitMs);
-  }
-  // A wait that ended by its limit leaves a worker sweeping: wait on until both have
-  // returned, since the array is refilled or freed next.
-  if (worker2) {
-    while (!plat::WaitThread(worker2, PairGateLimitMs)) {
-    }
-    plat::CloseThread(worker2);
-  }
-  if (worker1) {
-    while (!plat::WaitThread(worker1, PairGateLimitMs)) {
-    }
-    plat::CloseThread(worker1);
-  }
-  if (doneGate) plat::CloseSemaphore(doneGate);
-  if (startGate) plat::CloseSemaphore(startGate);
-  doneGate = startGate = nullptr;
+  pair.ReleaseAndFinish();
 
   PairResult result{0.0, 0.0};
-  if (!started) {
+  if (failure) {
     // Without both workers there is no two-thread figure to give.
     StoreFigures(sizeIndex, column, 0.0, Slot1);
     StoreFigures(sizeIndex, column + 1, 0.0, Slot2);
-    result.failure = gatesMade ? "Cannot start a thread" : "Cannot create a semaphore";
+    result.failure = failure;
     return result;
   }
   SweepState* slots[2] = {&Slot1, &Slot2};

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "measure/build_info.h"
-#include "memspeed/test_run.h"
+#include "memspeed/driver.h"
+#include "memspeed/results_file.h"
 
 shell::PanelHandle TestPanel = nullptr;
 shell::PanelHandle RunningLog = nullptr;

@@ -1,8 +1,57 @@
 #include "memspeed/program.h"
 
+#include "memspeed/driver.h"
 #include "memspeed/measurement.h"
 #include "memspeed/panel.h"
-#include "memspeed/test_run.h"
+#include "memspeed/results_file.h"
+#include "platform/interrupt.h"
+
+short EscapeStateAtStart = 0;
+
+namespace {
+
+// The Escape key state read as the run starts measuring. That reading also clears the
+// "pressed since the last reading" bit, so a press made before the run (on the idle
+// panel, or to close a menu) does not cancel it.
+short escapeAtRunStart = 0;
+
+void NoteEscapeAtRunStart() { escapeAtRunStart = shell::EscapeKeyState(); }
+
+// Did the user ask to cancel since the last reading? A press during the run sets the
+// low bit; a change of the high bit from the run's start is a press (or the release of
+// a key held when the run started). An interrupt (Ctrl-C) cancels as well.
+bool CancelRequested() {
+  short state = shell::EscapeKeyState();
+  if ((state & 1) || ((state ^ escapeAtRunStart) & 0x8000)) return true;
+  return plat::InterruptRequested();
+}
+
+}  // namespace
+
+void ConnectRunEvents() {
+  DriverEvents = RunEvents();
+  DriverEvents.stepDone = RefreshRunningLog;
+  DriverEvents.measuringStarts = NoteEscapeAtRunStart;
+  DriverEvents.cancelRequested = CancelRequested;
+  DriverEvents.fatalFailure = shell::FailProgram;
+}
+
+int RunMemoryTests() {
+  ConnectRunEvents();
+  UnattendedRun = shell::AutoRunOption;
+  const int done = RunMeasurements();
+  TestsRunning = 0;
+  if (!done) {
+    // A run that stops short ends the program with a failure status.
+    shell::ExitStatus = 1;
+    shell::QuitFlag = 1;
+  } else if (shell::AutoRunOption) {
+    DestroyRunningLog();
+  } else {
+    OpenTestPanel();
+  }
+  return done;
+}
 
 void MemoryOption(const std::vector<std::string>& tokens, size_t index) {
   if (!tokens[index].empty() && tokens[index][0] == 'D') TimingDetails = 1;
@@ -41,7 +90,7 @@ void MemoryCommand(int command) {
   }
 }
 
-std::string MemoryVersionText() { return std::string(VersionText()) + "\n" + BuildBanner() + "\n"; }
+std::string MemoryVersionText() { return std::string(VersionText()) + "\n" + CompilerBanner() + "\n"; }
 
 const shell::ProgramDefinition& MemoryProgram() {
   static const shell::ProgramDefinition program = {

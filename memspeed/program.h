@@ -14,3 +14,15 @@ void MemoryBeforeLoop();
 void MemoryCommand(int command);
 
 const shell::ProgramDefinition& MemoryProgram();
+
+// The Escape key state read at start-up. A run reads the state again as it starts and
+// cancels on a press made after that.
+extern short EscapeStateAtStart;
+
+// Connects the driver's events to the running log, the Escape key and the shell.
+void ConnectRunEvents();
+// One run of the tests with its events connected: 1 when it ended normally, 0 when it
+// could not start, stopped short or was cancelled (the program then ends with exit
+// status 1). After a normal run the test panel shows the results, or under auto-run
+// the running log is closed.
+int RunMemoryTests();

@@ -32,6 +32,11 @@ void ShowWarning(const char* text, const char* caption, bool unattended) {
     ShowMessageBox(text, caption, kMbIconWarning);
   }
 }
+void FailProgram(const char* text, const char* caption, bool onStandardError) {
+  if (!(onStandardError && AutoRunOption)) ShowWarning(text, caption, AutoRunOption != 0);
+  ExitStatus = 1;
+  QuitFlag = 1;
+}
 bool ShowSaveDialog(char* path, size_t size, const char* initialDir) {
   return current->ShowSaveDialog(path, size, initialDir);
 }

@@ -93,6 +93,10 @@ int ShowMessageBox(const char* text, const char* caption, unsigned style);
 // A failure told to the user: a warning box, or, when the program runs unattended
 // (nobody is there to close a box), the same words as "caption: text" on standard error.
 void ShowWarning(const char* text, const char* caption, bool unattended);
+// A failure that ends the program: the warning (unattended under option A, where a text
+// already on standard error is not said again), exit status 1 and the quit flag.
+// Programs connect their drivers' fatal failures to it.
+void FailProgram(const char* text, const char* caption, bool onStandardError = false);
 // The Save dialog (GetSaveFileNameA, filter "File (*.*)", OFN_HIDEREADONLY) starting in
 // initialDir with path (a buffer of size bytes) as proposed name; on success path holds
 // the chosen full path. Returns false when cancelled or failed (path unchanged).

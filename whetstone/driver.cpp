@@ -151,9 +151,7 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   DescribeSystem();
   PrintBanner(console);
 
-  time_t now = time(nullptr);
-  const char* text = ctime(&now);
-  snprintf(Run.StartText, sizeof Run.StartText, "%s", text ? text : "\n");
+  FormatRunDate(Run.StartText, sizeof Run.StartText, time(nullptr));
 
   // The file is locked from here to its close: a second copy started in the same
   // folder waits here, before it measures anything.

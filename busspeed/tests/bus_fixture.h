@@ -13,6 +13,7 @@
 
 #include "busspeed/driver.h"
 #include "busspeed/kernels.h"
+#include "busspeed/program.h"
 #include "measure/probe.h"
 #include "measure/processor.h"
 #include "measure/system_description.h"
@@ -89,6 +90,7 @@ class BusTest : public ::testing::Test {
   void SetUp() override {
     ResetBusSettings();
     ResetBusState();
+    ConnectRunEvents();
     std::memset(&ProcessorInfo, 0, sizeof ProcessorInfo);
     ProcessorInfo.HasSSE2 = 1;
     ProcessorInfo.HasSSE = 1;

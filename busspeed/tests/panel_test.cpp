@@ -1,4 +1,4 @@
-#include "busspeed/build_texts.h"
+#include "busspeed/results_file.h"
 #include "busspeed/panel.h"
 #include "busspeed/tests/bus_fixture.h"
 
@@ -14,7 +14,7 @@ class PanelTest : public BusTest {
       std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
   }
   void TearDown() override {
-    DestroyTestPanel();
+    ClosePanel();
     BusTest::TearDown();
   }
   std::vector<std::string> Shown() const { return display.LastLines(shell::kTestPanelList); }
@@ -23,7 +23,7 @@ class PanelTest : public BusTest {
 const char kHeading[] = " Kbytes\t Inc32w\t Inc16w\t Inc 8w\t Inc 4w\t Inc 2w\t Inc 1w\t  SSE2  Threads";
 
 TEST_F(PanelTest, BeforeTheFirstRunTheDescriptionIsShown) {
-  RebuildTestPanel();
+  RebuildPanel();
   ASSERT_EQ(display.panels.size(), 1u);
   EXPECT_EQ(display.panels[0].templateName, "TEST_PANEL");
   ASSERT_EQ(display.panels[0].contents.size(), 1u);
@@ -32,8 +32,8 @@ TEST_F(PanelTest, BeforeTheFirstRunTheDescriptionIsShown) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"  Cpu", "  Clock", "  Features", "  Architecture", "  Os", "  Memory",
                                                "  Virtual", "  ", " Results are saved in file quindle.txt.",
                                                " \t \t \t  "}));
-  EXPECT_EQ(display.titles, (std::vector<std::string>{MainWindowTitle()}));
-  EXPECT_STREQ(MainWindowTitle(), sizeof(void*) == 8 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test"
+  EXPECT_EQ(display.titles, (std::vector<std::string>{MainTitle()}));
+  EXPECT_STREQ(MainTitle(), sizeof(void*) == 8 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test"
                                                       : " Vantrel's 32 bit Multi-Thread Bus Speed Test");
 }
 
@@ -44,7 +44,7 @@ TEST_F(PanelTest, DuringPart1TheCurrentRowFillsFromTheLeft) {
   BusResults.Part1Rates[7][0] = 12345678;
   BusResults.Part1Rates[1][1] = 7;
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Running ------");
-  RebuildTestPanel();
+  RebuildPanel();
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          kHeading,
                          "        6\t     3840\t        0\t        0\t        0\t        0\t        0\t 12345678\t \t1",
@@ -60,7 +60,7 @@ TEST_F(PanelTest, AfterACompleteRunBothPartsAndTheFinishedStatus) {
       BusResults.Part2Rates[n][s] = n * 100 + s;
     }
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Finished ------");
-  RebuildTestPanel();
+  RebuildPanel();
   std::vector<std::string> lines = Shown();
   ASSERT_EQ(lines.size(), 1u + 8 + 1 + 8 + 1);
   EXPECT_EQ(lines[0], kHeading);
@@ -86,7 +86,7 @@ TEST_F(PanelTest, ButtonsPostTheirCommandsAndEveryClickRebuilds) {
       {shell::kButtonRun, 5, {}, false},
   };
   for (const Case& c : cases) {
-    RebuildTestPanel();
+    RebuildPanel();
     size_t before = display.panels.size();
     display.posted.clear();
     display.Click(c.control, c.code);

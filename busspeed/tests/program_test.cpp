@@ -51,10 +51,9 @@ TEST_F(ProgramTest, ProgramDefinitionForTheShell) {
   EXPECT_EQ(p.maxTokens, 13);
   shell::AutoRunOption = 1;
   p.afterOptions();
-  EXPECT_EQ(BusSettings.AutoRun, 1);
   p.firstPanel();
   EXPECT_EQ(display.panels.size(), 1u);
-  DestroyTestPanel();
+  ClosePanel();
 }
 
 TEST_F(ProgramTest, AFailedAutomaticRunEndsWithAnErrorStatus) {
@@ -80,7 +79,7 @@ TEST_F(ProgramTest, CommandsExitAndRun) {
   EXPECT_EQ(shell::QuitFlag, 1);
   EXPECT_EQ(shell::ExitStatus, 1);  // failed runs fail the process in every mode
   EXPECT_EQ(display.panels.size(), 1u);
-  DestroyTestPanel();
+  ClosePanel();
 }
 
 TEST_F(ProgramTest, ASuccessfulAutomaticRunRemovesThePanelAndEnds) {

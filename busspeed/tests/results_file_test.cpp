@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "busspeed/build_texts.h"
+#include "busspeed/results_file.h"
 #include "busspeed/tests/bus_fixture.h"
 #include "measure/build_info.h"
 #include "measure/testing/text_capture.h"
@@ -259,7 +259,7 @@ TEST_F(RunTest, AResultsFileThatCannotBeOpenedStopsTheRunBeforeAnything) {
   EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
   EXPECT_EQ(Part1Rows, -2);
   EXPECT_TRUE(display.panels.empty());
-  BusSettings.AutoRun = 1;  // nobody to close a box: nothing is shown
+  shell::AutoRunOption = 1;  // nobody to close a box: nothing is shown
   display.messages.clear();
   EXPECT_EQ(RunBusTest(), 0);
   EXPECT_TRUE(display.messages.empty());
@@ -275,7 +275,7 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
       std::remove(name.c_str());
       display.messages.clear();
       shell::QuitFlag = 0;
-      BusSettings.AutoRun = autoRun;
+      shell::AutoRunOption = autoRun;
       calls = 0;
       live.clear();
       BusAllocate = [](size_t bytes, size_t alignment) -> void* {

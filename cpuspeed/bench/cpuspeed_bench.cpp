@@ -6,33 +6,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "cpuspeed/cpu_test.h"
+#include "cpuspeed/driver.h"
 #include "cpuspeed/kernels.h"
 #include "measure/processor.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "platform/platform.h"
-#include "shell/display.h"
 #include "tools/core_clock.h"
 
 namespace {
 
-// The run re-creates its panel at every stage; here nothing is drawn.
-class NoDisplay : public shell::Display {
- public:
-  shell::PanelHandle CreatePanel(const shell::PanelDefinition&) override { return nullptr; }
-  void DestroyPanel(shell::PanelHandle) override {}
-  void SetMainTitle(const char*) override {}
-  void PostCommand(int) override {}
-  int ShowMessageBox(const char* text, const char* caption, unsigned) override {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    return shell::kIdOk;
-  }
-  bool ShowSaveDialog(char*, size_t, const char*) override { return false; }
-  short EscapeKeyState() override { return 0; }
-};
+// A run that cannot go on says why (the run's other events need nobody here).
+void ReportFailure(const char* text, const char* caption, bool) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+}
 
 double Seconds(int64_t ticks) {
   return static_cast<double>(ticks) / static_cast<double>(plat::CounterFrequency());
@@ -83,8 +73,7 @@ void SseBare() {
 int main(int argc, char** argv) {
   bool runAll = !(argc > 1 && argv[1][0] == 's');  // "separate": skip the whole run
   DescribeSystem();
-  NoDisplay display;
-  shell::UseDisplay(&display);
+  DriverEvents.fatalFailure = ReportFailure;
   SetUpBlocks();
 
   std::printf("%d-bit build, %s\n", static_cast<int>(sizeof(void*) * 8),
@@ -142,6 +131,5 @@ int main(int argc, char** argv) {
     }
     std::printf("core clock after the run: %.0f MHz\n", bench::CoreClockMHz());
   }
-  shell::UseDisplay(nullptr);
   return 0;
 }

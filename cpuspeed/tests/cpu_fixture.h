@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "cpuspeed/cpu_program.h"
-#include "cpuspeed/cpu_report.h"
-#include "cpuspeed/cpu_test.h"
+#include "cpuspeed/driver.h"
+#include "cpuspeed/panel.h"
+#include "cpuspeed/program.h"
+#include "cpuspeed/results_file.h"
 #include "measure/processor.h"
 #include "measure/system_description.h"
 #include "measure/testing/text_capture.h"
@@ -45,6 +46,7 @@ class CpuFixtureWith : public ::testing::Test {
     shell::AutoRunOption = 0;
     shell::ExitStatus = 0;
     ResetCpuOptions();
+    ConnectRunEvents();
     TestPanel = nullptr;
 
     previousDir = std::filesystem::current_path();

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "cpuspeed/cpu_test.h"
+#include "cpuspeed/driver.h"
 #include "cpuspeed/kernels.h"
 #include "cpuspeed/tests/register_probe.h"
 #include "measure/processor.h"

@@ -81,8 +81,8 @@ TEST_F(PanelTest, FloatWordingWithoutSse) {
 #endif
 
 TEST_F(PanelTest, RebuildReplacesThePanelUnderTheLongTitle) {
-  RebuildTestPanel();
-  RebuildTestPanel();
+  RebuildPanel();
+  RebuildPanel();
   ASSERT_EQ(display.panels.size(), 2u);
   EXPECT_FALSE(display.panels[0].open);
   EXPECT_TRUE(display.panels[1].open);
@@ -107,7 +107,7 @@ TEST_F(PanelTest, ButtonsPostTheirCommandsAndEveryClickRebuilds) {
       {937, 5, {}, false},   // other notifications are ignored
   };
   for (const auto& c : cases) {
-    RebuildTestPanel();
+    RebuildPanel();
     display.posted.clear();
     size_t before = display.panels.size();
     display.Click(c.control, c.code);
@@ -125,7 +125,7 @@ TEST_F(LogTest, ReportTextForFixedResults) {
       "   CPU ID and MP Speed Test " + std::string(BuildBits() == 64 ? "64" : "32") +
       " bit Version 1.0 Tue Dec 22 10:23:42 2026\n"
       " \n"
-      "      " + std::string(BuildBanner()) + "\n"
+      "      " + std::string(AssemblerBanner()) + "\n"
       "\n"
       "  CPUID and RDTSC Assembly Code\n"
       "  CPU GenuineIntel, Features Code BFEBFBFF, Model Code 000006F6\n"
@@ -154,7 +154,7 @@ TEST_F(LogTest, ReportTextForFixedResults) {
       "  32 bit Integer MIPS          8001     8011 12345678\n"
       "\n";
   EXPECT_EQ(CpuLogText(), expected);
-  EXPECT_EQ(std::string(BuildBanner()), std::string("Kernels assembled by ") + AssemblerText());
+  EXPECT_EQ(std::string(AssemblerBanner()), std::string("Kernels assembled by ") + AssemblerText());
 }
 
 TEST_F(LogTest, EveryWriteAppendsOneWholeReport) {

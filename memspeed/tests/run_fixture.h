@@ -12,8 +12,10 @@
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
 #include "memspeed/index_array.h"
+#include "memspeed/driver.h"
 #include "memspeed/panel.h"
-#include "memspeed/test_run.h"
+#include "memspeed/program.h"
+#include "memspeed/results_file.h"
 #include "shell/testing/scripted_display.h"
 
 class MemoryRunFixture : public ::testing::Test {

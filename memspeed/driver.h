@@ -6,13 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "measure/run_events.h"
 #include "memspeed/measurement.h"
-
-extern const char* const ResultsFile;  // "Vimbrel.txt"
-
-// Texts of this build.
-const char* VersionText();  // "32 bit Version 1.1" or "64 bit Version 1.1"
-const char* BuildBanner();  // the compiler that built this program and its version
 
 // Run state, shown by the panels.
 const int kRowTextSize = 256;
@@ -23,9 +18,8 @@ extern char RowTexts[9][kRowTextSize];        // rows 1 to 8
 extern char TestLabels[13][kTestLabelSize];   // columns 1 to 12, runtime-table labels
 extern int ResultsAvailable;  // set once a run has its array; never cleared
 extern int TestsRunning;      // set by the run command, cleared when a run ends
-// The Escape key state read at start-up. A run reads the state again as it starts and
-// cancels on a press made after that (see RunMemoryTests).
-extern short EscapeStateAtStart;
+// Set for a run nobody watches (option A): a cancelled run says so on standard error.
+extern int UnattendedRun;
 
 // What the run calls for its measurements, memory, pauses and clock. Tests replace
 // entries to run the whole flow on fixed figures.
@@ -41,7 +35,11 @@ extern RunServices RunHooks;
 // Puts the real services back.
 void ResetRunHooks();
 
-// Returns 1 when the run ended normally, 0 when it could not start (file or memory,
-// with the quit flag set) or was cancelled (quit flag set) by an Escape press during
-// the run or an interrupt.
-int RunMemoryTests();
+// What the run tells its program: a figure or a row done (stepDone), the start of the
+// measurements and, after every figure, whether to cancel; a results file, memory or a
+// thread that cannot be had, or a write that failed (fatalFailure).
+extern RunEvents DriverEvents;
+
+// The whole run. Returns 1 when it ended normally, 0 when it could not start (file or
+// memory), stopped short (a failed write, a thread) or was cancelled.
+int RunMeasurements();

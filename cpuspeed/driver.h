@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "measure/run_events.h"
 #include "platform/platform.h"
 #include "platform/relaxed_atomic.h"
 
@@ -42,7 +43,7 @@ PassResult TimedPass(KernelKind kind);
 int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds);
 
 // The whole run (about 12 seconds): 1 when completed, 0 when it could not start because
-// memory could not be had (the quit flag is then set) or an interrupt cut it short.
+// memory or threads could not be had (a fatal failure) or an interrupt cut it short.
 int RunAllCpuTests();
 
 // A worker thread's record. Each counter is written by its worker only; the main thread
@@ -68,5 +69,6 @@ struct CpuBlockMemory {
 };
 extern CpuBlockMemory CpuMemory;
 
-// Display notification: re-creates the test panel from the current state and results.
-void RebuildTestPanel();
+// What the run tells its program: every change of CpuTestState (stepDone), and memory
+// or worker threads that cannot be had (fatalFailure).
+extern RunEvents DriverEvents;

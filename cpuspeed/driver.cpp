@@ -1,4 +1,4 @@
-#include "cpuspeed/cpu_test.h"
+#include "cpuspeed/driver.h"
 
 #include <cstdio>
 #include <ctime>
@@ -6,9 +6,9 @@
 #include "cpuspeed/kernels.h"
 #include "measure/processor.h"
 #include "measure/progress.h"
+#include "measure/results_file.h"
 #include "measure/timer.h"
 #include "platform/interrupt.h"
-#include "shell/shell.h"
 
 int32_t CpuTestResults[kCpuRows][kCpuPasses];
 int32_t CpuTestState = -2;
@@ -17,6 +17,7 @@ int32_t ResultsSaved = 0;
 CpuWorker CpuWorkers[3];
 alignas(64) volatile double MainCalls = 0.0;
 CpuBlockMemory CpuMemory = {plat::AlignedAlloc, plat::AlignedFree};
+RunEvents DriverEvents;
 
 namespace {
 
@@ -46,7 +47,7 @@ void SetAccumulators(float* accumulators) {
 
 void Notify(int32_t state) {
   CpuTestState = state;
-  RebuildTestPanel();
+  StepDone(DriverEvents);
 }
 
 // Measurements announced so far in this run: one per row and pass.
@@ -92,13 +93,8 @@ void Prioritise(CpuWorker& w, plat::Priority p) {
   if (w.handle) plat::SetThreadPriority(w.handle, p);
 }
 
-// A run that cannot go on: said in a box (on standard error under auto-run), the
-// program ends, and the exit status tells a script that the run failed.
-void FailRun(const char* text) {
-  shell::ShowWarning(text, "ERROR WILL EXIT", shell::AutoRunOption != 0);
-  shell::ExitStatus = 1;
-  shell::QuitFlag = 1;
-}
+// A run that cannot go on: the program says why and ends with a failure status.
+void FailRun(const char* text) { FatalFailure(DriverEvents, text, "ERROR WILL EXIT"); }
 
 // Lets every started worker run out of its loop and waits until it has ended, so that
 // no block is freed while a worker can still be inside a kernel.
@@ -221,9 +217,7 @@ int RunAllCpuTests() {
   }
   ResultsSaved = 0;
 
-  std::time_t now = std::time(nullptr);
-  const char* text = std::ctime(&now);
-  std::snprintf(RunTimeStamp, sizeof RunTimeStamp, "%s", text ? text : "\n");
+  FormatRunDate(RunTimeStamp, sizeof RunTimeStamp, std::time(nullptr));
 
   const double floatOps = FloatOperationsPerCall();
   stepsAnnounced = 0;

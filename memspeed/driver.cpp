@@ -1,19 +1,14 @@
-#include "memspeed/test_run.h"
+#include "memspeed/driver.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "measure/build_info.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
 #include "measure/system_description.h"
 #include "memspeed/index_array.h"
-#include "memspeed/panel.h"
-#include "platform/interrupt.h"
+#include "memspeed/results_file.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
-
-const char* const ResultsFile = "Vimbrel.txt";
 
 int TestNumber = 0;
 int RowNumber = 0;
@@ -21,7 +16,8 @@ char RowTexts[9][kRowTextSize];
 char TestLabels[13][kTestLabelSize];
 int ResultsAvailable = 0;
 int TestsRunning = 0;
-short EscapeStateAtStart = 0;
+int UnattendedRun = 0;
+RunEvents DriverEvents;
 
 namespace {
 
@@ -54,59 +50,8 @@ ResultsWriter results;  // the run's results file, open from the start of a run 
 
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
 
-// A failure that ends the program: a message box unless under auto-run, where the
-// message goes to standard error only, and the failure shows in the exit status.
-void Fail(const char* text, const char* caption) {
-  shell::ShowWarning(text, caption, shell::AutoRunOption != 0);
-  shell::ExitStatus = 1;
-  shell::QuitFlag = 1;
-  TestsRunning = 0;
-}
-
-void WriteHeader(FILE* file) {
-  std::fprintf(file, "\n #####################################################################\n");
-  std::fprintf(file, "  Kestrum Write/Read Test %s %s \n", VersionText(), dateText);
-  std::fprintf(file, "%s\n\n", BuildBanner());
-  std::fprintf(file, " The program uses the same code for serial and random use via a complex\n");
-  std::fprintf(file, " indexing structure and comprises Read (RD) and Read/Write (RW) tests.\n");
-  std::fprintf(file, " They are run to use data from L1 cache, L2 cache and RAM, firstly as a\n");
-  std::fprintf(file, " single thread and secondly using two threads.\n\n");
-  std::fprintf(file, "               ------------------ MBytes Per Second At --------------------\n");
-  std::fprintf(file, "               6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB   96 MB\n");
-  std::fprintf(file, " 1 Thread\n");
-}
-
-void WriteRuntimeTables(FILE* file) {
-  std::fprintf(file, " Runtime Milliseconds QueryPerformanceCounter\n");
-  for (int column = 1; column <= kColumnTotal; ++column) {
-    std::fprintf(file, "%s", TestLabels[column]);
-    for (int i = 0; i < SizeCount; ++i)
-      std::fprintf(file, "%8.0f", ResultTables.CounterMilliseconds[i][column]);
-    std::fprintf(file, "\n");
-  }
-  std::fprintf(file, " Runtime Milliseconds timeGetTime\n");
-  for (int column = 1; column <= kColumnTotal; ++column) {
-    std::fprintf(file, "%s", TestLabels[column]);
-    for (int i = 0; i < SizeCount; ++i)
-      std::fprintf(file, "%8d", static_cast<int>(ResultTables.ClockMilliseconds[i][column]));
-    std::fprintf(file, "\n");
-  }
-  std::fprintf(file, "\n");
-}
-
-// The Escape key state read as the run starts. That reading also clears the "pressed
-// since the last reading" bit, so a press made before the run (on the idle panel, or to
-// close a menu) does not cancel it.
-short escapeAtRunStart = 0;
-
-// Did the user ask to cancel since the last reading? A press during the run sets the
-// low bit; a change of the high bit from the run's start is a press (or the release of
-// a key held when the run started). An interrupt (Ctrl-C) cancels as well.
-bool CancelRequested() {
-  short state = shell::EscapeKeyState();
-  if ((state & 1) || ((state ^ escapeAtRunStart) & 0x8000)) return true;
-  return plat::InterruptRequested();
-}
+// A failure that ends the program: the program says why.
+void Fail(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
 
 // Test test at size sizeIndex has measured figure: tell whoever shows progress.
 void AnnounceMeasured(int test, int sizeIndex, double figure) {
@@ -132,27 +77,24 @@ Next FollowUp(FILE* file, double rowFigure, double fileFigure) {
     std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
   std::fprintf(file, "%8.0f", fileFigure);
   const bool written = FlushResultsFile(&results);
-  RefreshRunningLog();
+  StepDone(DriverEvents);
   if (!written) return Next::WriteFailed;
-  return CancelRequested() ? Next::Cancel : Next::Go;
+  return CancelRequested(DriverEvents) ? Next::Cancel : Next::Go;
 }
 
-// Ends a run that stops short: the array and the timer resolution are given back, the
-// file is closed, and the program ends with a failure status.
+// Ends a run that stops short: the array and the timer resolution are given back and
+// the file is closed.
 int StopRun() {
   FreeIndexArray();
   CloseResultsFile(&results);
   plat::EndMillisecondPeriod();
-  shell::ExitStatus = 1;
-  shell::QuitFlag = 1;
-  TestsRunning = 0;
   return 0;
 }
 
 int Cancel(FILE* file) {
   std::fprintf(file, "\n\n\n");
   // A script that ran the tests unattended learns why the record stops short.
-  if (shell::AutoRunOption)
+  if (UnattendedRun)
     std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n",
                  RunHooks.resultsFile);
   return StopRun();
@@ -161,10 +103,7 @@ int Cancel(FILE* file) {
 // The results file stopped taking writes (a full disk). Standard error already has
 // the reason; a person at the window gets it in a box too. The program ends.
 void ReportWriteFailure() {
-  if (!shell::AutoRunOption) shell::ShowWarning(ResultsFileFailureText(results), " ERROR WILL EXIT", false);
-  shell::ExitStatus = 1;
-  shell::QuitFlag = 1;
-  TestsRunning = 0;
+  FatalFailure(DriverEvents, ResultsFileFailureText(results), " ERROR WILL EXIT", true);
 }
 
 // A write failure during the tests: nothing more is measured.
@@ -193,16 +132,7 @@ RunServices RunHooks = kRealServices;
 
 void ResetRunHooks() { RunHooks = kRealServices; }
 
-const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.1" : "32 bit Version 1.1"; }
-
-const char* BuildBanner() {
-  static char banner[200];
-  if (!banner[0])
-    std::snprintf(banner, sizeof banner, "  Compiled by %s for %d bit code", CompilerText(), BuildBits());
-  return banner;
-}
-
-int RunMemoryTests() {
+int RunMeasurements() {
   // Locked until the run ends: a second copy in this folder waits here, before it
   // measures anything, so neither disturbs the other's records or figures.
   if (!OpenResultsFile(&results, RunHooks.resultsFile)) {
@@ -211,15 +141,15 @@ int RunMemoryTests() {
   }
   FILE* file = results.file;
   time_t now = RunHooks.now();
-  CopyText(dateText, sizeof dateText, std::ctime(&now));
-  WriteHeader(file);
+  FormatRunDate(dateText, sizeof dateText, now);
+  WriteHeader(file, dateText);
   if (!FlushResultsFile(&results)) {
     CloseResultsFile(&results);
     ReportWriteFailure();
     return 0;
   }
 
-  escapeAtRunStart = shell::EscapeKeyState();
+  if (DriverEvents.measuringStarts) DriverEvents.measuringStarts();
   SizeCount = SizeCountFor(SystemDescription.MemoryMB);
   if (!RunHooks.allocateArray(SizeCount)) {
     Fail(" Cannot allocate memory", " ERROR WILL EXIT");
@@ -247,7 +177,7 @@ int RunMemoryTests() {
     std::fprintf(file, "\n");
     if (test == 4) std::fprintf(file, "\n");
     if (!FlushResultsFile(&results)) return WriteFailed();
-    RefreshRunningLog();
+    StepDone(DriverEvents);
     RunHooks.pause(500);
   }
 
@@ -272,27 +202,19 @@ int RunMemoryTests() {
     std::fprintf(file, "\n");
     if (test < 8) std::fprintf(file, "\n");
     if (!FlushResultsFile(&results)) return WriteFailed();
-    RefreshRunningLog();
+    StepDone(DriverEvents);
     RunHooks.pause(500);
   }
 
   DescribeSystem();
   FreeIndexArray();
-  if (shell::AutoRunOption) DestroyRunningLog();
   plat::EndMillisecondPeriod();
 
-  std::fprintf(file, "\n                     End of test %s\n", dateText);
-  std::fprintf(file, "%s\n\n", "           For approximate speed in MIPS divide MBytes/Second by 3.2");
-  WriteSystemDescription(file);
-  if (TimingDetails) WriteRuntimeTables(file);
+  WriteTrailer(file, dateText);
   if (!CloseResultsFile(&results)) {
     ReportWriteFailure();
     return 0;
   }
   ReportResultsAppended(RunHooks.resultsFile);
-
-  TestsRunning = 0;
-  if (shell::AutoRunOption) return 1;
-  OpenTestPanel();
   return 1;
 }

@@ -11,10 +11,11 @@
 #include "measure/build_info.h"
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
+#include "memspeed/driver.h"
 #include "memspeed/index_array.h"
 #include "memspeed/panel.h"
 #include "memspeed/program.h"
-#include "memspeed/test_run.h"
+#include "memspeed/results_file.h"
 #include "platform/interrupt.h"
 #include "run_fixture.h"
 #include "shell/testing/scripted_display.h"
@@ -49,7 +50,7 @@ class RunTest : public MemoryRunFixture {
     std::string s;
     s += "\n #####################################################################\n";
     s += std::string("  Kestrum Write/Read Test ") + VersionText() + " " + date + " \n";
-    s += std::string(BuildBanner()) + "\n\n";
+    s += std::string(CompilerBanner()) + "\n\n";
     s += " The program uses the same code for serial and random use via a complex\n"
          " indexing structure and comprises Read (RD) and Read/Write (RW) tests.\n"
          " They are run to use data from L1 cache, L2 cache and RAM, firstly as a\n"

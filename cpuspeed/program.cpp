@@ -1,12 +1,14 @@
-#include "cpuspeed/cpu_program.h"
+#include "cpuspeed/program.h"
 
 #include <cstdio>
 
-#include "cpuspeed/cpu_report.h"
-#include "cpuspeed/cpu_test.h"
+#include "cpuspeed/driver.h"
+#include "cpuspeed/panel.h"
 #include "measure/build_info.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
+
+char StartupDirectory[kPathSize] = "";
 
 namespace {
 
@@ -28,6 +30,26 @@ SaveOutcome SaveWithDialog() {
 
 }  // namespace
 
+void ConnectRunEvents() {
+  DriverEvents = RunEvents();
+  DriverEvents.stepDone = RebuildPanel;
+  DriverEvents.fatalFailure = shell::FailProgram;
+}
+
+int WriteCpuLog() {
+  if (const char* failure = AppendCpuLog()) {
+    shell::ShowWarning(failure, LogFileName, shell::AutoRunOption != 0);
+    shell::ExitStatus = 1;
+    return 0;
+  }
+  return 1;
+}
+
+int ChooseLogFile() {
+  const char* initialDir = StartupDirectory[0] ? StartupDirectory : nullptr;
+  return shell::ShowSaveDialog(LogFileName, sizeof LogFileName, initialDir) ? 1 : 0;
+}
+
 void ResetCpuOptions() {
   std::snprintf(LogFileName, sizeof LogFileName, "%s", "CPUInfo.txt");
   logValueIndex = static_cast<size_t>(-1);
@@ -43,19 +65,20 @@ void CpuOption(const std::vector<std::string>& tokens, size_t index) {
 }
 
 void CpuAfterOptions() {
+  ConnectRunEvents();
   if (!plat::GetCurrentDir(StartupDirectory, sizeof StartupDirectory)) StartupDirectory[0] = 0;
 }
 
-void CpuFirstPanel() { RebuildTestPanel(); }
+void CpuFirstPanel() { RebuildPanel(); }
 
 void CpuBeforeLoop() {
   if (RunAllCpuTests()) {
-    RebuildTestPanel();
+    RebuildPanel();
   } else {
     shell::QuitFlag = 1;
   }
   if (shell::AutoRunOption && !shell::QuitFlag) {
-    RemoveTestPanel();
+    ClosePanel();
     if (!WriteCpuLog()) shell::ExitStatus = 1;
     shell::QuitFlag = 1;
   }
@@ -75,12 +98,12 @@ void CpuCommand(int command) {
       break;
     case shell::kCommandRun:
       if (!RunAllCpuTests()) shell::QuitFlag = 1;
-      RebuildTestPanel();
+      RebuildPanel();
       break;
     case shell::kCommandSave:
-      RemoveTestPanel();
+      ClosePanel();
       SaveWithDialog();
-      RebuildTestPanel();
+      RebuildPanel();
       break;
     default:
       break;
@@ -88,7 +111,7 @@ void CpuCommand(int command) {
 }
 
 std::string CpuVersionText() {
-  return std::string(VersionText()) + "\n Compiled by " + CompilerText() + "\n" + BuildBanner() + "\n";
+  return std::string(VersionText()) + "\n" + CompilerBanner() + "\n" + AssemblerBanner() + "\n";
 }
 
 const shell::ProgramDefinition& CpuProgram() {

@@ -1,0 +1,23 @@
+// The bus speed test's results file: the sections of the record a run appends, and the
+// texts that differ between the three builds.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "busspeed/driver.h"
+
+// "32 bit Version 1.2", "64 bit Version 1.2" or "64 bit/int32 Ver 1.2".
+const char* VersionText();
+// The results file's note line on MIPS from MB/second.
+const char* NoteLine();
+// Build banners of the results file: the compiler of the program and the assembler of
+// its kernels, with their versions.
+const char* CompilerBanner();
+const char* AssemblerBanner();
+
+// Results-file sections, in the order a run writes them.
+void WriteRunHeader(FILE* file, const char* timeStamp);
+void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows);
+void WritePart2Heading(FILE* file);
+void WriteRunTrailer(FILE* file, int rows);

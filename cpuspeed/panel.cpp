@@ -1,0 +1,120 @@
+#include "cpuspeed/panel.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cpuspeed/driver.h"
+#include "measure/build_info.h"
+#include "measure/system_description.h"
+
+shell::PanelHandle TestPanel = nullptr;
+
+namespace {
+
+// Rows 1, 3, 5 and 7 (0, 2, 4, 6 counted from 0) are float rows.
+bool IsFloatRow(int row) { return row % 2 == 0; }
+
+std::string PanelRow(int row, const char* label) {
+  const int32_t* r = CpuTestResults[row];
+  const char* format = !IsFloatRow(row)  ? " 32 bit Integer MIPS %c%8d %c%8d %c%8d %c%s"
+                       : SseKernelInUse() ? " 32 bit SSE MFLOPS %c%8d %c%8d %c%8d %c%s"
+                                          : " 32 bit Float MFLOPS %c%8d %c%8d %c%8d %c%s";
+  char line[200];
+  std::snprintf(line, sizeof line, format, 9, r[0], 9, r[1], 9, r[2], 9, label);
+  return line;
+}
+
+std::vector<shell::ListBoxContent> FillTestPanel() { return {TestPanelContent()}; }
+
+const shell::PanelDefinition kTestPanelDefinition = {"TEST_PANEL", FillTestPanel, TestPanelCommand};
+
+}  // namespace
+
+const char* CreationTitle() { return " Vantrel's CPU ID Program "; }
+
+const char* MainTitle() {
+  return BuildBits() == 64 ? " Vantrel's Multi-Thread 64 bit CPU ID and Speed Test"
+                           : " Vantrel's Multi-Thread CPU ID and Speed Test";
+}
+
+shell::ListBoxContent TestPanelContent() {
+  shell::ListBoxContent list;
+  list.controlId = shell::kTestPanelList;
+  list.tabStops = {74, 112, 150, 185};
+  std::vector<std::string>& lines = list.lines;
+  const int described[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine,
+                           OsLine, MemoryLine, VirtualMemoryLine};
+  for (int line : described) lines.push_back(SystemDescription.Lines[line]);
+
+  const int32_t state = CpuTestState;
+  if (state == -1) {
+    lines.push_back(" ");
+    lines.push_back(" Floating Point Test Running");
+  }
+  if (state >= 0) {
+    lines.push_back(" ");
+    char heading[100];
+    std::snprintf(heading, sizeof heading, " Register add speed  %c --Pass1--- %c---Pass2--- %c---Pass3--- %c ",
+                  9, 9, 9, 9);
+    lines.push_back(heading);
+    lines.push_back(PanelRow(0, "Separate test"));
+    if (state == 0) {
+      lines.push_back(" ");
+      lines.push_back(" Integer Test Running");
+    }
+  }
+  if (state >= 1) {
+    lines.push_back(PanelRow(1, "Separate test"));
+    if (state == 1) {
+      lines.push_back(" ");
+      lines.push_back(" Two Thread Test Running");
+    }
+  }
+  if (state >= 2) {
+    lines.push_back(PanelRow(2, "Thread a1 Same Priority"));
+    lines.push_back(PanelRow(3, "Thread a2 Same Priority"));
+    if (state == 2) {
+      lines.push_back(" ");
+      lines.push_back(" Four Thread Test Running");
+    }
+  }
+  if (state >= 3) {
+    lines.push_back(PanelRow(4, "Thread b1 Priority Norm"));
+    lines.push_back(PanelRow(5, "Thread b2 Priority Norm-1"));
+    lines.push_back(PanelRow(6, "Thread b3 Priority Norm-1"));
+    lines.push_back(PanelRow(7, "Thread b4 Priority Norm-1"));
+  }
+  if (state > 9) {
+    lines.push_back(" ");
+    lines.push_back(" Test Finished");
+    list.selected = 17;  // the blank line above " Test Finished"
+  }
+  return list;
+}
+
+void RebuildPanel() {
+  ClosePanel();
+  shell::SetMainTitle(MainTitle());
+  TestPanel = shell::CreatePanel(kTestPanelDefinition);
+}
+
+void ClosePanel() {
+  shell::DestroyPanel(TestPanel);
+  TestPanel = nullptr;
+}
+
+void TestPanelCommand(int control, int code) {
+  if (code == shell::kNotifyClicked) {
+    switch (control) {
+      case shell::kButtonRun: shell::PostCommand(shell::kCommandRun); break;
+      case shell::kButtonSave: shell::PostCommand(shell::kCommandSave); break;
+      case shell::kButtonExit: shell::PostCommand(shell::kCommandExit); break;
+      default: break;
+    }
+    RebuildPanel();
+  } else if (code == shell::kNotifySelectionChange) {
+    RebuildPanel();
+  }
+}
+

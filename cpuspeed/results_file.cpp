@@ -1,0 +1,79 @@
+#include "cpuspeed/results_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "cpuspeed/driver.h"
+#include "measure/build_info.h"
+#include "measure/progress.h"
+#include "measure/results_file.h"
+#include "measure/system_description.h"
+
+char LogFileName[kPathSize] = "CPUInfo.txt";
+
+namespace {
+
+void AppendFormat(std::string& out, const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
+}
+
+void LogRow(std::string& out, int row) {
+  const int32_t* r = CpuTestResults[row];
+  const char* format = row % 2 != 0     ? "  32 bit Integer MIPS      %8d %8d %8d\n"
+                       : SseKernelInUse() ? "  32 bit SSE   MFLOPS      %8d %8d %8d\n"
+                                          : "  32 bit Float MFLOPS      %8d %8d %8d\n";
+  AppendFormat(out, format, r[0], r[1], r[2]);
+}
+
+}  // namespace
+
+const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.0" : "32 bit Version 1.0"; }
+
+const char* CompilerBanner() { return " Compiled by " SUITE_COMPILER_TEXT; }
+
+const char* AssemblerBanner() {
+  static char banner[256];
+  if (!banner[0]) std::snprintf(banner, sizeof banner, "Kernels assembled by %s", AssemblerText());
+  return banner;
+}
+
+std::string CpuLogText() {
+  std::string out;
+  AppendFormat(out, "\n\n #####################################################################\n");
+  AppendFormat(out, "   CPU ID and MP Speed Test %s %s \n", VersionText(), RunTimeStamp);
+  AppendFormat(out, "      %s\n\n", AssemblerBanner());
+  for (int line = 0; line < kDescriptionLines; ++line)
+    AppendFormat(out, "%s\n", SystemDescription.Lines[line]);
+  AppendFormat(out, "\n");
+  AppendFormat(out, "  Speed adding to registers   Pass 1   Pass 2   Pass 3\n\n");
+  AppendFormat(out, "  Separate Tests\n");
+  LogRow(out, 0);
+  LogRow(out, 1);
+  AppendFormat(out, "\n");
+  AppendFormat(out, "  Two Threads Equal Priority\n");
+  LogRow(out, 2);
+  LogRow(out, 3);
+  AppendFormat(out, "\n");
+  AppendFormat(out, "  Four Threads, First Normal Priority, Others Normal - 1\n");
+  for (int row = 4; row < 8; ++row) LogRow(out, row);
+  AppendFormat(out, "\n");
+  return out;
+}
+
+const char* AppendCpuLog() {
+  // Locked while the report goes in, so that two saves into one log never interleave.
+  ResultsWriter log;
+  if (!OpenResultsFile(&log, LogFileName)) return "Cannot open log file";
+  std::string text = CpuLogText();
+  std::fputs(text.c_str(), log.file);
+  // A report that did not reach the file (a full disk) is not saved: Exit still asks.
+  if (!CloseResultsFile(&log)) return "Cannot write log file";
+  ResultsSaved = 1;
+  ReportResultsAppended(LogFileName);
+  return nullptr;
+}
