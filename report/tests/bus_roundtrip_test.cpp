@@ -1,6 +1,6 @@
 // Quindle.txt records written by the bus speed test's own section writers from fixed
 // tables, read back: both parts, the diagnostic tables, a record that ends after its header.
-#include "busspeed/build_texts.h"
+#include "busspeed/results_file.h"
 #include "busspeed/driver.h"
 #include "measure/build_info.h"
 #include "report/reader/text_lines.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cpuspeed/cpu_report.h"
-#include "cpuspeed/cpu_test.h"
+#include "cpuspeed/results_file.h"
+#include "cpuspeed/driver.h"
 #include "measure/build_info.h"
 #include "report/reader/text_lines.h"
 #include "report/tests/roundtrip_support.h"
@@ -39,7 +39,7 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
     EXPECT_EQ(VersionText(), r.versionText);
     EXPECT_EQ("Wed Dec 23 17:00:07 2026", r.date);
     ASSERT_EQ(1u, r.banners.size());
-    EXPECT_EQ(report::Trim(BuildBanner()), r.banners[0]);
+    EXPECT_EQ(report::Trim(CompilerBanner()), r.banners[0]);
     ExpectMachine(r.machine, GetParam().system);
     // Row order of the log: which test, how many threads, and which thread it is.
     struct Row {
