@@ -86,13 +86,9 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
       table = nullptr;
       continue;
     }
-    if (IsDescriptionStart(line) && !r->machine.present) {
-      size_t after = ParseDescription(in, i, &r->machine);
-      if (after == i) {
-        in.Report(i, "description cut short");
-        break;
-      }
-      i = after - 1;
+    const DescriptionStep description = TakeDescription(in, &i, r);
+    if (description == DescriptionStep::Cut) break;
+    if (description == DescriptionStep::Taken) {
       table = nullptr;
       continue;
     }

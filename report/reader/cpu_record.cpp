@@ -26,15 +26,9 @@ void ParseCpuRecord(const RecordInput& in, Record* r) {
       r->banners.emplace_back(t);
       continue;
     }
-    if (IsDescriptionStart(line) && !r->machine.present) {
-      size_t next = ParseDescription(in, i, &r->machine);
-      if (next == i) {
-        in.Report(i, "description cut short");
-        break;
-      }
-      i = next - 1;
-      continue;
-    }
+    const DescriptionStep description = TakeDescription(in, &i, r);
+    if (description == DescriptionStep::Cut) break;
+    if (description == DescriptionStep::Taken) continue;
     int heading = t == "Separate Tests"                                          ? 1
                   : t == "Two Threads Equal Priority"                            ? 2
                   : t == "Four Threads, First Normal Priority, Others Normal - 1" ? 4

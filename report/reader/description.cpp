@@ -76,6 +76,17 @@ void ParseOsLine(std::string_view line, MachineDescription* m) {
 
 bool IsDescriptionStart(std::string_view line) { return Trim(line) == "CPUID and RDTSC Assembly Code"; }
 
+DescriptionStep TakeDescription(const RecordInput& in, size_t* i, Record* record) {
+  if (record->machine.present || !IsDescriptionStart(in.Line(*i))) return DescriptionStep::None;
+  const size_t next = ParseDescription(in, *i, &record->machine);
+  if (next == *i) {
+    in.Report(*i, "description cut short");
+    return DescriptionStep::Cut;
+  }
+  *i = next - 1;
+  return DescriptionStep::Taken;
+}
+
 size_t ParseDescription(const RecordInput& in, size_t i, MachineDescription* m) {
   if (i + 9 > in.end) return i;
   for (int k = 0; k < 9; ++k) m->lines[k] = std::string(in.Line(i + k));

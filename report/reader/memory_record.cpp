@@ -117,15 +117,9 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
       section = Section::ClockTable;
       continue;
     }
-    if (IsDescriptionStart(line) && !r->machine.present) {
-      size_t next = ParseDescription(in, i, &r->machine);
-      if (next == i) {
-        in.Report(i, "description cut short");
-        break;
-      }
-      i = next - 1;
-      continue;
-    }
+    const DescriptionStep description = TakeDescription(in, &i, r);
+    if (description == DescriptionStep::Cut) break;
+    if (description == DescriptionStep::Taken) continue;
     const RowLabel* label = LabelOf(line);
     if (!label || section == Section::Header || section == Section::AfterEnd ||
         !Numbers(TrimLeft(line).substr(Trim(label->label).size()), &v)) {

@@ -56,4 +56,12 @@ size_t ParseDescription(const RecordInput& in, size_t i, MachineDescription* mac
 // True for the first line of a description block.
 bool IsDescriptionStart(std::string_view line);
 
+// What a record parser does at line *i about the record's description block.
+enum class DescriptionStep {
+  None,   // no block starts here (or the record has one already): go on with the line
+  Taken,  // the block is in record->machine and *i on its last line: next line
+  Cut,    // the block is cut short (reported): the record ends here
+};
+DescriptionStep TakeDescription(const RecordInput& in, size_t* i, Record* record);
+
 }  // namespace report

@@ -101,15 +101,9 @@ void ParseWhetstoneRecord(const RecordInput& in, Record* r) {
       r->messages.emplace_back(t);
       continue;
     }
-    if (IsDescriptionStart(line) && !r->machine.present) {
-      size_t next = ParseDescription(in, i, &r->machine);
-      if (next == i) {
-        in.Report(i, "description cut short");
-        break;
-      }
-      i = next - 1;
-      continue;
-    }
+    const DescriptionStep description = TakeDescription(in, &i, r);
+    if (description == DescriptionStep::Cut) break;
+    if (description == DescriptionStep::Taken) continue;
     in.Unexpected(i);
   }
   if (noSse) {

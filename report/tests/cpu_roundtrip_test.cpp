@@ -39,7 +39,7 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
     EXPECT_EQ(VersionText(), r.versionText);
     EXPECT_EQ("Wed Dec 23 17:00:07 2026", r.date);
     ASSERT_EQ(1u, r.banners.size());
-    EXPECT_EQ(report::Trim(CompilerBanner()), r.banners[0]);
+    EXPECT_EQ(report::Trim(AssemblerBanner()), r.banners[0]);
     ExpectMachine(r.machine, GetParam().system);
     // Row order of the log: which test, how many threads, and which thread it is.
     struct Row {
