@@ -2,7 +2,7 @@
 # Runs each built benchmark program once, one after another (never side by side, so
 # their timings do not disturb each other), in a scratch directory, and prints its
 # MWIPS, the measured run's seconds, the wall-clock time and the numeric check.
-# Usage: whetstone/tools/bench.sh <build dir> ...   (Windows builds run under Wine)
+# Usage: whetstone/bench/bench.sh <build dir> ...   (Windows builds run under Wine)
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 printf '%-36s %10s %9s %7s  %s\n' program MWIPS measured wall check
