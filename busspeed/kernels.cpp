@@ -6,14 +6,17 @@ int32_t CurrentTest = 0;
 int32_t CurrentWords = 0;
 int32_t Passes = 0;
 
-#define BUS_WORD_KERNEL_ENTRY(function, increment, blockWords, name) \
-  {name, function, increment, blockWords, WordBytes},
+// The word kernels by their function, the 128-bit one by none; block words are loads x
+// increment x load width, counted in data words.
+#define BUS_ENTRY_FUNCTION_AndBlock(function) function
+#define BUS_ENTRY_FUNCTION_PandBlock(function) nullptr
+#define BUS_KERNEL_ENTRY(function, label, shape, count, bytes, step) \
+  {label, BUS_ENTRY_FUNCTION_##shape(function), step, count * step * bytes / WordBytes, bytes},
 const KernelEntry Kernels[kLastTest + 1] = {
     {"", nullptr, 0, 0, 0},
-    BUS_WORD_KERNELS(BUS_WORD_KERNEL_ENTRY)
-    {"128bSSE2", nullptr, 1, 1024 / WordBytes, 16},
+    BUS_KERNELS(BUS_KERNEL_ENTRY)
 };
-#undef BUS_WORD_KERNEL_ENTRY
+#undef BUS_KERNEL_ENTRY
 
 int TestIncrement(int test) { return test >= kFirstTest && test <= kLastTest ? Kernels[test].increment : 0; }
 

@@ -72,24 +72,33 @@ void FillPattern(DataWord* buffer, int64_t words);
 // Sets a reader's accumulators to their expected values.
 void ResetAccumulators(ReaderContext* reader);
 
-// The six word kernels, each once: BUS_WORD_KERNELS(X) expands X(function, address
-// increment in words, block in words, name) for tests 1 to 6 in order. The definitions
-// (word_kernels.cpp), the declarations below and the table of tests are made from it.
-#define BUS_WORD_KERNELS(X) \
-  X(BusReadInc32, 32, 768, "Inc32wds") \
-  X(BusReadInc16, 16, 768, "Inc16wds") \
-  X(BusReadInc8, 8, 384, "Inc8wds")    \
-  X(BusReadInc4, 4, 256, "Inc4wds")    \
-  X(BusReadInc2, 2, 128, "Inc2wds")    \
-  X(BusReadInc1, 1, 64, "ReadAll")
+// The kernel table, one row per test 1 to 7 in order:
+// X(function, label, shape, count, bytes, step) with count the loads of one block,
+// bytes the width of each load and step the address increment in words. AndBlock rows
+// are the word kernels (word_kernels.cpp), the PandBlock row the 128-bit kernel
+// (vector_kernel.cpp). The kernels' definitions and declarations, the table of tests
+// below and the kernel-code check are all made from it.
+#define BUS_KERNELS(X)                                            \
+  X(BusReadInc32, "Inc32wds", AndBlock, 24, BUS_WORD_BYTES, 32)   \
+  X(BusReadInc16, "Inc16wds", AndBlock, 48, BUS_WORD_BYTES, 16)   \
+  X(BusReadInc8, "Inc8wds", AndBlock, 48, BUS_WORD_BYTES, 8)      \
+  X(BusReadInc4, "Inc4wds", AndBlock, 64, BUS_WORD_BYTES, 4)      \
+  X(BusReadInc2, "Inc2wds", AndBlock, 64, BUS_WORD_BYTES, 2)      \
+  X(BusReadInc1, "ReadAll", AndBlock, 64, BUS_WORD_BYTES, 1)      \
+  X(BusReadSse2, "128bSSE2", PandBlock, 64, 16, 1)
+
+// Picks a row's word-kernel function, or nothing for the 128-bit kernel.
+#define BUS_IF_WORD_KERNEL_AndBlock(...) __VA_ARGS__
+#define BUS_IF_WORD_KERNEL_PandBlock(...)
+#define BUS_IF_WORD_KERNEL(shape, ...) BUS_IF_WORD_KERNEL_##shape(__VA_ARGS__)
 
 // The assembled kernels (word_kernels.cpp, vector_kernel.cpp). Each reads
 // blocks x block words from base, passes times, and ANDs every block into *accumulator.
 typedef void (*WordKernel)(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
 extern "C" {
-#define BUS_DECLARE_WORD_KERNEL(name, increment, blockWords, label) \
-  void name(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
-BUS_WORD_KERNELS(BUS_DECLARE_WORD_KERNEL)
+#define BUS_DECLARE_WORD_KERNEL(function, label, shape, count, bytes, step) \
+  BUS_IF_WORD_KERNEL(shape, void function(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);)
+BUS_KERNELS(BUS_DECLARE_WORD_KERNEL)
 #undef BUS_DECLARE_WORD_KERNEL
 // 64 PANDs per 1 KB block into one XMM register, blocks >= 1.
 void BusReadSse2(const void* base, uint32_t blocks, VectorWords* accumulator);

@@ -5,9 +5,9 @@
 // the loads have the width of DataWord, so every word is loaded once, at that width.
 #include "busspeed/kernels.h"
 
-// S: address increment in words, B: block in words (label is the table's). The loop
-// over blocks counts down at its bottom; the caller guarantees blocks >= 1 and passes >= 1.
-#define BUS_WORD_KERNEL(name, S, B, label)                                              \
+// L: loads of a block, S: address increment in words. The loop over blocks counts down
+// at its bottom; the caller guarantees blocks >= 1 and passes >= 1.
+#define BUS_WORD_KERNEL(name, L, S)                                                     \
   extern "C" __attribute__((noinline)) void name(const DataWord* base, uint32_t blocks, \
                                                  int32_t passes, DataWord* accumulator) { \
     if (passes < 1 || blocks < 1) return;                                               \
@@ -22,12 +22,12 @@
         "2:\n\t"                                                                        \
         "mov (%[p]), %[r]\n\t"                                                          \
         ".set bus_word_offset, " #S " * %c[w]\n\t"                                     \
-        ".rept (" #B " / " #S ") - 1\n\t"                                               \
+        ".rept " #L " - 1\n\t"                                                          \
         "and bus_word_offset(%[p]), %[r]\n\t"                                           \
         ".set bus_word_offset, bus_word_offset + " #S " * %c[w]\n\t"                   \
         ".endr\n\t"                                                                     \
         "and %[r], (%[acc])\n\t"                                                        \
-        "add $(" #B " * %c[w]), %[p]\n\t"                                               \
+        "add $(" #L " * " #S " * %c[w]), %[p]\n\t"                                      \
         "dec %[n]\n\t"                                                                  \
         "jnz 2b\n\t"                                                                    \
         "dec %[passes]\n\t"                                                             \
@@ -38,4 +38,6 @@
         : "memory", "cc");                                                              \
   }
 
-BUS_WORD_KERNELS(BUS_WORD_KERNEL)
+#define BUS_WORD_KERNEL_ROW(function, label, shape, count, bytes, step) \
+  BUS_IF_WORD_KERNEL(shape, BUS_WORD_KERNEL(function, count, step))
+BUS_KERNELS(BUS_WORD_KERNEL_ROW)

@@ -58,3 +58,33 @@ if(SUITE_BITS EQUAL 32 AND NOT WIN32)
     set_tests_properties(instruction_set_check PROPERTIES LABELS "unit")
   endif()
 endif()
+
+# suite_check_kernel_code(<test> FILE <target> TABLE <macro> HEADER <header>
+#                         [DEFINITIONS_FROM <target>])
+# Disassembles the target's file and checks every kernel of the table <macro> in
+# <header> (rows X(function, label, shape, count, bytes, step)) against its shape
+# (scripts/check_kernel_code.py). The table is expanded by this preset's compiler with its
+# flags and the compile definitions of DEFINITIONS_FROM (default: the target), so it
+# holds exactly the rows and widths that the target was built with.
+function(suite_check_kernel_code name)
+  cmake_parse_arguments(K "" "FILE;TABLE;HEADER;DEFINITIONS_FROM" "" ${ARGN})
+  if(NOT K_DEFINITIONS_FROM)
+    set(K_DEFINITIONS_FROM ${K_FILE})
+  endif()
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  if(CMAKE_OBJDUMP)
+    set(objdump ${CMAKE_OBJDUMP})
+  else()
+    set(objdump objdump)
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+  set(definitions "$<TARGET_PROPERTY:${K_DEFINITIONS_FROM},COMPILE_DEFINITIONS>")
+  add_test(NAME ${name}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_kernel_code.py
+            --objdump ${objdump} --object $<TARGET_FILE:${K_FILE}> --bits ${SUITE_BITS}
+            --header ${K_HEADER} --table ${K_TABLE}
+            -- ${CMAKE_CXX_COMPILER} ${flags} -I${PROJECT_SOURCE_DIR}
+            "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
+    COMMAND_EXPAND_LISTS)
+  set_tests_properties(${name} PROPERTIES LABELS "unit")
+endfunction()

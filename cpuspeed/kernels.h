@@ -39,7 +39,57 @@ extern float* SseSaveBlockB;
 
 }  // extern "C"
 
-// What one call counts as.
-const double kIntegerOperationsPerCall = 2200000.0;  // 22 instructions x 100,000
-const double kX87OperationsPerCall = 2000000.0;      // 20 additions x 100,000
-const double kSseOperationsPerCall = 8000000.0;      // 20 ADDPS x 4 lanes x 100,000
+// The kernel table: X(function, label, shape, count, bytes, step) with count the
+// instructions of one iteration that count as operations (the integer kernel counts its
+// DEC and JNE too), bytes the width of a register added to (a 16-byte SSE register holds
+// four single-precision lanes) and step the iterations of one call. The kernel-code
+// check holds the assembled loops to it; the operations per call below are made from it.
+#define CPU_COMMON_KERNELS(X)                                    \
+  X(IntegerAddKernelA, "Integer", IntegerAdd, 22, 4, 100000)     \
+  X(IntegerAddKernelB, "Integer", IntegerAdd, 22, 4, 100000)     \
+  X(SseAddKernelA, "SSE", SseAdd, 20, 16, 100000)                \
+  X(SseAddKernelB, "SSE", SseAdd, 20, 16, 100000)
+#if defined(CPUSPEED_HAS_X87_KERNELS)
+#define CPU_KERNELS(X)                                           \
+  CPU_COMMON_KERNELS(X)                                          \
+  X(X87AddKernelA, "x87", X87Add, 20, 4, 100000)                 \
+  X(X87AddKernelB, "x87", X87Add, 20, 4, 100000)
+#else
+#define CPU_KERNELS(X) CPU_COMMON_KERNELS(X)
+#endif
+
+enum class KernelShape { IntegerAdd, X87Add, SseAdd };
+
+// One kernel as the driver, the tests and the benchmark see it.
+struct KernelEntry {
+  const char* label;
+  void (*function)();
+  KernelShape shape;
+  int operationsPerIteration;
+  int registerBytes;
+  int iterations;
+  // Each operation of a 16-byte register counts once per 4-byte lane.
+  constexpr double OperationsPerCall() const {
+    return static_cast<double>(operationsPerIteration) * (registerBytes / 4) * iterations;
+  }
+};
+
+#define CPU_KERNEL_ENTRY(function, label, shape, count, bytes, step) \
+  {label, function, KernelShape::shape, count, bytes, step},
+inline constexpr KernelEntry CpuKernels[] = {CPU_KERNELS(CPU_KERNEL_ENTRY)};
+#undef CPU_KERNEL_ENTRY
+
+// What one call of a kernel of the shape counts as (0 when the build has none).
+constexpr double OperationsPerCall(KernelShape shape) {
+  for (const KernelEntry& k : CpuKernels)
+    if (k.shape == shape) return k.OperationsPerCall();
+  return 0;
+}
+const double kIntegerOperationsPerCall = OperationsPerCall(KernelShape::IntegerAdd);  // 2,200,000
+const double kX87OperationsPerCall = OperationsPerCall(KernelShape::X87Add);          // 2,000,000
+const double kSseOperationsPerCall = OperationsPerCall(KernelShape::SseAdd);          // 8,000,000
+static_assert(OperationsPerCall(KernelShape::IntegerAdd) == 2200000.0, "22 instructions x 100,000");
+static_assert(OperationsPerCall(KernelShape::SseAdd) == 8000000.0, "20 ADDPS x 4 lanes x 100,000");
+#if defined(CPUSPEED_HAS_X87_KERNELS)
+static_assert(OperationsPerCall(KernelShape::X87Add) == 2000000.0, "20 FADDs x 100,000");
+#endif

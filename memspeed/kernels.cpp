@@ -13,6 +13,16 @@
 SweepState Slot1;
 SweepState Slot2;
 
+#define MEMORY_KERNEL_ENTRY(function, label, shape, count, bytes, step) {label, function, count, bytes, step},
+const KernelEntry MemoryKernels[kKernelTotal] = {MEMORY_KERNELS(MEMORY_KERNEL_ENTRY)};
+#undef MEMORY_KERNEL_ENTRY
+// Every kernel reads or writes each word of a block once through its index entry.
+#define MEMORY_KERNEL_CHECK(function, label, shape, count, bytes, step)                 \
+  static_assert(step == BlockWords && count == BlockWords && bytes == sizeof(int32_t), \
+                #function " must sweep whole blocks of 32-bit words");
+MEMORY_KERNELS(MEMORY_KERNEL_CHECK)
+#undef MEMORY_KERNEL_CHECK
+
 namespace {
 
 #define KERNEL_INLINE inline __attribute__((always_inline))

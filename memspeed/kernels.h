@@ -23,14 +23,37 @@ extern SweepState Slot2;  // used by the second-slot kernels
 
 typedef void (*Kernel)();
 
+// The kernel table: X(function, label, shape, count, bytes, step) with count the word
+// accesses of one block (index entries and the accesses through them), bytes their
+// width and step the words of one block; the shape names the order of the accesses,
+// which the kernel-code check holds the built code to. The declarations and
+// MemoryKernels are made from it.
+//
 // Each call: Repeat sweeps over the blocks at Start, Start + 512, ... below End.
 // Read kernels: the slot's Accumulator is combined with the block's data words by AND
-// and OR and stored once per block. Read/write kernels: each block makes 128
-// assignments IndexArray[I(4m)] = D(4m + 2), where I(k) is the block's entry k and
-// D(k) the word it names.
+// and OR and stored once per block; ReadPairs pairs the words from offset 0,
+// ReadPairsFromMiddle from offset 256, wrapping around. Read/write kernels: each block
+// makes 128 assignments IndexArray[I(4m)] = D(4m + 2), where I(k) is the block's entry k
+// and D(k) the word it names; AssignFromMiddle does the second half of the block first.
+#define MEMORY_KERNELS(X)                                  \
+  X(KernelRd1, "Rd1", ReadPairs, 512, 4, 512)              \
+  X(KernelRd2, "Rd2", ReadPairsFromMiddle, 512, 4, 512)    \
+  X(KernelRw1, "Rw1", Assign, 512, 4, 512)                 \
+  X(KernelRw2, "Rw2", AssignFromMiddle, 512, 4, 512)
+
 extern "C" {
-void KernelRd1();  // pairs counted from offset 0
-void KernelRd2();  // pairs counted from offset 256, wrapping around
-void KernelRw1();  // assignments from offset 0 upwards
-void KernelRw2();  // the second half of the block first
+#define MEMORY_DECLARE_KERNEL(function, label, shape, count, bytes, step) void function();
+MEMORY_KERNELS(MEMORY_DECLARE_KERNEL)
+#undef MEMORY_DECLARE_KERNEL
 }
+
+// One kernel as the tests and the benchmarks see it.
+struct KernelEntry {
+  const char* label;
+  Kernel function;
+  int accessesPerBlock;  // index entries and the accesses through them
+  int accessBytes;       // width of every access
+  int blockWords;        // words a call moves on by from one block to the next
+};
+const int kKernelTotal = 4;
+extern const KernelEntry MemoryKernels[kKernelTotal];

@@ -45,6 +45,28 @@ float ResultValue(int loop, const WhetstoneState& s);
 // The build's expected result of each loop after one pass from the set-up state.
 double ExpectedResults(int loop);
 
+// The passes whose arithmetic each build fixes, as the kernel-code check holds the
+// built code to them: X(function, label, shape, count, bytes, step). SseArith: scalar
+// SSE single precision, count the arithmetic instructions of one iteration at least.
+// X87Trig, X87ExpLog (32-bit builds): count the x87 sine, cosine and arctangent, or
+// logarithm, exponential and square-root instructions at least. LibraryTrig,
+// LibraryExpLog (64-bit builds): count the library functions called. bytes: single
+// precision; step: one iteration.
+#if defined(__i386__)
+#define WHETSTONE_BUILD_PASSES(X)          \
+  X(PassN5, "N5", X87Trig, 10, 4, 1)       \
+  X(PassN8, "N8", X87ExpLog, 8, 4, 1)
+#else
+#define WHETSTONE_BUILD_PASSES(X)          \
+  X(PassN5, "N5", LibraryTrig, 3, 4, 1)    \
+  X(PassN8, "N8", LibraryExpLog, 2, 4, 1)
+#endif
+#define WHETSTONE_KERNELS(X)               \
+  X(PassN1, "N1", SseArith, 16, 4, 1)      \
+  X(PassN2, "N2", SseArith, 16, 4, 1)      \
+  X(PassN6, "N6", SseArith, 6, 4, 1)       \
+  WHETSTONE_BUILD_PASSES(X)
+
 // Per-build passes of the loops whose arithmetic differs between builds
 // (kernel_arith32.cpp / kernel_arith64.cpp). `mul` is the multiplier of N6.
 void PassN1(WhetstoneState* s);

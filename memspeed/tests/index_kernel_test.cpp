@@ -185,17 +185,16 @@ TEST_F(ArrayTest, EmptySweepsTouchNothing) {
   struct Case {
     int32_t start, end, repeat;
   } cases[] = {{1536, 1536, 1}, {1024, 512, 1}, {0, 1536, 0}, {0, 1536, -3}};
-  Kernel kernels[] = {KernelRd1, KernelRd2, KernelRw1, KernelRw2};
   for (const Case& c : cases) {
-    for (Kernel kernel : kernels) {
+    for (const KernelEntry& kernel : MemoryKernels) {
       FillRandom(1536);
       std::vector<int32_t> before = Contents(1536);
       Slot1.Accumulator = 12345;
       Slot2.Accumulator = 23456;
       Sweep(Slot1, c.start, c.end, c.repeat);
       Sweep(Slot2, c.start, c.end, c.repeat);
-      kernel();
-      EXPECT_EQ(before, Contents(1536));
+      kernel.function();
+      EXPECT_EQ(before, Contents(1536)) << kernel.label;
       EXPECT_EQ(12345, Slot1.Accumulator);
       EXPECT_EQ(23456, Slot2.Accumulator);
     }

@@ -1,0 +1,15 @@
+"""What a shape check raises when the code is not what the table says."""
+
+
+class Fault(Exception):
+    pass
+
+
+# Instructions that no kernel may hold: fences, locked instructions and prefetches change
+# the traffic a kernel claims to make.
+FORBIDDEN_ANYWHERE = r"fence|\block\b|prefetch"
+
+
+def number(text):
+    """An AT&T displacement or immediate: "0x10", "-0x8", "12", "" (none)."""
+    return int(text, 0) if text else 0

@@ -1,0 +1,68 @@
+"""Functions of an objdump listing (AT&T syntax, no raw bytes, relocations shown)."""
+import re
+import subprocess
+
+
+class Instruction:
+    """One instruction: its address, mnemonic and operands, and the text as objdump
+    printed it with symbolic targets and comments dropped and blanks collapsed."""
+
+    def __init__(self, address, text):
+        self.address = address
+        text = re.sub(r"\s+(#.*|<[^>]*>)$", "", text.strip())
+        self.text = re.sub(r"\s+", " ", text)
+        self.mnemonic, _, self.operands = self.text.partition(" ")
+
+    def __repr__(self):
+        return "%x: %s" % (self.address, self.text)
+
+
+class Function:
+    def __init__(self, symbol):
+        self.symbol = symbol
+        self.instructions = []
+        self.called = []  # symbols named by calls and by relocations inside the function
+
+    def texts(self):
+        return [i.text for i in self.instructions]
+
+
+def base_name(symbol):
+    """"PassN1(WhetstoneState*)" -> "PassN1"; "_KernelRd1" (32-bit Windows) -> "KernelRd1"."""
+    name = re.sub(r" \[clone [^\]]*\]", "", symbol).split("(", 1)[0].rsplit("::", 1)[-1]
+    return name[1:] if name.startswith("_") and not name.startswith("__") else name
+
+
+def disassemble(objdump, path):
+    """Every function of a program, object or library, by base name."""
+    text = subprocess.run([objdump, "-d", "-r", "-C", "--no-show-raw-insn", path],
+                          check=True, capture_output=True, text=True).stdout
+    return parse(text)
+
+
+def parse(text):
+    functions, current = {}, None
+    for line in text.splitlines():
+        m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
+        if m:
+            # ELF keeps the local labels of jump tables: their code belongs to the function before.
+            if m.group(1).startswith(".L") and current is not None:
+                continue
+            current = functions.setdefault(base_name(m.group(1)), Function(m.group(1)))
+            continue
+        if current is None:
+            continue
+        m = re.match(r"^\s*([0-9a-f]+):\s+((R_|IMAGE_REL_)\S*)\s+(\S+)", line)
+        if m:
+            current.called.append(re.sub(r"[-+]0x[0-9a-f]+$", "", m.group(4)))
+            continue
+        m = re.match(r"^\s*([0-9a-f]+):\t(.*)$", line)
+        if m and m.group(2).strip():
+            instruction = Instruction(int(m.group(1), 16), m.group(2))
+            target = re.search(r"<([^>+]+)(\+0x[0-9a-f]+)?>\s*$", m.group(2))
+            if instruction.mnemonic.startswith("call") and target:
+                current.called.append(target.group(1))
+            current.instructions.append(instruction)
+        elif not line.strip():
+            current = None
+    return functions
