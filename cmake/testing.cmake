@@ -58,6 +58,13 @@ if(SUITE_BITS EQUAL 32 AND NOT WIN32)
     set_tests_properties(instruction_set_check PROPERTIES LABELS "unit")
   endif()
 endif()
+# The kernel-code check on listings of known instructions (once, on the Linux 64-bit preset).
+if(SUITE_BITS EQUAL 64 AND NOT WIN32)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  add_test(NAME kernel_code_check
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/kernel_code_test.py ${CMAKE_CXX_COMPILER})
+  set_tests_properties(kernel_code_check PROPERTIES LABELS "unit")
+endif()
 
 # suite_check_kernel_code(<test> FILE <target> TABLE <macro> HEADER <header>
 #                         [DEFINITIONS_FROM <target>])

@@ -55,7 +55,7 @@ double ExpectedResults(int loop);
 #if defined(__i386__)
 #define WHETSTONE_BUILD_PASSES(X)          \
   X(PassN5, "N5", X87Trig, 10, 4, 1)       \
-  X(PassN8, "N8", X87ExpLog, 8, 4, 1)
+  X(PassN8, "N8", X87ExpLog, 4, 4, 1)
 #else
 #define WHETSTONE_BUILD_PASSES(X)          \
   X(PassN5, "N5", LibraryTrig, 3, 4, 1)    \

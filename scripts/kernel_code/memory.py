@@ -77,7 +77,9 @@ def accesses(texts, block_reg, bits):
         other = (rest[:m.start()] + "@" + rest[m.end():]).replace(" ", "")
         store = other.endswith(",@")
         reg = other.replace("@", "").strip(",")
-        wide = op in ("movslq", "movsxd") or bool(re.fullmatch(r"%(e[a-z]{2}|r[0-9]+d)", reg)) \
+        # A 32-bit register or immediate, unless the load widens a byte or a half word.
+        narrow_load = re.match(r"mov[sz][bw]", op) is not None
+        wide = op in ("movslq", "movsxd") or (not narrow_load and re.fullmatch(r"%(e[a-z]{2}|r[0-9]+d)", reg) is not None) \
             or (op.endswith("l") and reg.startswith("$"))
         if index and scale == "4":
             token = "S" if store else "L"

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""The kernel-code check on small listings of known instructions: each shape passes the
+code it describes and names the fault in code that differs by one instruction; the
+table is read through a real preprocessor, rows of other builds left out.
+
+usage: kernel_code_test.py <C++ compiler>"""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from check_kernel_code import SHAPES  # noqa: E402
+from kernel_code import listing, table  # noqa: E402
+from kernel_code.faults import Fault  # noqa: E402
+from kernel_code.table import Row  # noqa: E402
+
+COMPILER = "c++"
+
+
+def function(lines, name="Kernel"):
+    """A listing of one function, one instruction every 4 bytes from 0x1000; "jne @N"
+    branches to instruction N."""
+    out = ["0000000000001000 <%s>:" % name]
+    for k, line in enumerate(lines):
+        if "@" in line:
+            head, target = line.split("@")
+            line = "%s%x <%s+0x%x>" % (head, 0x1000 + 4 * int(target), name, 4 * int(target))
+        out.append("    %x:\t%s" % (0x1000 + 4 * k, line))
+    return listing.parse("\n".join(out) + "\n\n")[name]
+
+
+def check(row, lines, bits=64):
+    return SHAPES[row.shape](row, function(lines), bits)
+
+
+def mutate(lines, old, new):
+    assert old in lines, old
+    return [new if line == old else line for line in lines]
+
+
+class ShapeCase(unittest.TestCase):
+    """Subclasses give row, good (the instructions the row describes) and faults:
+    (what changes, the replacement, the text the fault must name)."""
+
+    row, good, faults, bits = None, [], [], 64
+
+    def run_table(self):
+        check(self.row, self.good, self.bits)
+        for old, new, named in self.faults:
+            with self.subTest(change="%s -> %s" % (old, new)):
+                lines = [l for l in mutate(self.good, old, new) if l is not None] if old else self.good + [new]
+                with self.assertRaises(Fault) as caught:
+                    check(self.row, lines, self.bits)
+                self.assertIn(named, str(caught.exception))
+
+
+class AndBlock(ShapeCase):
+    row = Row("Kernel", "Inc4", "AndBlock", 4, 8, 4)
+    good = ["mov (%rax),%r9", "and 0x20(%rax),%r9", "and 0x40(%rax),%r9", "and 0x60(%rax),%r9",
+            "and %r9,(%rcx)", "add $0x80,%rax", "dec %edx", "jne @0", "ret"]
+    faults = [("and 0x40(%rax),%r9", "and 0x48(%rax),%r9", "offsets"),
+              ("mov (%rax),%r9", "mov (%rax),%r9d", "not 64 bits wide"),
+              ("add $0x80,%rax", "add $0x40,%rax", "not add $0x80"),
+              ("and 0x60(%rax),%r9", "and 0x60(%rbx),%r9", "instruction 3"),
+              (None, "lfence", "forbidden")]
+
+    def test_table(self):
+        self.run_table()
+
+
+class PandBlock(ShapeCase):
+    row = Row("Kernel", "128b", "PandBlock", 4, 16, 1)
+    good = ["movdqa (%rdx),%xmm0", "pand (%rdi),%xmm0", "pand 0x10(%rdi),%xmm0", "pand 0x20(%rdi),%xmm0",
+            "pand 0x30(%rdi),%xmm0", "add $0x40,%rdi", "dec %esi", "jne @1", "movdqa %xmm0,(%rdx)", "ret"]
+    faults = [("pand 0x20(%rdi),%xmm0", "pand 0x20(%rdi),%xmm1", "into %xmm0"),
+              ("pand 0x30(%rdi),%xmm0", "pand 0x40(%rdi),%xmm0", "offsets"),
+              ("pand 0x30(%rdi),%xmm0", "nop", "PANDs"),
+              ("movdqa %xmm0,(%rdx)", "movaps %xmm0,(%rdx)", "movdqa")]
+
+    def test_table(self):
+        self.run_table()
+
+
+class RegisterAdd(ShapeCase):
+    row = Row("Kernel", "Integer", "IntegerAdd", 6, 4, 100)
+    good = ["push %edi", "mov $0x64,%edi", "xchg %ax,%ax", "add $0x1,%eax", "add $0x1,%ebx", "add $0x1,%ecx",
+            "add $0x3,%edx", "dec %edi", "jne @3", "pop %edi", "ret"]
+    faults = [("add $0x1,%ecx", "add $0x1,%esi", "loop body differs"),
+              ("add $0x3,%edx", "add $0x1,%edx", "loop body differs"),
+              ("mov $0x64,%edi", "mov $0x65,%edi", "not loaded with 100"),
+              ("pop %edi", "jne @2", "one loop")]
+
+    def test_table(self):
+        self.run_table()
+
+    def test_extra_instruction_in_the_loop(self):
+        lines = self.good[:5] + ["mov %eax,(%esp)"] + self.good[5:]
+        with self.assertRaisesRegex(Fault, "loop body differs"):
+            check(self.row, lines)
+
+
+class MemoryBlock(ShapeCase):
+    # Blocks of 8 words: index entries 2, 4, then 0 and 6, each followed by the load through it.
+    row = Row("Kernel", "Rd", "ReadPairs", 8, 4, 8)
+    good = ["mov 0x10(%rsi),%ecx", "movslq 0x8(%rdi),%rax", "mov (%rdx,%rax,4),%eax",
+            "movslq 0x10(%rdi),%r8", "mov (%rdx,%r8,4),%r8d", "movslq (%rdi),%r9", "mov (%rdx,%r9,4),%r9d",
+            "movslq 0x18(%rdi),%r10", "mov (%rdx,%r10,4),%r10d", "mov %ecx,0x10(%rsi)",
+            "add $0x20,%rdi", "cmp %rdi,%r11", "ja @1", "ret"]
+    faults = [("movslq 0x10(%rdi),%r8", "mov 0x10(%rdi),%r8d", "index not sign-extended"),
+              ("movslq (%rdi),%r9", "movslq 0x4(%rdi),%r9", "access order differs"),
+              ("mov (%rdx,%r9,4),%r9d", "movzwl (%rdx,%r9,4),%r9d", "not 32-bit"),
+              ("mov (%rdx,%r8,4),%r8d", "mov (%rdx,%r8,4),%r8w", "not 32-bit"),
+              (None, "prefetcht0 (%rdi)", "forbidden"),
+              (None, "movd %xmm0,%eax", "forbidden")]
+
+    def test_table(self):
+        self.run_table()
+
+    def test_branch_or_spill_inside_the_block(self):
+        for extra, named in (("jmp @9", "branch in block"), ("mov %eax,0x8(%rsp)", "stack access in block")):
+            with self.subTest(extra=extra):
+                lines = self.good[:4] + [extra] + self.good[4:]
+                with self.assertRaisesRegex(Fault, named):
+                    check(self.row, lines)
+
+    def test_zero_extension_is_fine_in_32_bit_builds(self):
+        check(self.row, mutate(self.good, "movslq 0x10(%rdi),%r8", "mov 0x10(%rdi),%r8d"), bits=32)
+
+
+class SseArith(ShapeCase):
+    row = Row("Pass", "N6", "SseArith", 4, 4, 1)
+    good = ["movss (%rdi),%xmm0", "mulss %xmm1,%xmm0", "addss %xmm2,%xmm0", "subss %xmm3,%xmm0",
+            "divss %xmm1,%xmm0", "dec %eax", "jne @1", "ret"]
+    faults = [("divss %xmm1,%xmm0", "nop", "expected at least 4"),
+              ("mulss %xmm1,%xmm0", "fmul %st(1),%st", "forbidden"),
+              ("jne @1", "nop", "no loop")]
+
+    def test_table(self):
+        self.run_table()
+
+
+class Table(unittest.TestCase):
+    HEADER = """#pragma once
+#define WIDTH 8
+#if defined(EXTRA)
+#define MORE(X) X(Extra, "x", AndBlock, 2, 16, 1)
+#else
+#define MORE(X)
+#endif
+#define KERNELS(X) X(First, "first", AndBlock, 768 / 32, WIDTH, 32) MORE(X)
+"""
+
+    def test_rows_as_the_build_sees_them(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "kernels.h"), "w") as f:
+                f.write(self.HEADER)
+            plain = table.read([COMPILER, "-I" + folder], "kernels.h", "KERNELS")
+            extra = table.read([COMPILER, "-I" + folder, "-DEXTRA"], "kernels.h", "KERNELS")
+            self.assertEqual([("First", "first", "AndBlock", 24, 8, 32)],
+                             [(r.function, r.label, r.shape, r.count, r.bytes, r.step) for r in plain])
+            self.assertEqual(["First", "Extra"], [r.function for r in extra])
+            with self.assertRaisesRegex(ValueError, "no rows"):
+                table.read([COMPILER, "-I" + folder, "-DKERNELS(X)="], "kernels.h", "MORE")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        COMPILER = sys.argv.pop(1)
+    unittest.main()
