@@ -30,14 +30,10 @@ endfunction()
 # any MMX or later instruction anywhere (scripts/check_instruction_set.py). List only
 # functions that the program reaches after it found HasSSE (SSE) or HasSSE2 (SSE2).
 function(suite_check_instruction_set target)
-  if(NOT SUITE_BITS EQUAL 32 OR NOT TARGET ${target})
+  if(NOT SUITE_BITS EQUAL 32)
     return()
   endif()
   cmake_parse_arguments(C "" "" "SSE;SSE2" ${ARGN})
-  find_package(Python3 COMPONENTS Interpreter)
-  if(NOT Python3_Interpreter_FOUND)
-    return()
-  endif()
   if(CMAKE_OBJDUMP)
     set(objdump ${CMAKE_OBJDUMP})
   else()
@@ -50,17 +46,13 @@ function(suite_check_instruction_set target)
 endfunction()
 # The check itself, on a fixture of known instructions (once, on the Linux 32-bit preset).
 if(SUITE_BITS EQUAL 32 AND NOT WIN32)
-  find_package(Python3 COMPONENTS Interpreter)
-  if(Python3_Interpreter_FOUND)
-    add_test(NAME instruction_set_check
-      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/tests/check_instruction_set_test.sh
-              ${Python3_EXECUTABLE} objdump as)
-    set_tests_properties(instruction_set_check PROPERTIES LABELS "unit")
-  endif()
+  add_test(NAME instruction_set_check
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/tests/check_instruction_set_test.sh
+            ${Python3_EXECUTABLE} objdump as)
+  set_tests_properties(instruction_set_check PROPERTIES LABELS "unit")
 endif()
 # The kernel-code check on listings of known instructions (once, on the Linux 64-bit preset).
 if(SUITE_BITS EQUAL 64 AND NOT WIN32)
-  find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_test(NAME kernel_code_check
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/kernel_code_test.py ${CMAKE_CXX_COMPILER})
   set_tests_properties(kernel_code_check PROPERTIES LABELS "unit")
@@ -78,7 +70,6 @@ function(suite_check_kernel_code name)
   if(NOT K_DEFINITIONS_FROM)
     set(K_DEFINITIONS_FROM ${K_FILE})
   endif()
-  find_package(Python3 COMPONENTS Interpreter REQUIRED)
   if(CMAKE_OBJDUMP)
     set(objdump ${CMAKE_OBJDUMP})
   else()

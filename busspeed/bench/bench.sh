@@ -8,8 +8,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "${1:-$here/../../build/linux64}" && pwd)
-clock="$tree/tests/core_clock"
-reference="$tree/busspeed/bench/busspeed_reference_read"
+clock="$tree/bench/core_clock"
+reference="$tree/bench/busspeed_reference_read"
 for f in "$tree/bin/quindle64" "$tree/bin/quindle64i" "$clock" "$reference"; do
   [ -x "$f" ] || { echo "missing $f (build targets quindle64 quindle64i core_clock busspeed_reference_read)" >&2; exit 2; }
 done

@@ -10,8 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 tree=${1:-$here/../../build/linux64}
 tree=$(cd "$tree" && pwd)
 program=$tree/bin/kestrum64
-clock=$tree/tests/core_clock
-reference=$tree/tests/memspeed_reference
+clock=$tree/bench/core_clock
+reference=$tree/bench/memspeed_reference
 for f in "$program" "$clock" "$reference"; do
   [ -x "$f" ] || { echo "missing $f: build kestrum64, core_clock and memspeed_reference first" >&2; exit 1; }
 done
