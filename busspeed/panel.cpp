@@ -67,13 +67,13 @@ void BusPanelCommand(int control, int code) {
   if (code == shell::kNotifyClicked) {
     if (control == shell::kButtonExit) shell::PostCommand(shell::kCommandExit);
     if (control == shell::kButtonRun) shell::PostCommand(shell::kCommandRun);
-    RebuildPanel();
+    RebuildTestPanel();
   } else if (code == shell::kNotifySelectionChange) {
-    RebuildPanel();
+    RebuildTestPanel();
   }
 }
 
-void RebuildPanel() {
+void RebuildTestPanel() {
   ClosePanel();
   shell::SetMainTitle(MainTitle());
   currentPanel = shell::CreatePanel(kBusPanel);

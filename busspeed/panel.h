@@ -25,6 +25,6 @@ extern const shell::PanelDefinition kBusPanel;
 
 // Destroys the current panel (if any), sets the main window's title and creates the
 // panel anew, filled from the current data.
-void RebuildPanel();
+void RebuildTestPanel();
 // Destroys the current panel, leaving none.
 void ClosePanel();

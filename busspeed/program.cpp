@@ -63,14 +63,14 @@ void ShowDataError(const char* text, const char* caption) {
 
 void ConnectRunEvents() {
   DriverEvents = RunEvents();
-  DriverEvents.stepDone = RebuildPanel;
+  DriverEvents.stepDone = RebuildTestPanel;
   DriverEvents.fatalFailure = shell::FailProgram;
   DriverEvents.warning = ShowDataError;
 }
 
 void BusAfterOptions() { ConnectRunEvents(); }
 
-void BusFirstPanel() { RebuildPanel(); }
+void BusFirstPanel() { RebuildTestPanel(); }
 
 void BusBeforeLoop() {
   if (!shell::AutoRunOption) return;
@@ -88,12 +88,12 @@ void BusCommand(int command) {
       shell::ExitStatus = 1;
       shell::QuitFlag = 1;
     }
-    RebuildPanel();
+    RebuildTestPanel();
   }
 }
 
 std::string BusVersionText() {
-  return std::string(VersionText()) + "\n" + CompilerBanner() + "\n" + AssemblerBanner() + "\n";
+  return std::string(VersionText()) + "\n" + BuildBanner() + "\n" + AssemblerBanner() + "\n";
 }
 
 const shell::ProgramDefinition& BusProgram() {

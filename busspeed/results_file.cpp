@@ -31,7 +31,7 @@ const char* NoteLine() {
                         : " For 64 bit MIPS divide MB/Second by 4. SSE2 divide by 16 for 128 bit MIPS";
 }
 
-const char* CompilerBanner() { return " Compiled by " SUITE_COMPILER_TEXT; }
+const char* BuildBanner() { return " Compiled by " SUITE_COMPILER_TEXT; }
 
 const char* AssemblerBanner() { return "Kernels assembled by " SUITE_ASSEMBLER_TEXT; }
 
@@ -42,7 +42,7 @@ const char* const kTableColumns =
 void WriteRunHeader(FILE* file, const char* timeStamp) {
   std::fprintf(file, "\n\n #####################################################################\n");
   std::fprintf(file, "      MP Bus Speed Test %s %s \n", VersionText(), timeStamp);
-  std::fprintf(file, "%s\n", CompilerBanner());
+  std::fprintf(file, "%s\n", BuildBanner());
   std::fprintf(file, "      %s\n\n", AssemblerBanner());
   std::fprintf(file, " This version uses integer AND instructions to a single register, streaming\n");
   std::fprintf(file, " data from caches or RAM. First test reads one word with a 32 word address\n");

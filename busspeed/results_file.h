@@ -13,7 +13,7 @@ const char* VersionText();
 const char* NoteLine();
 // Build banners of the results file: the compiler of the program and the assembler of
 // its kernels, with their versions.
-const char* CompilerBanner();
+const char* BuildBanner();
 const char* AssemblerBanner();
 
 // Results-file sections, in the order a run writes them.

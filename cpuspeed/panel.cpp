@@ -93,7 +93,7 @@ shell::ListBoxContent TestPanelContent() {
   return list;
 }
 
-void RebuildPanel() {
+void RebuildTestPanel() {
   ClosePanel();
   shell::SetMainTitle(MainTitle());
   TestPanel = shell::CreatePanel(kTestPanelDefinition);
@@ -112,9 +112,9 @@ void TestPanelCommand(int control, int code) {
       case shell::kButtonExit: shell::PostCommand(shell::kCommandExit); break;
       default: break;
     }
-    RebuildPanel();
+    RebuildTestPanel();
   } else if (code == shell::kNotifySelectionChange) {
-    RebuildPanel();
+    RebuildTestPanel();
   }
 }
 

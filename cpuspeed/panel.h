@@ -16,6 +16,6 @@ void TestPanelCommand(int control, int code);
 // The current panel (null when there is none).
 extern shell::PanelHandle TestPanel;
 // Re-creates the panel from the current state and results, with the main title.
-void RebuildPanel();
+void RebuildTestPanel();
 // Closes the panel, leaving none.
 void ClosePanel();

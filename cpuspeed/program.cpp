@@ -32,7 +32,7 @@ SaveOutcome SaveWithDialog() {
 
 void ConnectRunEvents() {
   DriverEvents = RunEvents();
-  DriverEvents.stepDone = RebuildPanel;
+  DriverEvents.stepDone = RebuildTestPanel;
   DriverEvents.fatalFailure = shell::FailProgram;
 }
 
@@ -69,11 +69,11 @@ void CpuAfterOptions() {
   if (!plat::GetCurrentDir(StartupDirectory, sizeof StartupDirectory)) StartupDirectory[0] = 0;
 }
 
-void CpuFirstPanel() { RebuildPanel(); }
+void CpuFirstPanel() { RebuildTestPanel(); }
 
 void CpuBeforeLoop() {
   if (RunAllCpuTests()) {
-    RebuildPanel();
+    RebuildTestPanel();
   } else {
     shell::QuitFlag = 1;
   }
@@ -98,12 +98,12 @@ void CpuCommand(int command) {
       break;
     case shell::kCommandRun:
       if (!RunAllCpuTests()) shell::QuitFlag = 1;
-      RebuildPanel();
+      RebuildTestPanel();
       break;
     case shell::kCommandSave:
       ClosePanel();
       SaveWithDialog();
-      RebuildPanel();
+      RebuildTestPanel();
       break;
     default:
       break;
@@ -111,7 +111,7 @@ void CpuCommand(int command) {
 }
 
 std::string CpuVersionText() {
-  return std::string(VersionText()) + "\n" + CompilerBanner() + "\n" + AssemblerBanner() + "\n";
+  return std::string(VersionText()) + "\n" + BuildBanner() + "\n" + AssemblerBanner() + "\n";
 }
 
 const shell::ProgramDefinition& CpuProgram() {

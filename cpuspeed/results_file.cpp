@@ -34,7 +34,7 @@ void LogRow(std::string& out, int row) {
 
 const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.0" : "32 bit Version 1.0"; }
 
-const char* CompilerBanner() { return " Compiled by " SUITE_COMPILER_TEXT; }
+const char* BuildBanner() { return " Compiled by " SUITE_COMPILER_TEXT; }
 
 const char* AssemblerBanner() {
   static char banner[256];

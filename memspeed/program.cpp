@@ -90,7 +90,7 @@ void MemoryCommand(int command) {
   }
 }
 
-std::string MemoryVersionText() { return std::string(VersionText()) + "\n" + CompilerBanner() + "\n"; }
+std::string MemoryVersionText() { return std::string(VersionText()) + "\n" + BuildBanner() + "\n"; }
 
 const shell::ProgramDefinition& MemoryProgram() {
   static const shell::ProgramDefinition program = {

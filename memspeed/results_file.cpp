@@ -31,7 +31,7 @@ void WriteRuntimeTables(FILE* file) {
 
 const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.1" : "32 bit Version 1.1"; }
 
-const char* CompilerBanner() {
+const char* BuildBanner() {
   static char banner[200];
   if (!banner[0])
     std::snprintf(banner, sizeof banner, "  Compiled by %s for %d bit code", CompilerText(), BuildBits());
@@ -41,7 +41,7 @@ const char* CompilerBanner() {
 void WriteHeader(FILE* file, const char* date) {
   std::fprintf(file, "\n #####################################################################\n");
   std::fprintf(file, "  Kestrum Write/Read Test %s %s \n", VersionText(), date);
-  std::fprintf(file, "%s\n\n", CompilerBanner());
+  std::fprintf(file, "%s\n\n", BuildBanner());
   std::fprintf(file, " The program uses the same code for serial and random use via a complex\n");
   std::fprintf(file, " indexing structure and comprises Read (RD) and Read/Write (RW) tests.\n");
   std::fprintf(file, " They are run to use data from L1 cache, L2 cache and RAM, firstly as a\n");

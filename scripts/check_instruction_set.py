@@ -27,6 +27,8 @@ import re
 import subprocess
 import sys
 
+import listing
+
 # Instructions of the first SSE extension on XMM registers (AT&T mnemonics, as objdump
 # prints them), with the SSE instructions that need no XMM register.
 SSE_XMM = set("""
@@ -80,44 +82,6 @@ def level(mnemonic, operands):
     return None
 
 
-def base_name(symbol):
-    """"plat::(anonymous namespace)::Foo(int) [clone .part.0]" -> "Foo"; "_Bar" -> "Bar"."""
-    name = re.sub(r" \[clone [^\]]*\]", "", symbol)
-    name = name.replace("(anonymous namespace)", "")
-    name = name.split("(", 1)[0]
-    name = name.rsplit("::", 1)[-1]
-    return name[1:] if name.startswith("_") and not name.startswith("__") else name
-
-
-# Data that the Windows linker places in the code section: the exception tables that C++
-# unwinding reads. objdump decodes their bytes as instructions, which they are not.
-DATA_LABELS = (".gcc_except_table",)
-
-
-def functions(listing):
-    """(function symbol, [(mnemonic, operands)]) in program order. ELF keeps the local
-    labels of jump tables (".L12") as symbols: their code belongs to the function before.
-    The bytes after a data label belong to no function and are skipped."""
-    result, in_data = [], False
-    for line in listing.splitlines():
-        m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
-        if m:
-            if m.group(1).startswith(DATA_LABELS):
-                in_data = True
-            elif not m.group(1).startswith(".L") or not result:
-                result.append((m.group(1), []))
-                in_data = False
-            continue
-        m = re.match(r"^\s+[0-9a-f]+:\s+(\S+)\s*(.*?)\s*$", line)
-        if m and result and not in_data:
-            mnemonic = m.group(1)
-            operands = m.group(2)
-            if mnemonic in ("rep", "repz", "repnz", "lock", "data16", "cs", "ds") and operands:
-                mnemonic, _, operands = operands.partition(" ")
-            result[-1][1].append((mnemonic, re.sub(r"\s+[#<].*$", "", operands)))
-    return result
-
-
 def main(argv):
     if len(argv) < 3:
         sys.stderr.write(__doc__)
@@ -133,22 +97,21 @@ def main(argv):
         else:
             gated[arg] = kind
     try:
-        listing = subprocess.run([objdump, "-d", "-C", "--no-show-raw-insn", program],
-                                 check=True, capture_output=True, text=True).stdout
+        functions = listing.disassemble(objdump, program)
     except (OSError, subprocess.CalledProcessError) as e:
         print("FAIL cannot disassemble %s: %s" % (program, e))
         return 1
 
     failures, seen, used = [], set(), {}
-    for symbol, insns in functions(listing):
-        name = base_name(symbol)
+    for name, function in functions.items():
+        symbol = function.symbol
         seen.add(name)
         allowed = ALLOWED.get(gated.get(name), set())
         found = {}
-        for mnemonic, operands in insns:
-            lv = level(mnemonic, operands)
+        for instruction in function.instructions:
+            lv = level(instruction.mnemonic, instruction.operands)
             if lv:
-                found.setdefault(lv, []).append(("%s %s" % (mnemonic, operands)).strip())
+                found.setdefault(lv, []).append(instruction.text)
         for lv, examples in sorted(found.items()):
             if lv in allowed:
                 used[name] = used.get(name, 0) + len(examples)

@@ -13,7 +13,8 @@ per kernel; the exit status is 1 when any kernel differs from its row."""
 import argparse
 import sys
 
-from kernel_code import bus, cpu, listing, memory, table, whetstone
+import listing
+from kernel_code import bus, cpu, memory, table, whetstone
 from kernel_code.faults import Fault
 
 SHAPES = {}

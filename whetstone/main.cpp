@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     case InfoRequest::Version:
-      std::printf("%s: %s Whetstone Benchmark\n %s\n", ProgramName().c_str(), kProgramTitle, CompilerBanner());
+      std::printf("%s: %s Whetstone Benchmark\n %s\n", ProgramName().c_str(), kProgramTitle, BuildBanner());
       return 0;
     case InfoRequest::None:
       break;

@@ -32,7 +32,7 @@ void WriteRow(FILE* file, const float rates[kLoops]) {
 
 }  // namespace
 
-const char* CompilerBanner() {
+const char* BuildBanner() {
   static char text[160];
   if (!text[0]) snprintf(text, sizeof text, "Compiled by %s %d bit", CompilerText(), BuildBits());
   return text;
@@ -40,7 +40,7 @@ const char* CompilerBanner() {
 
 void PrintBanner(FILE* out) {
   fprintf(out, "\n %s Whetstone Benchmark \n\n", kProgramTitle);
-  fprintf(out, " %s\n", CompilerBanner());
+  fprintf(out, " %s\n", BuildBanner());
   WriteNotes(out);
 }
 
@@ -55,7 +55,7 @@ void PrintUsePasses(FILE* out, int32_t targetPasses) {
 
 void PrintTableHeading(FILE* out) {
   fprintf(out, "\n %s Whetstone Benchmark \n\n", kProgramTitle);
-  fprintf(out, " %s\n\n", CompilerBanner());
+  fprintf(out, " %s\n\n", BuildBanner());
   fprintf(out, "\nLoop content                  Result              MFLOPS      MOPS   Seconds\n\n");
 }
 
@@ -90,7 +90,7 @@ void WriteFileHeader(FILE* file, const char* startText) {
   fprintf(file, " ********************************************************\n\n");
   fprintf(file, " Whetstone %s Benchmark %s\n", kProgramTitle, startText);
   fflush(file);
-  fprintf(file, " %s\n", CompilerBanner());
+  fprintf(file, " %s\n", BuildBanner());
   WriteNotes(file);
 }
 

@@ -9,7 +9,7 @@
 // The program title and the compiler that built this program, for example
 // "Compiled by GNU 12.2.0 (c++) 64 bit".
 extern const char* const kProgramTitle;
-const char* CompilerBanner();
+const char* BuildBanner();
 
 // ---- Console ----
 void PrintBanner(FILE* out);

@@ -23,7 +23,7 @@ class PanelTest : public BusTest {
 const char kHeading[] = " Kbytes\t Inc32w\t Inc16w\t Inc 8w\t Inc 4w\t Inc 2w\t Inc 1w\t  SSE2  Threads";
 
 TEST_F(PanelTest, BeforeTheFirstRunTheDescriptionIsShown) {
-  RebuildPanel();
+  RebuildTestPanel();
   ASSERT_EQ(display.panels.size(), 1u);
   EXPECT_EQ(display.panels[0].templateName, "TEST_PANEL");
   ASSERT_EQ(display.panels[0].contents.size(), 1u);
@@ -44,7 +44,7 @@ TEST_F(PanelTest, DuringPart1TheCurrentRowFillsFromTheLeft) {
   BusResults.Part1Rates[7][0] = 12345678;
   BusResults.Part1Rates[1][1] = 7;
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Running ------");
-  RebuildPanel();
+  RebuildTestPanel();
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          kHeading,
                          "        6\t     3840\t        0\t        0\t        0\t        0\t        0\t 12345678\t \t1",
@@ -60,7 +60,7 @@ TEST_F(PanelTest, AfterACompleteRunBothPartsAndTheFinishedStatus) {
       BusResults.Part2Rates[n][s] = n * 100 + s;
     }
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Finished ------");
-  RebuildPanel();
+  RebuildTestPanel();
   std::vector<std::string> lines = Shown();
   ASSERT_EQ(lines.size(), 1u + 8 + 1 + 8 + 1);
   EXPECT_EQ(lines[0], kHeading);
@@ -86,7 +86,7 @@ TEST_F(PanelTest, ButtonsPostTheirCommandsAndEveryClickRebuilds) {
       {shell::kButtonRun, 5, {}, false},
   };
   for (const Case& c : cases) {
-    RebuildPanel();
+    RebuildTestPanel();
     size_t before = display.panels.size();
     display.posted.clear();
     display.Click(c.control, c.code);

@@ -37,7 +37,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::string ExpectedHeader() {
   return std::string("\n\n #####################################################################\n") +
-         "      MP Bus Speed Test " + ExpectedTexts().version + " Tue Dec 22 10:22:37 2026\n \n" + CompilerBanner() +
+         "      MP Bus Speed Test " + ExpectedTexts().version + " Tue Dec 22 10:22:37 2026\n \n" + BuildBanner() +
          "\n" + "      " + AssemblerBanner() + "\n\n" +
          " This version uses integer AND instructions to a single register, streaming\n"
          " data from caches or RAM. First test reads one word with a 32 word address\n"
@@ -86,7 +86,7 @@ class ResultsFileTest : public BusTest {
 TEST_F(ResultsFileTest, BuildTextsNameTheBuildAndWhatBuiltIt) {
   EXPECT_STREQ(VersionText(), ExpectedTexts().version);
   EXPECT_STREQ(NoteLine(), ExpectedTexts().note);
-  EXPECT_NE(std::string(CompilerBanner()).find(CompilerText()), std::string::npos);
+  EXPECT_NE(std::string(BuildBanner()).find(CompilerText()), std::string::npos);
   EXPECT_NE(std::string(AssemblerBanner()).find(AssemblerText()), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,17 @@ double Seconds(int64_t ticks) {
 }
 
 struct Kernel {
-  const char* name;
+  KernelShape shape;  // the kernel table's row of this kind
   KernelKind kind;
   bool sse;
-  double operationsPerCall;
-  double operationsPerIteration;
   void (*bare)();
 };
+
+const KernelEntry& TableRow(KernelShape shape) {
+  for (const KernelEntry& k : CpuKernels)
+    if (k.shape == shape) return k;
+  std::abort();
+}
 
 void SetUpBlocks() {
   static float* a = static_cast<float*>(plat::AlignedAlloc(64, 16));
@@ -81,33 +86,34 @@ int main(int argc, char** argv) {
   std::printf("time-stamp counter %d MHz\n\n", ProcessorInfo.MeasuredMHz);
 
   std::vector<Kernel> kernels = {
-      {"Integer", KernelKind::Integer, true, kIntegerOperationsPerCall, 22, IntegerAddKernelA},
-      {"SSE", KernelKind::Float, true, kSseOperationsPerCall, 80, SseBare},
+      {KernelShape::IntegerAdd, KernelKind::Integer, true, IntegerAddKernelA},
+      {KernelShape::SseAdd, KernelKind::Float, true, SseBare},
   };
 #if defined(CPUSPEED_HAS_X87_KERNELS)
-  kernels.push_back({"x87", KernelKind::Float, false, kX87OperationsPerCall, 20, X87AddKernelA});
+  kernels.push_back({KernelShape::X87Add, KernelKind::Float, false, X87AddKernelA});
 #endif
 
   std::printf("%-8s %12s %10s %10s %10s %10s %9s\n", "kernel", "rate", "core MHz", "cyc/iter",
               "bare c/it", "harness", "passes");
   double separate[2] = {0, 0};  // best float and integer rates of the single thread
   for (const Kernel& k : kernels) {
+    const KernelEntry& row = TableRow(k.shape);
     ProcessorInfo.HasSSE = k.sse ? 1 : 0;
     double before = bench::CoreClockMHz();
     int32_t best = 0;
     char passes[64] = "";
     for (int p = 0; p < 3; ++p) {
       PassResult r = TimedPass(k.kind);
-      int32_t rate = RegisterAddRate(r.calls, k.operationsPerCall, r.seconds);
+      int32_t rate = RegisterAddRate(r.calls, row.OperationsPerCall(), r.seconds);
       best = std::max(best, rate);
       std::snprintf(passes + std::char_traits<char>::length(passes), 20, "%s%d", p ? "/" : "", rate);
     }
     double bare = BareSecondsPerCall(k.bare);
     double mhz = (before + bench::CoreClockMHz()) / 2.0;
     // iterations per second = rate x 1e6 / operations per iteration.
-    double cycles = mhz * k.operationsPerIteration / best;
-    double bareCycles = mhz * 1e6 * bare / 100000.0;
-    std::printf("%-8s %7d %-4s %10.0f %10.2f %10.2f %9.2f%% %s\n", k.name, best,
+    double cycles = mhz * (row.OperationsPerCall() / row.iterations) / best;
+    double bareCycles = mhz * 1e6 * bare / row.iterations;
+    std::printf("%-8s %7d %-4s %10.0f %10.2f %10.2f %9.2f%% %s\n", row.label, best,
                 k.kind == KernelKind::Integer ? "MIPS" : "MFLOPS", mhz, cycles, bareCycles,
                 100.0 * (cycles - bareCycles) / bareCycles, passes);
     if (k.sse) separate[k.kind == KernelKind::Integer ? 1 : 0] = best;

@@ -306,7 +306,7 @@ TEST_F(FlowTest, ExitWithUnsavedResults) {
 
 TEST_F(FlowTest, SaveAppendsToTheChosenFileAndRestoresTheStartupDirectory) {
   std::filesystem::create_directories(dir / "elsewhere");
-  RebuildPanel();
+  RebuildTestPanel();
   display.saveAnswers = {Path("saved.txt"), Path("saved.txt")};
   std::filesystem::current_path(dir / "elsewhere");  // as a dialog may leave it
   CpuCommand(shell::kCommandSave);
@@ -331,7 +331,7 @@ TEST_F(FlowTest, SaveAppendsToTheChosenFileAndRestoresTheStartupDirectory) {
 }
 
 TEST_F(FlowTest, SaveCancelledOrFailedWritesNothingAndStaysUnsaved) {
-  RebuildPanel();
+  RebuildTestPanel();
   display.saveAnswers = {"", Path("missing/x.txt")};
   CpuCommand(shell::kCommandSave);
   CpuCommand(shell::kCommandSave);

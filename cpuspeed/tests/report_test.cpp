@@ -81,8 +81,8 @@ TEST_F(PanelTest, FloatWordingWithoutSse) {
 #endif
 
 TEST_F(PanelTest, RebuildReplacesThePanelUnderTheLongTitle) {
-  RebuildPanel();
-  RebuildPanel();
+  RebuildTestPanel();
+  RebuildTestPanel();
   ASSERT_EQ(display.panels.size(), 2u);
   EXPECT_FALSE(display.panels[0].open);
   EXPECT_TRUE(display.panels[1].open);
@@ -107,7 +107,7 @@ TEST_F(PanelTest, ButtonsPostTheirCommandsAndEveryClickRebuilds) {
       {937, 5, {}, false},   // other notifications are ignored
   };
   for (const auto& c : cases) {
-    RebuildPanel();
+    RebuildTestPanel();
     display.posted.clear();
     size_t before = display.panels.size();
     display.Click(c.control, c.code);

@@ -50,7 +50,7 @@ class RunTest : public MemoryRunFixture {
     std::string s;
     s += "\n #####################################################################\n";
     s += std::string("  Kestrum Write/Read Test ") + VersionText() + " " + date + " \n";
-    s += std::string(CompilerBanner()) + "\n\n";
+    s += std::string(BuildBanner()) + "\n\n";
     s += " The program uses the same code for serial and random use via a complex\n"
          " indexing structure and comprises Read (RD) and Read/Write (RW) tests.\n"
          " They are run to use data from L1 cache, L2 cache and RAM, firstly as a\n"

@@ -77,7 +77,7 @@ TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {
     EXPECT_EQ(VersionText(), r.versionText);
     EXPECT_EQ("Tue Dec 22 10:22:37 2026", r.date);
     ASSERT_EQ(2u, r.banners.size());
-    EXPECT_EQ(report::Trim(CompilerBanner()), r.banners[0]);  // banners are kept without their blanks
+    EXPECT_EQ(report::Trim(BuildBanner()), r.banners[0]);  // banners are kept without their blanks
     EXPECT_EQ(report::Trim(AssemblerBanner()), r.banners[1]);
     ExpectMachine(r.machine, GetParam().system);
     size_t figures = 0;

@@ -11,7 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from check_kernel_code import SHAPES  # noqa: E402
-from kernel_code import listing, table  # noqa: E402
+import listing  # noqa: E402
+from kernel_code import table  # noqa: E402
 from kernel_code.faults import Fault  # noqa: E402
 from kernel_code.table import Row  # noqa: E402
 
@@ -39,13 +40,14 @@ def mutate(lines, old, new):
     return [new if line == old else line for line in lines]
 
 
-class ShapeCase(unittest.TestCase):
-    """Subclasses give row, good (the instructions the row describes) and faults:
-    (what changes, the replacement, the text the fault must name)."""
+class ShapeCase:
+    """Mixed into a test case that gives row, good (the instructions the row describes)
+    and faults: (what changes or None to append, the replacement, the text the fault
+    must name)."""
 
     row, good, faults, bits = None, [], [], 64
 
-    def run_table(self):
+    def test_table(self):
         check(self.row, self.good, self.bits)
         for old, new, named in self.faults:
             with self.subTest(change="%s -> %s" % (old, new)):
@@ -55,7 +57,7 @@ class ShapeCase(unittest.TestCase):
                 self.assertIn(named, str(caught.exception))
 
 
-class AndBlock(ShapeCase):
+class AndBlock(ShapeCase, unittest.TestCase):
     row = Row("Kernel", "Inc4", "AndBlock", 4, 8, 4)
     good = ["mov (%rax),%r9", "and 0x20(%rax),%r9", "and 0x40(%rax),%r9", "and 0x60(%rax),%r9",
             "and %r9,(%rcx)", "add $0x80,%rax", "dec %edx", "jne @0", "ret"]
@@ -65,11 +67,8 @@ class AndBlock(ShapeCase):
               ("and 0x60(%rax),%r9", "and 0x60(%rbx),%r9", "instruction 3"),
               (None, "lfence", "forbidden")]
 
-    def test_table(self):
-        self.run_table()
 
-
-class PandBlock(ShapeCase):
+class PandBlock(ShapeCase, unittest.TestCase):
     row = Row("Kernel", "128b", "PandBlock", 4, 16, 1)
     good = ["movdqa (%rdx),%xmm0", "pand (%rdi),%xmm0", "pand 0x10(%rdi),%xmm0", "pand 0x20(%rdi),%xmm0",
             "pand 0x30(%rdi),%xmm0", "add $0x40,%rdi", "dec %esi", "jne @1", "movdqa %xmm0,(%rdx)", "ret"]
@@ -78,11 +77,8 @@ class PandBlock(ShapeCase):
               ("pand 0x30(%rdi),%xmm0", "nop", "PANDs"),
               ("movdqa %xmm0,(%rdx)", "movaps %xmm0,(%rdx)", "movdqa")]
 
-    def test_table(self):
-        self.run_table()
 
-
-class RegisterAdd(ShapeCase):
+class RegisterAdd(ShapeCase, unittest.TestCase):
     row = Row("Kernel", "Integer", "IntegerAdd", 6, 4, 100)
     good = ["push %edi", "mov $0x64,%edi", "xchg %ax,%ax", "add $0x1,%eax", "add $0x1,%ebx", "add $0x1,%ecx",
             "add $0x3,%edx", "dec %edi", "jne @3", "pop %edi", "ret"]
@@ -91,16 +87,13 @@ class RegisterAdd(ShapeCase):
               ("mov $0x64,%edi", "mov $0x65,%edi", "not loaded with 100"),
               ("pop %edi", "jne @2", "one loop")]
 
-    def test_table(self):
-        self.run_table()
-
     def test_extra_instruction_in_the_loop(self):
         lines = self.good[:5] + ["mov %eax,(%esp)"] + self.good[5:]
         with self.assertRaisesRegex(Fault, "loop body differs"):
             check(self.row, lines)
 
 
-class MemoryBlock(ShapeCase):
+class MemoryBlock(ShapeCase, unittest.TestCase):
     # Blocks of 8 words: index entries 2, 4, then 0 and 6, each followed by the load through it.
     row = Row("Kernel", "Rd", "ReadPairs", 8, 4, 8)
     good = ["mov 0x10(%rsi),%ecx", "movslq 0x8(%rdi),%rax", "mov (%rdx,%rax,4),%eax",
@@ -114,9 +107,6 @@ class MemoryBlock(ShapeCase):
               (None, "prefetcht0 (%rdi)", "forbidden"),
               (None, "movd %xmm0,%eax", "forbidden")]
 
-    def test_table(self):
-        self.run_table()
-
     def test_branch_or_spill_inside_the_block(self):
         for extra, named in (("jmp @9", "branch in block"), ("mov %eax,0x8(%rsp)", "stack access in block")):
             with self.subTest(extra=extra):
@@ -128,16 +118,13 @@ class MemoryBlock(ShapeCase):
         check(self.row, mutate(self.good, "movslq 0x10(%rdi),%r8", "mov 0x10(%rdi),%r8d"), bits=32)
 
 
-class SseArith(ShapeCase):
+class SseArith(ShapeCase, unittest.TestCase):
     row = Row("Pass", "N6", "SseArith", 4, 4, 1)
     good = ["movss (%rdi),%xmm0", "mulss %xmm1,%xmm0", "addss %xmm2,%xmm0", "subss %xmm3,%xmm0",
             "divss %xmm1,%xmm0", "dec %eax", "jne @1", "ret"]
     faults = [("divss %xmm1,%xmm0", "nop", "expected at least 4"),
               ("mulss %xmm1,%xmm0", "fmul %st(1),%st", "forbidden"),
               ("jne @1", "nop", "no loop")]
-
-    def test_table(self):
-        self.run_table()
 
 
 class Table(unittest.TestCase):

@@ -275,7 +275,7 @@ const std::string kBannerTail =
     " between threads. Vax MIPS are over-inflated due to excessive optimisation.\n\n";
 
 std::string ConsoleBanner() {
-  return "\n Single Precision MP SSE Whetstone Benchmark \n\n " + std::string(CompilerBanner()) + "\n" +
+  return "\n Single Precision MP SSE Whetstone Benchmark \n\n " + std::string(BuildBanner()) + "\n" +
          kBannerTail;
 }
 
@@ -297,7 +297,7 @@ TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
 std::string NoSseBlock(const std::string& startText) {
   std::string block = " " + std::string(56, '*') + "\n\n" +
                       " Whetstone Single Precision MP SSE Benchmark " + startText + "\n" + " " +
-                      CompilerBanner() + "\n" + kBannerTail +
+                      BuildBanner() + "\n" + kBannerTail +
                       " Cannot run SSE Instructions Not Available\n\n"
                       "  CPUID and RDTSC Assembly Code\n"
                       "  CPU GenuineIntel, Features Code 00800000, Model Code 00000633\n"

@@ -19,12 +19,12 @@ const std::string kNotes =
     " compiler is not necessarily the same for both threads. So speed can vary\n"
     " between threads. Vax MIPS are over-inflated due to excessive optimisation.\n\n";
 
-std::string Banner() { return std::string(" ") + CompilerBanner() + "\n"; }
+std::string Banner() { return std::string(" ") + BuildBanner() + "\n"; }
 
-TEST(CompilerBannerTest, NamesTheCompilerAndTheWordSize) {
+TEST(BuildBannerTest, NamesTheCompilerAndTheWordSize) {
   std::regex form("Compiled by GNU [0-9]+[.0-9a-z-]* \\(.+\\) (32|64) bit");
-  EXPECT_TRUE(std::regex_match(CompilerBanner(), form)) << CompilerBanner();
-  EXPECT_NE(std::string(CompilerBanner()).find(std::to_string(sizeof(void*) * 8) + " bit"),
+  EXPECT_TRUE(std::regex_match(BuildBanner(), form)) << BuildBanner();
+  EXPECT_NE(std::string(BuildBanner()).find(std::to_string(sizeof(void*) * 8) + " bit"),
             std::string::npos);
 }
 

@@ -1,6 +1,13 @@
-"""Functions of an objdump listing (AT&T syntax, no raw bytes, relocations shown)."""
+"""Functions of an objdump listing (AT&T syntax, no raw bytes, relocations shown), as
+the code checks read them."""
 import re
 import subprocess
+
+
+PREFIXES = ("rep", "repz", "repnz", "lock", "data16", "cs", "ds")
+# Data that the Windows linker places in the code section: the exception tables that C++
+# unwinding reads. objdump decodes their bytes as instructions, which they are not.
+DATA_LABELS = (".gcc_except_table",)
 
 
 class Instruction:
@@ -12,6 +19,9 @@ class Instruction:
         text = re.sub(r"\s+(#.*|<[^>]*>)$", "", text.strip())
         self.text = re.sub(r"\s+", " ", text)
         self.mnemonic, _, self.operands = self.text.partition(" ")
+        # A prefix written before the instruction ("rep stos", "lock cmpxchg", "cs nopw").
+        while self.mnemonic in PREFIXES and self.operands:
+            self.mnemonic, _, self.operands = self.operands.partition(" ")
 
     def __repr__(self):
         return "%x: %s" % (self.address, self.text)
@@ -34,7 +44,8 @@ def base_name(symbol):
 
 
 def disassemble(objdump, path):
-    """Every function of a program, object or library, by base name."""
+    """Every function of a program, object or library, by base name, in listing order
+    (functions of one base name together)."""
     text = subprocess.run([objdump, "-d", "-r", "-C", "--no-show-raw-insn", path],
                           check=True, capture_output=True, text=True).stdout
     return parse(text)
@@ -47,6 +58,9 @@ def parse(text):
         if m:
             # ELF keeps the local labels of jump tables: their code belongs to the function before.
             if m.group(1).startswith(".L") and current is not None:
+                continue
+            if m.group(1).startswith(DATA_LABELS):
+                current = None
                 continue
             current = functions.setdefault(base_name(m.group(1)), Function(m.group(1)))
             continue
