@@ -52,17 +52,19 @@ def disassemble(objdump, path):
 
 
 def parse(text):
-    functions, current = {}, None
+    functions, current, previous = {}, None, None
     for line in text.splitlines():
         m = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
         if m:
-            # ELF keeps the local labels of jump tables: their code belongs to the function before.
-            if m.group(1).startswith(".L") and current is not None:
-                continue
-            if m.group(1).startswith(DATA_LABELS):
-                current = None
-                continue
-            current = functions.setdefault(base_name(m.group(1)), Function(m.group(1)))
+            symbol = m.group(1)
+            if symbol.startswith(DATA_LABELS):
+                current = previous = None
+            elif symbol.startswith(".L"):
+                # ELF keeps the local labels of jump tables: their code belongs to the
+                # function before (none after a data label).
+                current = previous
+            else:
+                current = previous = functions.setdefault(base_name(symbol), Function(symbol))
             continue
         if current is None:
             continue
@@ -77,6 +79,4 @@ def parse(text):
             if instruction.mnemonic.startswith("call") and target:
                 current.called.append(target.group(1))
             current.instructions.append(instruction)
-        elif not line.strip():
-            current = None
     return functions

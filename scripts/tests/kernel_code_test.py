@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The kernel-code check on small listings of known instructions: each shape passes the
 code it describes and names the fault in code that differs by one instruction; the
-table is read through a real preprocessor, rows of other builds left out.
+table is read through a real preprocessor, rows of other builds left out; listings are
+split into functions as objdump prints them.
 
 usage: kernel_code_test.py <C++ compiler>"""
 import os
@@ -125,6 +126,34 @@ class SseArith(ShapeCase, unittest.TestCase):
     faults = [("divss %xmm1,%xmm0", "nop", "expected at least 4"),
               ("mulss %xmm1,%xmm0", "fmul %st(1),%st", "forbidden"),
               ("jne @1", "nop", "no loop")]
+
+
+class Listing(unittest.TestCase):
+    TEXT = """
+00001000 <_First>:
+    1000:\tmov    %eax,%ebx
+    1002:\tjmp    *0x2000(,%eax,4)
+
+00001008 <.L12>:
+    1008:\tcall   1100 <sinf@plt>
+\t\t\t1009: R_386_PLT32\tcosf
+
+00001010 <.gcc_except_table>:
+    1010:\tadd    %al,(%eax)
+
+00001014 <Second(int) [clone .part.0]>:
+    1014:\trep stos %eax,%es:(%edi)
+    1016:\tret    
+"""
+
+    def test_functions_labels_and_data(self):
+        functions = listing.parse(self.TEXT)
+        self.assertEqual(["First", "Second"], list(functions))
+        first = functions["First"]
+        self.assertEqual(["mov %eax,%ebx", "jmp *0x2000(,%eax,4)", "call 1100"], first.texts())
+        self.assertEqual(["sinf@plt", "cosf"], first.called)
+        self.assertEqual([("stos", "%eax,%es:(%edi)"), ("ret", "")],
+                         [(i.mnemonic, i.operands) for i in functions["Second"].instructions])
 
 
 class Table(unittest.TestCase):
