@@ -75,8 +75,8 @@ void ResetAccumulators(ReaderContext* reader);
 // The kernel table, one row per test 1 to 7 in order:
 // X(function, label, shape, count, bytes, step) with count the loads of one block,
 // bytes the width of each load and step the address increment in words. AndBlock rows
-// are the word kernels (word_kernels.cpp), the PandBlock row the 128-bit kernel
-// (vector_kernel.cpp). The kernels' definitions and declarations, the table of tests
+// are the word kernels (kernels.cpp), the PandBlock row the 128-bit kernel
+// (kernels_sse2.cpp). The kernels' definitions and declarations, the table of tests
 // below and the kernel-code check are all made from it.
 #define BUS_KERNELS(X)                                            \
   X(BusReadInc32, "Inc32wds", AndBlock, 24, BUS_WORD_BYTES, 32)   \
@@ -92,7 +92,7 @@ void ResetAccumulators(ReaderContext* reader);
 #define BUS_IF_WORD_KERNEL_PandBlock(...)
 #define BUS_IF_WORD_KERNEL(shape, ...) BUS_IF_WORD_KERNEL_##shape(__VA_ARGS__)
 
-// The assembled kernels (word_kernels.cpp, vector_kernel.cpp). Each reads
+// The assembled kernels (kernels.cpp, kernels_sse2.cpp). Each reads
 // blocks x block words from base, passes times, and ANDs every block into *accumulator.
 typedef void (*WordKernel)(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
 extern "C" {
