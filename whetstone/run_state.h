@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/relaxed_atomic.h"
-#include "whetstone/kernel.h"
+#include "whetstone/kernels.h"
 
 struct RunState {
   // Written by the main thread, read by thread 2.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "whetstone/kernel.h"
+#include "whetstone/kernels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <math.h>
 #include <xmmintrin.h>
 
-#include "whetstone/kernel.h"
+#include "whetstone/kernels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The eight loops of the single-precision Whetstone benchmark: constants, loop counts,
 // the variables of each thread, the set-up before each loop and one pass of each loop.
 // The arithmetic that differs between the 32-bit and the 64-bit build lives in
-// kernel_arith32.cpp and kernel_arith64.cpp; everything else is shared.
+// kernels_arith32.cpp and kernels_arith64.cpp; everything else is shared.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +68,7 @@ double ExpectedResults(int loop);
   WHETSTONE_BUILD_PASSES(X)
 
 // Per-build passes of the loops whose arithmetic differs between builds
-// (kernel_arith32.cpp / kernel_arith64.cpp). `mul` is the multiplier of N6.
+// (kernels_arith32.cpp / kernels_arith64.cpp). `mul` is the multiplier of N6.
 void PassN1(WhetstoneState* s);
 void PassN2(WhetstoneState* s);
 void PassN5(WhetstoneState* s);

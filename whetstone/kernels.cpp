@@ -1,6 +1,6 @@
 // The loops that are the same in both builds, the set-up, the loop table and the
 // dispatch of one pass.
-#include "whetstone/kernel.h"
+#include "whetstone/kernels.h"
 
 const float t = 0.49999976f;
 const float t2 = 2.0f;

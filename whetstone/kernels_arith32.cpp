@@ -2,7 +2,7 @@
 // N5 and N8 run on the x87 unit in its own precision, rounded to single only when X
 // or Y is stored, and N8 multiplies by the single-precision reciprocal of t1.
 // The rest is scalar SSE single precision (the file is compiled with -mfpmath=sse).
-#include "whetstone/kernel.h"
+#include "whetstone/kernels.h"
 #include "whetstone/x87.h"
 
 void PassN1(WhetstoneState* s) {
