@@ -12,6 +12,7 @@
 
 #include "cpuspeed/driver.h"
 #include "cpuspeed/kernels.h"
+#include "measure/build_info.h"
 #include "measure/processor.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   DriverEvents.fatalFailure = ReportFailure;
   SetUpBlocks();
 
-  std::printf("%d-bit build, %s\n", static_cast<int>(sizeof(void*) * 8),
+  std::printf("%d-bit build, %s\n", BuildBits(),
               SystemDescription.Lines[CpuLine]);
   std::printf("time-stamp counter %d MHz\n\n", ProcessorInfo.MeasuredMHz);
 

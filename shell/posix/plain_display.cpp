@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "measure/build_info.h"
 #include "measure/progress.h"
 #include "platform/interrupt.h"
 #include "shell/posix/tab_stops.h"
@@ -16,8 +17,6 @@ namespace shell {
 namespace posix {
 
 namespace {
-
-int BuildBits() { return static_cast<int>(sizeof(void*) * 8); }
 
 // The plain display that shows progress (the one constructed last).
 PlainDisplay* progressShown = nullptr;

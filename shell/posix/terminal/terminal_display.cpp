@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "measure/build_info.h"
 #include "shell/posix/terminal/about_box.h"
 #include "shell/posix/terminal/input.h"
 #include "shell/posix/terminal/main_window.h"
@@ -12,10 +13,6 @@
 
 namespace shell {
 namespace terminal {
-
-namespace {
-int BuildBits() { return static_cast<int>(sizeof(void*) * 8); }
-}  // namespace
 
 TerminalDisplay::TerminalDisplay() : window_(new MainWindow) {}
 
