@@ -15,7 +15,7 @@ import sys
 
 import listing
 from kernel_code import bus, cpu, memory, table, whetstone
-from kernel_code.faults import Fault
+from kernel_code.common import Fault
 
 SHAPES = {}
 for module in (memory, bus, cpu, whetstone):

@@ -12,7 +12,7 @@ accumulator loaded and stored with MOVDQA, no other XMM register. Rows: count = 
 one block, bytes = 16, step = 1."""
 import re
 
-from .faults import FORBIDDEN_ANYWHERE, Fault, number
+from .common import FORBIDDEN_ANYWHERE, Fault, number
 
 REG64 = {"rax", "rbx", "rcx", "rdx", "rsi", "rdi", "rbp"} | {"r%d" % i for i in range(8, 16)}
 REG32 = {"eax", "ebx", "ecx", "edx", "esi", "edi", "ebp"} | {"r%dd" % i for i in range(8, 16)}

@@ -7,7 +7,7 @@ kernel counts its DEC and JNE too), bytes = the register or vector width, step =
 iterations of one call."""
 import re
 
-from .faults import Fault
+from .common import Fault
 
 # Alignment padding between the counter load and the loop.
 PADDING = re.compile(r"^(nop|xchg %ax,%ax|data16|lea 0x0\(%[er]si|cs nop)")

@@ -7,7 +7,7 @@ builds every index entry is widened by sign extension (movslq).
 Rows: count = accesses of one block, bytes = 4, step = words of one block."""
 import re
 
-from .faults import FORBIDDEN_ANYWHERE, Fault, number
+from .common import FORBIDDEN_ANYWHERE, Fault, number
 
 MEMORY = re.compile(r"(-?0x[0-9a-f]+|-?[0-9]+)?\(%([a-z0-9]+)(?:,%([a-z0-9]+))?(?:,([1248]))?\)")
 

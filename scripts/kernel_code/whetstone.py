@@ -10,7 +10,7 @@ as the SSE instruction, no x87 instruction; `count` is the number of library fun
 the loop must call. Rows: bytes = 4 (single precision), step = 1."""
 import re
 
-from .faults import FORBIDDEN_ANYWHERE, Fault
+from .common import FORBIDDEN_ANYWHERE, Fault
 
 X87 = re.compile(r"^f(ld|st|add|sub|mul|div|sin|cos|patan|yl2x|2xm1|scale|sqrt)")
 

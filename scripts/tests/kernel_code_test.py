@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from check_kernel_code import SHAPES  # noqa: E402
 import listing  # noqa: E402
 from kernel_code import table  # noqa: E402
-from kernel_code.faults import Fault  # noqa: E402
+from kernel_code.common import Fault  # noqa: E402
 from kernel_code.table import Row  # noqa: E402
 
 COMPILER = "c++"

@@ -1,4 +1,5 @@
-"""What a shape check raises when the code is not what the table says."""
+"""What the shape checks share: the fault they raise, the instructions no kernel may
+hold, and the reading of AT&T numbers."""
 
 
 class Fault(Exception):
