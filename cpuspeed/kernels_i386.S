@@ -2,8 +2,8 @@
    Each kernel takes no arguments, finds its variables in its copy's fixed storage,
    preserves every general register it uses and leaves the x87 stack as it found it.
    Loop bodies hold the adds, the counter decrement and the branch, nothing else. */
-#include "cpuspeed/kernel_abi.h"
-#include "cpuspeed/kernel_loops.inc"
+#include "cpuspeed/kernels_abi.h"
+#include "cpuspeed/kernels_loops.inc"
 
 
 /* The address of a variable (a symbol as SYM gives it) into reg, position-independent on Linux (the programs

@@ -3,8 +3,8 @@
    (RIP-relative), preserves every general register it uses, and the SSE kernel keeps
    XMM6 and XMM7 (callee-saved under Win64) in its copy's save block during the call.
    Loop bodies hold the adds, the counter decrement and the branch, nothing else. */
-#include "cpuspeed/kernel_abi.h"
-#include "cpuspeed/kernel_loops.inc"
+#include "cpuspeed/kernels_abi.h"
+#include "cpuspeed/kernels_loops.inc"
 
 
 /* Integer kernel: four chains of five add-immediates per iteration. */

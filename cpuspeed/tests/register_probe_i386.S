@@ -1,6 +1,6 @@
 /* 32-bit register probe (see register_probe.h). The test program is linked without
    PIE on Linux, so absolute addresses serve both Linux and Win32. */
-#include "cpuspeed/kernel_abi.h"
+#include "cpuspeed/kernels_abi.h"
 
 #define V(name) SYM(name)
 

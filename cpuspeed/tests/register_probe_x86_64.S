@@ -1,6 +1,6 @@
 /* 64-bit register probe (see register_probe.h), for System V and Win64 alike: it
    keeps every register either convention makes callee-saved. */
-#include "cpuspeed/kernel_abi.h"
+#include "cpuspeed/kernels_abi.h"
 
 #define V(name) SYM(name)
 
