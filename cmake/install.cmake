@@ -92,7 +92,6 @@ function(suite_add_archive_test)
   else()
     set(runner "")
   endif()
-  find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump)
   # A short bus speed run (a few seconds) in place of a full one.
   add_test(NAME release_archive_${SUITE_PRESET}
     COMMAND ${CMAKE_COMMAND} -E env "ARCHIVE_RUNNER=${runner}" "ARCHIVE_OBJDUMP=${SUITE_OBJDUMP}"

@@ -9,6 +9,9 @@ if(WIN32)
 endif()
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# The disassembler of the preset's target, for the code checks and the archive test.
+find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump REQUIRED)
+
 # suite_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
 # One test program, run by CTest as one test (under Wine on the Windows presets).
 function(suite_add_test name)
@@ -34,14 +37,9 @@ function(suite_check_instruction_set target)
     return()
   endif()
   cmake_parse_arguments(C "" "" "SSE;SSE2" ${ARGN})
-  if(CMAKE_OBJDUMP)
-    set(objdump ${CMAKE_OBJDUMP})
-  else()
-    set(objdump objdump)
-  endif()
   add_test(NAME ${target}_instruction_set
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_instruction_set.py
-            ${objdump} $<TARGET_FILE:${target}> --sse ${C_SSE} --sse2 ${C_SSE2})
+            ${SUITE_OBJDUMP} $<TARGET_FILE:${target}> --sse ${C_SSE} --sse2 ${C_SSE2})
   set_tests_properties(${target}_instruction_set PROPERTIES LABELS "unit")
 endfunction()
 # The check itself, on a fixture of known instructions (once, on the Linux 32-bit preset).
@@ -70,16 +68,11 @@ function(suite_check_kernel_code name)
   if(NOT K_DEFINITIONS_FROM)
     set(K_DEFINITIONS_FROM ${K_FILE})
   endif()
-  if(CMAKE_OBJDUMP)
-    set(objdump ${CMAKE_OBJDUMP})
-  else()
-    set(objdump objdump)
-  endif()
   separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
   set(definitions "$<TARGET_PROPERTY:${K_DEFINITIONS_FROM},COMPILE_DEFINITIONS>")
   add_test(NAME ${name}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_kernel_code.py
-            --objdump ${objdump} --object $<TARGET_FILE:${K_FILE}> --bits ${SUITE_BITS}
+            --objdump ${SUITE_OBJDUMP} --object $<TARGET_FILE:${K_FILE}> --bits ${SUITE_BITS}
             --header ${K_HEADER} --table ${K_TABLE}
             -- ${CMAKE_CXX_COMPILER} ${flags} -I${PROJECT_SOURCE_DIR}
             "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
