@@ -54,6 +54,10 @@ struct SystemFacts {
 void ReadSystemFacts(SystemFacts* out);
 // Names of the calls ReadSystemFacts uses, for the description's method line.
 const char* SystemFactsSource();
+// True when a Windows build runs under Wine (its ntdll exports wine_get_version): the
+// system calls then take another path than on Windows and time differently. Always
+// false on Linux.
+bool RunningUnderWine();
 
 // ---- Threads ----
 // A thread that another thread can stop at any instruction and start again

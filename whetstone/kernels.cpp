@@ -2,10 +2,6 @@
 // dispatch of one pass.
 #include "whetstone/kernels.h"
 
-const float t = 0.49999976f;
-const float t2 = 2.0f;
-float t1 = 0.50000024f;
-
 int32_t Count1, Count2, Count3, Count4, Count5, Count6, Count7, Count8;
 
 WhetstoneState MainState;

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-// Multipliers and divisors of the loops.
+// Multipliers and divisors of the loops, defined in constants.cpp so that no pass is
+// compiled with their values in sight (a divide by a known 2.0 becomes a multiply).
 extern const float t;   // 0.49999976 (0x3EFFFFF8)
 extern const float t2;  // 2.0
 extern float t1;        // 0.50000024 (0x3F000004), set again before every N8
@@ -46,12 +47,15 @@ float ResultValue(int loop, const WhetstoneState& s);
 double ExpectedResults(int loop);
 
 // The passes whose arithmetic each build fixes, as the kernel-code check holds the
-// built code to them: X(function, label, shape, count, bytes, step). SseArith: scalar
-// SSE single precision, count the arithmetic instructions of one iteration at least.
+// built code to them: X(function, label, shape, count, bytes, step). The check counts
+// the operations of the innermost loops, so a divide folded into a multiply fails.
+// SseArith: scalar SSE single precision, `count` multiplications and additions an
+// iteration, no division; SseArithDivide: the same with one division (by t2) in each.
 // X87Trig, X87ExpLog (32-bit builds): count the x87 sine, cosine and arctangent, or
-// logarithm, exponential and square-root instructions at least. LibraryTrig,
-// LibraryExpLog (64-bit builds): count the library functions called. bytes: single
-// precision; step: one iteration.
+// logarithm, exponential and square-root instructions at least; N8 multiplies by the
+// reciprocal of t1 on the x87 unit. LibraryTrig, LibraryExpLog (64-bit builds): count
+// the library functions called; N8 divides by t1 (divss). bytes: single precision;
+// step: one iteration.
 #if defined(__i386__)
 #define WHETSTONE_BUILD_PASSES(X)          \
   X(PassN5, "N5", X87Trig, 10, 4, 1)       \
@@ -61,10 +65,10 @@ double ExpectedResults(int loop);
   X(PassN5, "N5", LibraryTrig, 3, 4, 1)    \
   X(PassN8, "N8", LibraryExpLog, 2, 4, 1)
 #endif
-#define WHETSTONE_KERNELS(X)               \
-  X(PassN1, "N1", SseArith, 16, 4, 1)      \
-  X(PassN2, "N2", SseArith, 16, 4, 1)      \
-  X(PassN6, "N6", SseArith, 6, 4, 1)       \
+#define WHETSTONE_KERNELS(X)                 \
+  X(PassN1, "N1", SseArith, 16, 4, 1)        \
+  X(PassN2, "N2", SseArithDivide, 16, 4, 1)  \
+  X(PassN6, "N6", SseArithDivide, 6, 4, 1)   \
   WHETSTONE_BUILD_PASSES(X)
 
 // Per-build passes of the loops whose arithmetic differs between builds

@@ -44,6 +44,18 @@ void PrintResultsAppended(const std::string& path) {
 }
 const ProgressSink kConsoleSink = {nullptr, PrintResultsAppended};
 
+// Each measured pass suspends and resumes thread 2; under Wine every such call is a
+// round trip to the Wine server, which makes the figures much lower than the same
+// build scores on Windows. The results file stays as it is; the person is told here.
+void WarnIfUnderWine() {
+  if (!plat::RunningUnderWine()) return;
+  std::fprintf(stderr,
+               "%s: running under Wine: the Whetstone figures are not comparable with a "
+               "Windows PC\n",
+               ProgramName().c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +74,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& token : tokens)
     if (LooksLikeSwitch(token)) std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(token, "").c_str());
+  WarnIfUnderWine();
   plat::InstallInterruptHandler();
   SetProgressSink(&kConsoleSink);
   ProgramOptions options;

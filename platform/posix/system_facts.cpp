@@ -94,4 +94,6 @@ void ReadSystemFacts(SystemFacts* out) {
 
 const char* SystemFactsSource() { return "Linux uname, sysconf, sysinfo, getrlimit"; }
 
+bool RunningUnderWine() { return false; }
+
 }  // namespace plat

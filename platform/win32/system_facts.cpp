@@ -1,4 +1,5 @@
-// System facts from GetVersionExA, GetSystemInfo and GlobalMemoryStatus.
+// System facts from GetVersionExA, GetSystemInfo and GlobalMemoryStatus, and whether
+// the Windows system underneath is Wine.
 #include <windows.h>
 
 #include <cstring>
@@ -40,5 +41,11 @@ void ReadSystemFacts(SystemFacts* out) {
 }
 
 const char* SystemFactsSource() { return "Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus"; }
+
+// Wine's ntdll exports wine_get_version; Windows' own does not.
+bool RunningUnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 
 }  // namespace plat

@@ -1,13 +1,22 @@
 """The Whetstone loops that keep their arithmetic per build.
 
-SseArith: scalar SSE single precision with no x87 instruction, at least `count` SSE
-arithmetic instructions (multiplications and divisions, additions and subtractions, each
-kind present) in a function with a loop. X87Trig and X87ExpLog (32-bit builds): the x87
-instructions of sine, cosine and arctangent, or of logarithm, exponential and square
-root, with no call to a math library; at least `count` of them. LibraryTrig and
-LibraryExpLog (64-bit builds): the single-precision library functions, the square root
-as the SSE instruction, no x87 instruction; `count` is the number of library functions
-the loop must call. Rows: bytes = 4 (single precision), step = 1."""
+Each loop is held to the operations of its loop body, counted in its innermost loops
+(the code from the target of a backward branch to the branch, holding no other such
+loop), so that a divide the compiler turned into a multiply by a constant it could see
+is a fault. A loop may be unrolled: every innermost loop that does the arithmetic holds
+a whole number of iterations.
+
+SseArith (N1): scalar SSE single precision with no x87 instruction; each iteration
+`count` SSE operations, multiplications and additions or subtractions, no division.
+SseArithDivide (N2, N6): the same with exactly one division in each iteration.
+X87Trig and X87ExpLog (32-bit builds): the x87 instructions of sine, cosine and
+arctangent, or of logarithm, exponential and square root, with no call to a math
+library; at least `count` of them. X87ExpLog (N8) also multiplies on the x87 unit in its
+loop and divides nowhere there: the reciprocal of t1 is taken once, before the loop.
+LibraryTrig and LibraryExpLog (64-bit builds): the single-precision library functions,
+the square root as the SSE instruction, no x87 instruction; `count` is the number of
+library functions the loop must call. LibraryExpLog (N8) also divides by t1 in its loop
+(divss). Rows: bytes = 4 (single precision), step = 1."""
 import re
 
 from .common import FORBIDDEN_ANYWHERE, Fault
@@ -33,13 +42,42 @@ def common(function, x87_allowed):
         raise Fault("no loop")
 
 
-def sse_arith(row, function, bits):
+def innermost_loops(function):
+    """The instructions of each innermost loop: from a backward branch's target up to
+    the branch, for branches whose range holds no other backward branch."""
+    ins = function.instructions
+    ranges = []
+    for end, i in enumerate(ins):
+        if re.fullmatch(r"j[a-z]+ [0-9a-f]+", i.text) and int(i.operands, 16) < i.address:
+            target = int(i.operands, 16)
+            start = next((k for k, j in enumerate(ins) if j.address >= target), end)
+            ranges.append((start, end))
+    inner = [(a, b) for a, b in ranges if not any(a <= c and d <= b and (c, d) != (a, b) for c, d in ranges)]
+    return [ins[a:b + 1] for a, b in inner]
+
+
+def sse_operations(instructions):
+    """Multiplications, divisions and additions or subtractions in scalar SSE single precision."""
+    kinds = {"mul": ("mulss",), "div": ("divss",), "add": ("addss", "subss")}
+    return {k: sum(1 for i in instructions if i.mnemonic in m) for k, m in kinds.items()}
+
+
+def sse_arith(row, function, divides):
     common(function, False)
-    mul, add = count(function, "mulss", "divss"), count(function, "addss", "subss")
-    if mul < 1 or add < 1 or mul + add < row.count:
-        raise Fault("%d mulss/divss and %d addss/subss, expected at least %d in all, each kind present"
-                    % (mul, add, row.count))
-    return "%d single-precision SSE operations (%d multiply or divide), no x87" % (mul + add, mul)
+    loops = [(ops, loop) for loop in innermost_loops(function)
+             for ops in [sse_operations(loop)] if sum(ops.values())]
+    if not loops:
+        raise Fault("no loop does scalar SSE single-precision arithmetic")
+    for ops, loop in loops:
+        total = sum(ops.values())
+        iterations = total // row.count
+        where = "loop at %x: %d mulss, %d divss, %d addss/subss" % (loop[0].address, ops["mul"], ops["div"], ops["add"])
+        if total % row.count or ops["div"] != divides * iterations:
+            raise Fault("%s; expected %d operations an iteration, %d of them divss" % (where, row.count, divides))
+        if ops["mul"] < iterations or ops["add"] < iterations:
+            raise Fault("%s; expected multiplications and additions in every iteration" % where)
+    return "%s, no x87" % "; ".join("%d iteration(s) of %d single-precision SSE operations (%d divss)"
+                                    % (sum(o.values()) // row.count, row.count, o["div"]) for o, _ in loops)
 
 
 def x87_functions(row, function, wanted):
@@ -67,10 +105,33 @@ def library_functions(row, function, wanted, instruction=None):
     return "calls %s%s, no x87" % (", ".join(w.split("|")[0] for w in wanted), ", %s" % instruction if instruction else "")
 
 
+def in_loops(function, pattern):
+    """The instructions of the innermost loops whose mnemonic matches pattern."""
+    return [i.text for loop in innermost_loops(function) for i in loop if re.fullmatch(pattern, i.mnemonic)]
+
+
+def x87_exp_log(row, function):
+    result = x87_functions(row, function, ["fyl2x", "f2xm1", "fscale", "fsqrt"])
+    divides = in_loops(function, r"fi?divr?p?[sl]?|divs[sd]")
+    if divides:
+        raise Fault("divides in the loop (%s): the reciprocal of t1 is taken before it" % "; ".join(divides[:4]))
+    if not in_loops(function, r"fi?mulp?[sl]?"):
+        raise Fault("no x87 multiplication by the reciprocal of t1 in the loop")
+    return result + ", multiplies by the reciprocal"
+
+
+def library_exp_log(row, function):
+    result = library_functions(row, function, ["logf", "expf|exp"], "sqrtss")
+    if not in_loops(function, "divss"):
+        raise Fault("no divss by t1 in the loop")
+    return result + ", divss"
+
+
 SHAPES = {
-    "SseArith": sse_arith,
+    "SseArith": lambda r, f, b: sse_arith(r, f, 0),
+    "SseArithDivide": lambda r, f, b: sse_arith(r, f, 1),
     "X87Trig": lambda r, f, b: x87_functions(r, f, ["fsin", "fcos", "fpatan"]),
-    "X87ExpLog": lambda r, f, b: x87_functions(r, f, ["fyl2x", "f2xm1", "fscale", "fsqrt"]),
+    "X87ExpLog": lambda r, f, b: x87_exp_log(r, f),
     "LibraryTrig": lambda r, f, b: library_functions(r, f, ["sinf|sincosf", "cosf|sincosf", "atan"]),
-    "LibraryExpLog": lambda r, f, b: library_functions(r, f, ["logf", "expf|exp"], "sqrtss"),
+    "LibraryExpLog": lambda r, f, b: library_exp_log(r, f),
 }

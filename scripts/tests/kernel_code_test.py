@@ -120,12 +120,67 @@ class MemoryBlock(ShapeCase, unittest.TestCase):
 
 
 class SseArith(ShapeCase, unittest.TestCase):
-    row = Row("Pass", "N6", "SseArith", 4, 4, 1)
+    # N1's shape: multiplications and additions, no division; the 1 - T after the loop
+    # is outside it and not counted.
+    row = Row("PassN1", "N1", "SseArith", 4, 4, 1)
     good = ["movss (%rdi),%xmm0", "mulss %xmm1,%xmm0", "addss %xmm2,%xmm0", "subss %xmm3,%xmm0",
-            "divss %xmm1,%xmm0", "dec %eax", "jne @1", "ret"]
-    faults = [("divss %xmm1,%xmm0", "nop", "expected at least 4"),
-              ("mulss %xmm1,%xmm0", "fmul %st(1),%st", "forbidden"),
+            "mulss %xmm1,%xmm0", "dec %eax", "jne @1", "subss %xmm0,%xmm4", "ret"]
+    faults = [("mulss %xmm1,%xmm0", "divss %xmm1,%xmm0", "2 divss"),  # both multiplications
+              ("mulss %xmm1,%xmm0", "addss %xmm1,%xmm0", "multiplications and additions"),
+              ("addss %xmm2,%xmm0", "nop", "expected 4 operations"),
+              ("subss %xmm3,%xmm0", "fsub %st(1),%st", "forbidden"),
               ("jne @1", "nop", "no loop")]
+
+
+class SseArithDivide(ShapeCase, unittest.TestCase):
+    # N6's loop: X = t x (Y + Z); Y = t1 x (X + Z); Z = (X + Y) / t2.
+    row = Row("PassN6", "N6", "SseArithDivide", 6, 4, 1)
+    good = ["movss 0x10(%rip),%xmm5", "movss 0x14(%rip),%xmm4", "addss %xmm1,%xmm2", "mulss %xmm0,%xmm2",
+            "addss %xmm2,%xmm1", "mulss %xmm5,%xmm1", "addss %xmm1,%xmm3", "divss %xmm4,%xmm3",
+            "dec %eax", "jne @2", "ret"]
+    faults = [  # the divide by a constant 2.0 folded into a multiply by 0.5
+              ("divss %xmm4,%xmm3", "mulss %xmm4,%xmm3", "0 divss"),
+              ("mulss %xmm0,%xmm2", "divss %xmm0,%xmm2", "2 divss"),
+              ("addss %xmm1,%xmm3", None, "expected 6 operations")]
+
+    def test_divide_outside_the_loop_does_not_count(self):
+        lines = ["divss %xmm4,%xmm5"] + mutate(self.good, "divss %xmm4,%xmm3", "mulss %xmm4,%xmm3")
+        lines = [l.replace("jne @2", "jne @3") for l in lines]
+        with self.assertRaisesRegex(Fault, "0 divss"):
+            check(self.row, lines)
+
+    def test_unrolled_loops_and_remainder(self):
+        body = self.good[2:8]
+        # Two iterations a turn, then a remainder loop of one, inside an outer loop (as N2's
+        # procedure calls are): every innermost loop holds whole iterations.
+        unrolled = body + body + ["sub $0x2,%eax", "jg @1"]
+        remainder = body + ["dec %edx", "jne @%d" % (1 + len(unrolled))]
+        lines = ["xor %ecx,%ecx"] + unrolled + remainder + ["inc %ecx", "jne @0", "ret"]
+        self.assertIn("2 iteration(s)", check(self.row, lines))
+        lines.pop(len(body) * 2)  # the unrolled loop's second divide
+        with self.assertRaisesRegex(Fault, "1 divss"):
+            check(self.row, lines)
+
+
+class ExpLog(ShapeCase, unittest.TestCase):
+    # 32-bit N8: X = sqrt(exp(log(X) x (1 / t1))), the reciprocal taken before the loop.
+    row = Row("PassN8", "N8", "X87ExpLog", 4, 4, 1)
+    good = ["divss (%eax),%xmm0", "flds 0x4(%esp)", "fyl2x", "fmul %st(3),%st", "f2xm1", "fscale", "fsqrt",
+            "fstps 0x4(%esp)", "cmp %edx,%eax", "jne @1", "ret"]
+    faults = [("fmul %st(3),%st", "fdiv %st(3),%st", "divides in the loop"),
+              ("fmul %st(3),%st", "nop", "no x87 multiplication"),
+              ("fsqrt", "nop", "expected each of"),
+              (None, "call 2000 <expf>", "math library")]
+
+
+class LibraryExpLog(ShapeCase, unittest.TestCase):
+    # 64-bit N8: the library's logf and expf, divided by t1 in the loop.
+    row = Row("PassN8", "N8", "LibraryExpLog", 2, 4, 1)
+    good = ["movss %xmm1,%xmm0", "call 2000 <logf>", "divss 0x8(%rsp),%xmm0", "call 2010 <expf>",
+            "sqrtss %xmm0,%xmm1", "dec %ebx", "jne @0", "ret"]
+    faults = [("divss 0x8(%rsp),%xmm0", "mulss 0x8(%rsp),%xmm0", "no divss"),
+              ("call 2010 <expf>", "nop", "missing"),
+              ("sqrtss %xmm0,%xmm1", "fsqrt", "forbidden")]
 
 
 class Listing(unittest.TestCase):

@@ -2,8 +2,10 @@
 # Runs the real benchmark program with no console input in fresh directories and
 # checks every console line and every line of the block it appends to Whets.txt,
 # field by field (figures by pattern, texts exactly). Also checks that a results file
-# that cannot be opened ends the program at once with a failing status.
-# Usage: end_to_end.sh <bits> <program> [emulator ...]
+# that cannot be opened ends the program at once with a failing status, and that a
+# Windows build run under Wine says once on standard error that its figures are not
+# Windows figures (a Linux build never does).
+# Usage: end_to_end.sh <bits> [emulator ...] <program>
 set -u
 bits=$1
 shift
@@ -47,7 +49,7 @@ tail=$(tr -d '\r' <"$work/fail/console.txt" | tail -n 3)
 # ---- A full run ----
 mkdir -p "$work/run"
 start=$(date +%s.%N)
-(cd "$work/run" && timeout 600 "${run[@]}" </dev/null >console.raw 2>/dev/null)
+(cd "$work/run" && timeout 600 "${run[@]}" </dev/null >console.raw 2>stderr.raw)
 status=$?
 end=$(date +%s.%N)
 [ "$status" -eq 0 ] || fail "full run: exit status $status"
@@ -133,6 +135,16 @@ i=$((i + 1))
 expect ""
 [ ${#con[@]} -eq $i ] || fail "console has ${#con[@]} lines, expected $i (last: '${con[-1]}')"
 grep -q "Wrong answer" "$work/run/console.txt" && fail "Wrong answer printed"
+
+# Standard error: the Wine warning once when the program runs under Wine, else never.
+program=$(basename "${run[-1]}")
+wine_line="$program: running under Wine: the Whetstone figures are not comparable with a Windows PC"
+warnings=$(tr -d '\r' <"$work/run/stderr.raw" | grep -c "Wine")
+case $(basename "${run[0]}") in
+  *wine*) [ "$warnings" -eq 1 ] && tr -d '\r' <"$work/run/stderr.raw" | grep -qxF "$wine_line" ||
+            fail "under Wine, standard error lacks '$wine_line' once: '$(cat "$work/run/stderr.raw")'" ;;
+  *) [ "$warnings" -eq 0 ] || fail "a Wine warning outside Wine: '$(cat "$work/run/stderr.raw")'" ;;
+esac
 
 # Results file: every line of the block.
 f=0
