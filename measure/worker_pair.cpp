@@ -20,7 +20,7 @@ const char* WorkerPair::Start(Body body, void* first, void* second, uint32_t lim
   for (Worker& worker : workers_) {
     worker.thread = plat::StartThread(Run, &worker);
     if (!worker.thread) return "Cannot start a thread";
-    plat::SetThreadPriority(worker.thread, plat::Priority::Normal);
+    plat::SetThreadPriority(worker.thread, plat::Priority::Normal, plat::PriorityChange::Lasting);
     ++started_;
   }
   return nullptr;
