@@ -33,14 +33,13 @@ int64_t workSteps = 16;  // calibrated to the work's length on one thread
 int64_t commonStart = 0;
 volatile uint32_t sink;
 
-
 // The fixed work: reads of a 24 KB block (in the level-1 cache, like the bus test's small
-// sizes), sampling the processor every 64 reads of the block.
-const int kBlockWords = 24 * 1024 / 8;
+// sizes) in words of the build's width, sampling the processor every 64 reads of the block.
+const int kBlockWords = 24 * 1024 / sizeof(uintptr_t);
 
 void Work(Trace* trace) {
-  std::vector<uint64_t> block(kBlockWords, 0x5555555555555555u);
-  uint64_t a = 0, b = 0, c = 0, d = 0;
+  std::vector<uintptr_t> block(kBlockWords, static_cast<uintptr_t>(0x5555555555555555u));
+  uintptr_t a = 0, b = 0, c = 0, d = 0;
   for (int64_t i = 0; i < workSteps; ++i) {
     for (int w = 0; w < kBlockWords; w += 4) {
       a &= block[w];
