@@ -87,10 +87,12 @@ void Suspend(CpuWorker& w) {
 void Resume(CpuWorker& w) {
   if (w.handle) plat::ResumeThread(w.handle);
 }
-// Priorities are requests: on Linux an ordinary user may lower a thread's priority but
-// not raise it, and a refusal must not stop the run.
+// Priorities are requests, and a refusal must not stop the run. A worker is never raised
+// again within its run (normal, then below normal for the four-thread passes; the next
+// run starts new workers), so every change is a lasting one, which Linux makes for an
+// ordinary user too.
 void Prioritise(CpuWorker& w, plat::Priority p) {
-  if (w.handle) plat::SetThreadPriority(w.handle, p);
+  if (w.handle) plat::SetThreadPriority(w.handle, p, plat::PriorityChange::Lasting);
 }
 
 // A run that cannot go on: the program says why and ends with a failure status.

@@ -27,6 +27,9 @@ struct CpuidRegs {
 };
 void Cpuid(uint32_t leaf, CpuidRegs* out);  // sub-leaf 0
 uint64_t ReadTimeStampCounter();
+// The processor's hint inside a busy-wait loop (PAUSE): the loop yields the core's
+// resources to a sibling thread and leaves the wait without a memory-order stall.
+void SpinPause();
 
 // ---- System facts, in the shape of GetVersionExA / GetSystemInfo / GlobalMemoryStatus ----
 enum : uint32_t {
@@ -77,11 +80,20 @@ Thread StartThread(ThreadBody body, void* arg);
 void SuspendThread(Thread t);
 // Undoes one SuspendThread; the thread runs again when the count reaches zero.
 void ResumeThread(Thread t);
-// Priority changes may be refused (Linux without privilege): the result says so. On
-// Linux a thread is lowered only when the process could raise it back to where it
-// stands (CAP_SYS_NICE, or an RLIMIT_NICE that allows it); otherwise it stays there.
-bool SetThreadPriority(Thread t, Priority p);
-bool SetCurrentThreadPriority(Priority p);
+// Whether the caller will bring the thread back up after a change. Linux lets any thread
+// go down but up again only with privilege (CAP_SYS_NICE, or an RLIMIT_NICE that allows
+// the level): a Lasting lowering, after which the thread is never raised, is always
+// made; an Undoable one is made only where the process could return the thread to
+// where it stands, and otherwise refused with the thread left there. Windows lowers
+// and raises freely and makes both alike.
+enum class PriorityChange { Lasting, Undoable };
+// Priority changes may be refused (a raise, or an undoable lowering, on Linux without
+// privilege): the result says so.
+bool SetThreadPriority(Thread t, Priority p, PriorityChange change);
+bool SetCurrentThreadPriority(Priority p, PriorityChange change);
+// The number of the processor the calling thread runs on at this moment (the system may
+// move it at any time after), or -1 when the system does not say.
+int CurrentProcessor();
 // Waits up to ms milliseconds for the thread's body to return; true if it has.
 bool WaitThread(Thread t, uint32_t ms);
 // Releases the handle. The thread itself is not stopped: a thread still running

@@ -29,8 +29,11 @@ void Thread2Step() {
   Run.Thread2Count = Run.Thread2Count + 1;
   const int loop = Run.CurrentLoop;
   if (loop >= 1 && loop <= kLoops) WhetstonePass(loop, &Thread2State);
-  if (Run.TargetPasses - 2 < Run.Thread2Passes() + Run.MainPasses)
-    plat::SetCurrentThreadPriority(plat::Priority::Idle);
+  // The main thread raises thread 2 again at its next pass: an undoable lowering, which
+  // the system may refuse; thread 2 then goes on at below normal.
+  if (Run.TargetPasses - 2 < Run.Thread2Passes() + Run.MainPasses &&
+      !plat::SetCurrentThreadPriority(plat::Priority::Idle, plat::PriorityChange::Undoable))
+    Run.IdleRefused = 1;
 }
 
 void Thread2Main(void*) {
@@ -57,7 +60,8 @@ void RunAllLoops(FILE* console) {
     do {
       if (measured) {
         plat::ResumeThread(thread2);
-        plat::SetThreadPriority(thread2, plat::Priority::BelowNormal);
+        // Thread 2 stays at below normal or lower from here on: a lasting change.
+        plat::SetThreadPriority(thread2, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
       }
       Run.MainPasses = Run.MainPasses + 1;
       WhetstonePass(loop, &MainState);
@@ -186,7 +190,8 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
     FinishFile(&results, 0);
     return 1;
   }
-  plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal);
+  // Thread 2 is never raised above below normal again: a lasting lowering.
+  plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
   plat::SuspendThread(Run.Thread2Handle);
 
   Calibrate(console, RunAllLoopsTimed, options.runSeconds);
@@ -194,8 +199,10 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
 
   PrintTableHeading(console);
   Run.TotalSeconds = 0.0f;
+  Run.IdleRefused = 0;  // thread 2 is suspended: only the measured run's refusals count
   RunAllLoops(console);
   if (plat::InterruptRequested()) return StopInterrupted(&results);
+  if (Run.IdleRefused) PrintIdleRefused(options.notes);
 
   Run.Mwips = MwipsOf(Run.TargetPasses, Run.TotalSeconds);
   PrintMwips(console, Run);

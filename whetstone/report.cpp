@@ -86,6 +86,14 @@ void PrintNoSse(FILE* out) { fputs(kNoSse, out); }
 
 void PrintPressAnyKey(FILE* out) { fprintf(out, " Press any key\n"); }
 
+void PrintIdleRefused(FILE* out) {
+  fputs("Note: thread 2 was not dropped to idle priority near the end of each loop: this\n"
+        "user may lower a thread but not raise it again (that needs CAP_SYS_NICE or an\n"
+        "RLIMIT_NICE of 15 or more), so thread 2 ran at below normal priority throughout.\n",
+        out);
+  fflush(out);
+}
+
 void WriteFileHeader(FILE* file, const char* startText) {
   fprintf(file, " ********************************************************\n\n");
   fprintf(file, " Whetstone %s Benchmark %s\n", kProgramTitle, startText);

@@ -24,6 +24,9 @@ void PrintMwips(FILE* out, const RunState& run);
 void PrintOpenFailure(FILE* out);
 void PrintNoSse(FILE* out);
 void PrintPressAnyKey(FILE* out);
+// Why thread 2 stayed at below normal where it drops itself to idle: the system would
+// not have let the main thread raise it again.
+void PrintIdleRefused(FILE* out);
 
 // ---- Results file ----
 // The header; the file is flushed after its second line.

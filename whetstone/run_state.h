@@ -22,6 +22,9 @@ struct RunState {
   RelaxedAtomic<int32_t> Thread2Count;
   RelaxedAtomic<int32_t> Thread2Base;
   int32_t Thread2Passes() const { return Thread2Count - Thread2Base; }
+  // Written by thread 2, read by the main thread: set when the system refused thread
+  // 2's drop to idle (an ordinary user on Linux, who could not raise it again).
+  RelaxedAtomic<int32_t> IdleRefused;
 
   plat::Thread Thread2Handle;
   float TotalSeconds;  // sum of the eight loop times of the current run

@@ -5,7 +5,8 @@
 // resumption that is followed at once by the next suspension from being lost.
 // Priorities map to what Linux gives a thread: nice values and SCHED_IDLE. Linux lets
 // any thread go down but brings it back up only with privilege (CAP_SYS_NICE) or within
-// RLIMIT_NICE, so a priority is lowered only when the thread could return to where it is.
+// RLIMIT_NICE: a lowering the caller will undo is made only when the thread could return
+// to where it is, one that lasts is always made.
 #include <errno.h>
 #include <linux/capability.h>
 #include <pthread.h>
@@ -153,12 +154,14 @@ int NiceOf(Priority p) {
   return 0;
 }
 
-bool ApplyPriority(pid_t tid, Priority p) {
+bool ApplyPriority(pid_t tid, Priority p, PriorityChange change) {
   Level now;
   if (!ReadLevel(tid, &now)) return false;
   const Level target = p == Priority::Idle ? Level{SCHED_IDLE, now.nice} : Level{SCHED_OTHER, NiceOf(p)};
-  // A step down that could never be undone is not taken: the thread stays where it is.
-  if (Lowness(target) > Lowness(now) && !MayReturnTo(now.nice)) return false;
+  // A step down that is to be undone but could not be is not taken: the thread stays
+  // where it is. Raises the process may not make are refused by the calls below.
+  if (change == PriorityChange::Undoable && Lowness(target) > Lowness(now) && !MayReturnTo(now.nice))
+    return false;
   sched_param param = {};
   if (target.policy == SCHED_IDLE) {
     return now.policy == SCHED_IDLE || sched_setscheduler(tid, SCHED_IDLE, &param) == 0;
@@ -226,11 +229,15 @@ void ResumeThread(Thread t) {
   pthread_kill(t->id, kResumeSignal);
 }
 
-bool SetThreadPriority(Thread t, Priority p) { return ApplyPriority(t->tid, p); }
-
-bool SetCurrentThreadPriority(Priority p) {
-  return ApplyPriority(static_cast<pid_t>(syscall(SYS_gettid)), p);
+bool SetThreadPriority(Thread t, Priority p, PriorityChange change) {
+  return ApplyPriority(t->tid, p, change);
 }
+
+bool SetCurrentThreadPriority(Priority p, PriorityChange change) {
+  return ApplyPriority(static_cast<pid_t>(syscall(SYS_gettid)), p, change);
+}
+
+int CurrentProcessor() { return sched_getcpu(); }
 
 bool WaitThread(Thread t, uint32_t ms) {
   timespec deadline;

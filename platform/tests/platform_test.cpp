@@ -99,9 +99,10 @@ TEST(Threads, LoweringPriorityDoesNotStopTheThread) {
   spinCount = 0;
   plat::Thread t = plat::StartThread(Spin, nullptr);
   ASSERT_NE(t, nullptr);
-  plat::SetThreadPriority(t, plat::Priority::BelowNormal);
-  plat::SetThreadPriority(t, plat::Priority::Idle);
-  plat::SetThreadPriority(t, plat::Priority::BelowNormal);  // may be refused without privilege
+  plat::SetThreadPriority(t, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
+  plat::SetThreadPriority(t, plat::Priority::Idle, plat::PriorityChange::Undoable);
+  // may be refused without privilege
+  plat::SetThreadPriority(t, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
   uint32_t before = spinCount;
   plat::SleepMilliseconds(30);
   EXPECT_NE(spinCount, before);

@@ -1,7 +1,9 @@
-// Linux thread priorities under the identity the test runs as: a thread goes down only
-// where the process can bring it back from. platform/tests/priority_users.sh runs this
-// as root, as an ordinary user and as an ordinary user whose RLIMIT_NICE allows the
-// return, and says in SUITE_PRIORITY_EXPECT what each of them must see.
+// Linux thread priorities under the identity the test runs as: a lasting lowering is
+// always made, an undoable one only where the process can bring the thread back, and a
+// raise only where the process may make it. platform/tests/priority_users.sh runs this
+// as root, as ordinary users with different RLIMIT_NICE values and as root without
+// CAP_SYS_NICE, and says in SUITE_PRIORITY_RAISES how far each identity may raise a
+// thread: "to-normal", "to-below-normal" or "nothing".
 #if !defined(_WIN32)
 
 #include <gtest/gtest.h>
@@ -21,18 +23,20 @@
 namespace {
 
 std::atomic<pid_t> workerTid{0};
-std::atomic<int> dropRequests{0};  // the worker lowers itself to idle once per request
-std::atomic<int> dropsDone{0};
-std::atomic<bool> dropAccepted{false};
+std::atomic<int> selfRequests{0};  // the worker lowers itself once per request
+std::atomic<int> selfDone{0};
+std::atomic<bool> selfAccepted{false};
+std::atomic<plat::Priority> selfPriority{plat::Priority::Idle};
+std::atomic<plat::PriorityChange> selfChange{plat::PriorityChange::Undoable};
 std::atomic<bool> workerStop{false};
 
-// Like thread 2 of the Whetstone program: works, and lowers itself to idle on request.
+// Like thread 2 of the Whetstone program: works, and changes its own priority on request.
 void Worker(void*) {
   workerTid = static_cast<pid_t>(syscall(SYS_gettid));
   while (!workerStop) {
-    if (dropsDone < dropRequests) {
-      dropAccepted = plat::SetCurrentThreadPriority(plat::Priority::Idle);
-      ++dropsDone;
+    if (selfDone < selfRequests) {
+      selfAccepted = plat::SetCurrentThreadPriority(selfPriority, selfChange);
+      ++selfDone;
     }
     plat::SleepMilliseconds(1);
   }
@@ -48,11 +52,14 @@ std::string LevelOf(pid_t tid) {
   return text;
 }
 
-TEST(Priorities, AThreadGoesDownOnlyWhereItCanComeBackFrom) {
-  const char* expect = std::getenv("SUITE_PRIORITY_EXPECT");
-  if (!expect) GTEST_SKIP() << "run under each identity by priority_users.sh";
-  const bool returns = std::strcmp(expect, "returns") == 0;
-  ASSERT_TRUE(returns || std::strcmp(expect, "stays") == 0) << expect;
+TEST(Priorities, LastingLoweringsAreMadeUndoableOnesOnlyWhereTheThreadCanComeBack) {
+  const char* raises = std::getenv("SUITE_PRIORITY_RAISES");
+  if (!raises) GTEST_SKIP() << "run under each identity by priority_users.sh";
+  enum Identity { kToNormal, kToBelowNormal, kNothing };
+  const Identity who = std::strcmp(raises, "to-normal") == 0         ? kToNormal
+                       : std::strcmp(raises, "to-below-normal") == 0 ? kToBelowNormal
+                                                                     : kNothing;
+  ASSERT_TRUE(who != kNothing || std::strcmp(raises, "nothing") == 0) << raises;
 
   plat::Thread t = plat::StartThread(Worker, nullptr);
   ASSERT_NE(t, nullptr);
@@ -65,40 +72,52 @@ TEST(Priorities, AThreadGoesDownOnlyWhereItCanComeBackFrom) {
     GTEST_SKIP() << "the test runs at " << LevelOf(tid) << ", not at normal priority";
   }
 
-  auto dropToIdle = [] {
-    ++dropRequests;
-    while (dropsDone < dropRequests) plat::SleepMilliseconds(1);
-    return dropAccepted.load();
+  using plat::Priority;
+  const plat::PriorityChange kLasting = plat::PriorityChange::Lasting;
+  const plat::PriorityChange kUndoable = plat::PriorityChange::Undoable;
+  struct Outcome {
+    bool ok;
+    const char* level;
   };
-  // The Whetstone program's sequence: the main thread sets thread 2 below normal, thread
-  // 2 drops itself to idle, the main thread raises it to below normal again; then back
-  // to normal. Each step: what it returns and where the thread stands after it, when
-  // the process can bring the thread back and when it cannot.
-  enum Action { kBelowNormal, kDropToIdle, kNormal };
+  // The steps run in order on one thread, each made by the main thread or by the thread
+  // itself; the middle ones are the Whetstone program's sequence (set below normal, the
+  // thread drops itself to idle, the main thread raises it to below normal again).
   struct Step {
     const char* what;
-    Action action;
-    bool okIfReturns;
-    const char* levelIfReturns;
-    bool okIfStays;
-    const char* levelIfStays;
+    bool byItself;
+    Priority priority;
+    plat::PriorityChange change;
+    Outcome outcome[3];  // to-normal, to-below-normal, nothing
   };
   const Step steps[] = {
-      {"main thread sets below normal", kBelowNormal, true, "nice 5", false, "nice 0"},
-      {"thread drops itself to idle", kDropToIdle, true, "idle 5", false, "nice 0"},
-      {"main thread sets below normal again", kBelowNormal, true, "nice 5", false, "nice 0"},
-      {"main thread sets normal", kNormal, true, "nice 0", true, "nice 0"},
+      {"undoable lowering from normal to below normal", false, Priority::BelowNormal, kUndoable,
+       {{true, "nice 5"}, {false, "nice 0"}, {false, "nice 0"}}},
+      {"back to normal", false, Priority::Normal, kLasting,
+       {{true, "nice 0"}, {true, "nice 0"}, {true, "nice 0"}}},
+      {"lasting lowering to below normal", false, Priority::BelowNormal, kLasting,
+       {{true, "nice 5"}, {true, "nice 5"}, {true, "nice 5"}}},
+      {"the thread drops itself to idle, to be undone", true, Priority::Idle, kUndoable,
+       {{true, "idle 5"}, {true, "idle 5"}, {false, "nice 5"}}},
+      {"the main thread sets below normal again", false, Priority::BelowNormal, kLasting,
+       {{true, "nice 5"}, {true, "nice 5"}, {true, "nice 5"}}},
+      {"a raise to normal", false, Priority::Normal, kLasting,
+       {{true, "nice 0"}, {false, "nice 5"}, {false, "nice 5"}}},
+      {"the thread drops itself to idle for good", true, Priority::Idle, kLasting,
+       {{true, "idle 0"}, {true, "idle 5"}, {true, "idle 5"}}},
   };
   for (const Step& step : steps) {
     bool ok;
-    if (step.action == kDropToIdle) {
-      ok = dropToIdle();
+    if (step.byItself) {
+      selfPriority = step.priority;
+      selfChange = step.change;
+      ++selfRequests;
+      while (selfDone < selfRequests) plat::SleepMilliseconds(1);
+      ok = selfAccepted;
     } else {
-      ok = plat::SetThreadPriority(t, step.action == kNormal ? plat::Priority::Normal
-                                                              : plat::Priority::BelowNormal);
+      ok = plat::SetThreadPriority(t, step.priority, step.change);
     }
-    EXPECT_EQ(ok, returns ? step.okIfReturns : step.okIfStays) << step.what;
-    EXPECT_EQ(LevelOf(tid), returns ? step.levelIfReturns : step.levelIfStays) << step.what;
+    EXPECT_EQ(ok, step.outcome[who].ok) << step.what;
+    EXPECT_EQ(LevelOf(tid), step.outcome[who].level) << step.what;
   }
 
   workerStop = true;

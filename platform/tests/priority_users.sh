@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the priority test of the platform tests as root, as the ordinary user nobody, and
-# as nobody with an RLIMIT_NICE that lets a thread come back to nice 0, and tells each
-# run what it must see: "returns" (lowered and raised again) or "stays" (never lowered).
+# Runs the priority test of the platform tests as root, as the ordinary user nobody with
+# RLIMIT_NICE values that let a thread come back to nice 0, to nice 5 or to nothing above
+# where it stands, and as root without CAP_SYS_NICE, and tells each run how far it may
+# raise a thread: "to-normal", "to-below-normal" or "nothing".
 # Needs root (to change identity); skipped (exit 77) where that cannot be had.
 # Usage: priority_users.sh <platform test program>
 set -u
@@ -20,10 +21,10 @@ cp "$program" "$work/" && chmod 755 "$work/$(basename "$program")"
 copy=$work/$(basename "$program")
 
 status=0
-run() {  # run <expectation> <description> <command prefix...>
+run() {  # run <how far it raises> <description> <command prefix...>
   local expect=$1 what=$2
   shift 2
-  if out=$(cd "$work" && "$@" env SUITE_PRIORITY_EXPECT="$expect" "$copy" \
+  if out=$(cd "$work" && "$@" env SUITE_PRIORITY_RAISES="$expect" "$copy" \
              --gtest_filter='Priorities.*' --gtest_brief=1 2>&1) &&
      ! grep -q 'SKIPPED' <<<"$out"; then
     echo "ok   $what: $expect"
@@ -33,15 +34,15 @@ run() {  # run <expectation> <description> <command prefix...>
     status=1
   fi
 }
-run returns "root" prlimit --nice=0:0
-run stays "nobody, RLIMIT_NICE 0" prlimit --nice=0:0 runuser -u nobody --
+run to-normal "root" prlimit --nice=0:0
+run nothing "nobody, RLIMIT_NICE 0" prlimit --nice=0:0 runuser -u nobody --
 if command -v setpriv >/dev/null; then
-  run stays "root without CAP_SYS_NICE" prlimit --nice=0:0 setpriv --bounding-set -sys_nice
+  run nothing "root without CAP_SYS_NICE" prlimit --nice=0:0 setpriv --bounding-set -sys_nice
 fi
 # Raising the limit needs CAP_SYS_RESOURCE, which a container may withhold even from root.
 if prlimit --nice=20:20 true 2>/dev/null; then
-  run stays "nobody, RLIMIT_NICE 15 (back to nice 5 only)" prlimit --nice=15:15 runuser -u nobody --
-  run returns "nobody, RLIMIT_NICE 20" prlimit --nice=20:20 runuser -u nobody --
+  run to-below-normal "nobody, RLIMIT_NICE 15 (back to nice 5 only)" prlimit --nice=15:15 runuser -u nobody --
+  run to-normal "nobody, RLIMIT_NICE 20" prlimit --nice=20:20 runuser -u nobody --
 else
   echo "skipped: RLIMIT_NICE cannot be raised here (no CAP_SYS_RESOURCE)"
 fi

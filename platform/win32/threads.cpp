@@ -73,13 +73,16 @@ void SuspendThread(Thread t) {
 
 void ResumeThread(Thread t) { ::ResumeThread(t->handle); }
 
-bool SetThreadPriority(Thread t, Priority p) {
+// Windows can always raise a thread again: both kinds of change are made alike.
+bool SetThreadPriority(Thread t, Priority p, PriorityChange) {
   return ::SetThreadPriority(t->handle, WinPriority(p)) != 0;
 }
 
-bool SetCurrentThreadPriority(Priority p) {
+bool SetCurrentThreadPriority(Priority p, PriorityChange) {
   return ::SetThreadPriority(GetCurrentThread(), WinPriority(p)) != 0;
 }
+
+int CurrentProcessor() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
 bool WaitThread(Thread t, uint32_t ms) {
   return WaitForSingleObject(t->handle, ms) == WAIT_OBJECT_0;

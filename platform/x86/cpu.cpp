@@ -1,4 +1,4 @@
-// CPUID and RDTSC, the same inline instructions for 32- and 64-bit code on every platform.
+// CPUID, RDTSC and PAUSE, the same inline instructions for 32- and 64-bit code on every platform.
 #include "platform/platform.h"
 
 namespace plat {
@@ -17,5 +17,7 @@ uint64_t ReadTimeStampCounter() {
   __asm__ volatile("rdtsc" : "=a"(lo), "=d"(hi));
   return (static_cast<uint64_t>(hi) << 32) | lo;
 }
+
+void SpinPause() { __asm__ volatile("pause" ::: "memory"); }
 
 }  // namespace plat
