@@ -1,6 +1,8 @@
 // Records of the bus speed test (Quindle.txt or the L option's file): the part-1 and
 // part-2 tables over the data sizes, data-error lines, the note line, the optional
 // diagnostic tables and the description.
+#include <cmath>
+
 #include "report/reader/record_input.h"
 #include "report/reader/text_lines.h"
 
@@ -58,6 +60,7 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
   const Table* table = nullptr;
   int rows[2] = {0, 0};  // rows of part 1 and part 2
   bool note = false;
+  bool rowLost = false;  // a line of a table that is no whole row (reported)
   size_t headerEnd = in.begin + 1;
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
@@ -77,6 +80,12 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
       table = next;
       continue;
     }
+    if (std::string_view failure = FailureNote(t); !failure.empty()) {
+      r->endNote = std::string(failure);
+      r->messages.emplace_back(failure);
+      table = nullptr;
+      continue;
+    }
     if (StartsWith(t, "Wrong result")) {
       r->messages.emplace_back(t);
       continue;
@@ -92,12 +101,26 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
       table = nullptr;
       continue;
     }
-    auto words = Tokens(t);
+    // " %8d" eight times: the size and the figures of the seven tests.
+    const Fields row = table ? FixedFields(line, 9) : Fields();
     int64_t n[8];
-    bool numbers = table && words.size() == 8;
-    for (size_t w = 0; numbers && w < 8; ++w) numbers = ToInt(words[w], &n[w]);
-    if (!numbers) {
+    bool whole = row.values.size() <= 8;
+    for (size_t w = 0; whole && w < row.values.size(); ++w) {
+      whole = std::fabs(row.values[w]) < 1e18;
+      if (whole) n[w] = static_cast<int64_t>(row.values[w]);
+      whole = whole && static_cast<double>(n[w]) == row.values[w];  // whole numbers, as written
+    }
+    if (!table || row.fault == FieldFault::NotNumber || !whole ||
+        (row.values.empty() && row.fault == FieldFault::None)) {
       in.Unexpected(i);
+      if (table) rowLost = true;
+      continue;
+    }
+    if (row.fault != FieldFault::None || row.values.size() < 8) {
+      in.Report(i, (row.fault != FieldFault::None ? row.FaultText()
+                                                  : "row has " + std::to_string(row.values.size()) + " of its 8 fields") +
+                       ": row skipped, record incomplete");
+      rowLost = true;
       continue;
     }
     if (table == &kTables[0]) ++rows[0];
@@ -110,8 +133,8 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
     }
   }
   (void)headerEnd;
-  r->complete = rows[0] > 0 && rows[0] == rows[1] && note && r->machine.present;
-  if (!r->complete) {
+  r->complete = rows[0] > 0 && rows[0] == rows[1] && note && !rowLost && r->machine.present;
+  if (!r->complete && r->endNote.empty()) {
     if (rows[0] == 0) r->endNote = "ends after its header (memory refused or stopped)";
     else if (rows[1] == 0) r->endNote = "ends after part 1";
   }

@@ -17,6 +17,7 @@ void ParseCpuRecord(const RecordInput& in, Record* r) {
   int threads = 0;             // of the current heading; 0 before the first
   int floats = 0, integers = 0;  // rows under the current heading
   int counts[5][2] = {};       // [threads][float, integer] rows seen
+  bool rowLost = false;        // a row that could not be read (reported)
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
     std::string_view t = Trim(line);
@@ -41,11 +42,21 @@ void ParseCpuRecord(const RecordInput& in, Record* r) {
     // "32 bit SSE   MFLOPS  p1 p2 p3", "32 bit Float MFLOPS ...", "32 bit Integer MIPS ..."
     auto w = Tokens(t);
     int64_t p[3];
-    bool row = threads && w.size() == 7 && w[0] == "32" && w[1] == "bit" &&
-               ((w[2] == "SSE" || w[2] == "Float") ? w[3] == "MFLOPS" : (w[2] == "Integer" && w[3] == "MIPS")) &&
-               ToInt(w[4], &p[0]) && ToInt(w[5], &p[1]) && ToInt(w[6], &p[2]);
+    bool label = threads && w.size() >= 4 && w[0] == "32" && w[1] == "bit" &&
+                 ((w[2] == "SSE" || w[2] == "Float") ? w[3] == "MFLOPS" : (w[2] == "Integer" && w[3] == "MIPS"));
+    // "%8d %8d %8d" after the label's blanks.
+    const Fields fields =
+        label ? FixedFields(line.substr(static_cast<size_t>(w[3].data() + w[3].size() - line.data())), 9, 8) : Fields();
+    bool row = label && fields.fault == FieldFault::None && fields.values.size() == 3 && ToInt(w[4], &p[0]) &&
+               ToInt(w[5], &p[1]) && ToInt(w[6], &p[2]);
+    if (label && !row && (fields.fault == FieldFault::Cut || fields.fault == FieldFault::NotFinite)) {
+      in.Report(i, fields.FaultText() + ": row skipped, record incomplete");
+      rowLost = true;
+      continue;
+    }
     if (!row) {
       in.Unexpected(i);
+      if (label) rowLost = true;
       continue;
     }
     bool isFloat = w[3] == "MFLOPS";
@@ -62,7 +73,7 @@ void ParseCpuRecord(const RecordInput& in, Record* r) {
   bool integersDone = counts[1][1] == 1 && counts[2][1] == 1 && counts[4][1] == 2;
   bool floatsDone = (counts[1][0] == 1 && counts[2][0] == 1 && counts[4][0] == 2) ||
                     (counts[1][0] == 0 && counts[2][0] == 0 && counts[4][0] == 0);
-  r->complete = integersDone && floatsDone && r->machine.present;
+  r->complete = integersDone && floatsDone && !rowLost && r->machine.present;
 }
 
 }  // namespace report

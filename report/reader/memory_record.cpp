@@ -1,5 +1,8 @@
 // Records of the memory speed test (Vimbrel.txt): MB/s rows of one and two threads over
 // the data sizes, the end of test, the description and the optional runtime tables.
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
 #include <cstring>
 
 #include "report/reader/record_input.h"
@@ -35,16 +38,6 @@ const RowLabel* LabelOf(std::string_view line) {
   return nullptr;
 }
 
-bool Numbers(std::string_view text, std::vector<double>* out) {
-  out->clear();
-  for (auto w : Tokens(text)) {
-    double v;
-    if (!ToDouble(w, &v)) return false;
-    out->push_back(v);
-  }
-  return out->size() <= 8;
-}
-
 bool IsBoilerplate(std::string_view t) {
   static const char* const kTexts[] = {
       "The program uses the same code for serial and random use via a complex",
@@ -62,6 +55,29 @@ bool IsBoilerplate(std::string_view t) {
 
 enum class Section { Header, OneThread, TwoThreads, AfterEnd, CounterTable, ClockTable };
 
+// The sizes a run measures follow the machine's memory: its every row has this many
+// figures. The memory line is the eighth of the description.
+size_t SizeCountFor(int64_t memoryMB) {
+  const uint32_t mb = static_cast<uint32_t>(memoryMB);  // compared unsigned, as the program does
+  return mb >= 192 ? 8 : mb >= 32 ? 7 : 6;
+}
+
+// The figures each row of the record must have: from the description's memory line, or,
+// for a record without one, the longest row.
+size_t ExpectedWidth(const RecordInput& in) {
+  size_t widest = 0;
+  for (size_t i = in.begin + 1; i < in.end; ++i) {
+    std::string_view line = in.Line(i);
+    if (IsDescriptionStart(line) && i + 7 < in.end) {
+      auto words = Tokens(in.Line(i + 7));
+      int64_t mb = 0;
+      if (words.size() == 6 && words[0] == "Memory" && ToInt(words[1], &mb)) return SizeCountFor(mb);
+    }
+    if (LabelOf(line)) widest = std::max(widest, Tokens(line).size() - Tokens(LabelOf(line)->label).size());
+  }
+  return std::min<size_t>(widest, 8);
+}
+
 }  // namespace
 
 void ParseMemoryRecord(const RecordInput& in, Record* r) {
@@ -76,12 +92,21 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
 
   Section section = Section::Header;
   int singleRows = 0, pairRows = 0;
-  size_t width = 0;        // figures in the first row: the sizes measured
-  bool shortRow = false;   // a row with fewer figures than the first (the run stopped)
+  const size_t width = ExpectedWidth(in);
+  bool rowLost = false;      // a row with fewer figures than its table's (reported)
+  size_t shortRow = 0;       // a row without all its figures, reported unless it is the
+  size_t shortFigures = 0;   // last one of a run that says why it stopped
   bool ended = false;
-  std::vector<double> v;
   std::vector<double> firstThread;  // the row of thread 1 waiting for thread 2's
   const char* pairTest = nullptr;
+
+  auto reportShortRow = [&]() {
+    if (!shortRow) return;
+    rowLost = true;
+    in.Report(shortRow, "row has " + std::to_string(shortFigures) + " of its " + std::to_string(width) +
+                            " figures, record incomplete");
+    shortRow = 0;
+  };
 
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
@@ -104,6 +129,11 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
       r->messages.emplace_back(t);
       continue;
     }
+    if (std::string_view note = FailureNote(t); !note.empty()) {
+      r->endNote = std::string(note);
+      r->messages.emplace_back(note);
+      continue;
+    }
     if (StartsWith(t, "End of test")) {
       ended = true;
       section = Section::AfterEnd;
@@ -121,10 +151,27 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
     if (description == DescriptionStep::Cut) break;
     if (description == DescriptionStep::Taken) continue;
     const RowLabel* label = LabelOf(line);
+    Fields row;
+    if (label) row = FixedFields(TrimLeft(line).substr(Trim(label->label).size()), 8);
     if (!label || section == Section::Header || section == Section::AfterEnd ||
-        !Numbers(TrimLeft(line).substr(Trim(label->label).size()), &v)) {
+        row.fault == FieldFault::NotNumber || row.values.size() > 8) {
       in.Unexpected(i);
+      if (label && section != Section::Header && section != Section::AfterEnd) rowLost = true;
       continue;
+    }
+    reportShortRow();
+    std::vector<double>& v = row.values;
+    if (row.fault != FieldFault::None) {
+      in.Report(i, row.FaultText() + ": the row keeps " + std::to_string(v.size()) + " of its " +
+                       std::to_string(width) + " figures, record incomplete");
+      rowLost = true;
+    } else if (v.size() < width) {
+      shortRow = i;
+      shortFigures = v.size();
+    } else if (v.size() > width) {
+      in.Report(i, "row has " + std::to_string(v.size()) + " figures, its table " + std::to_string(width) +
+                       ", record incomplete");
+      rowLost = true;
     }
     if (section == Section::CounterTable || section == Section::ClockTable) {
       int threads = label->thread ? 2 : 1;
@@ -136,11 +183,10 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
       }
       continue;
     }
-    if (width == 0) width = v.size();
-    if (v.size() < width) shortRow = true;
     if (label->thread == 0) {
       if (section != Section::OneThread) {
         in.Unexpected(i);
+        rowLost = true;
         continue;
       }
       for (size_t s = 0; s < v.size(); ++s)
@@ -150,6 +196,7 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
     }
     if (section != Section::TwoThreads) {
       in.Unexpected(i);
+      rowLost = true;
       continue;
     }
     for (size_t s = 0; s < v.size(); ++s)
@@ -159,16 +206,25 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
       pairTest = label->test;
     } else if (pairTest && std::strcmp(pairTest, label->test) == 0) {
       // The two threads together: the figure the panel shows for a two-thread test.
-      for (size_t s = 0; s < v.size() && s < firstThread.size(); ++s)
-        r->figures.push_back(Figure{label->test, 2, 0, 0, kSizesKB[s], firstThread[s] + v[s], "MB/s"});
+      for (size_t s = 0; s < v.size() && s < firstThread.size(); ++s) {
+        const double sum = firstThread[s] + v[s];
+        if (!std::isfinite(sum)) {
+          in.Report(i, "the two threads' figures at " + std::to_string(static_cast<int>(kSizesKB[s])) +
+                           " KB add up to no finite number, record incomplete");
+          rowLost = true;
+          continue;
+        }
+        r->figures.push_back(Figure{label->test, 2, 0, 0, kSizesKB[s], sum, "MB/s"});
+      }
       ++pairRows;
       pairTest = nullptr;
     }
   }
-  r->complete = singleRows == 4 && pairRows == 4 && !shortRow && ended && r->machine.present;
-  if (!r->complete && r->endNote.empty()) {
-    if (!ended && TrailingEmptyLines(in) >= 2) r->endNote = "cancelled";
-  }
+  if (!ended && TrailingEmptyLines(in) >= 2 && r->endNote.empty()) r->endNote = "cancelled";
+  // The row that was being measured when the run stopped for a reason it wrote is short
+  // by its nature; any other short row lost figures.
+  if (shortRow && r->endNote.empty()) reportShortRow();
+  r->complete = singleRows == 4 && pairRows == 4 && !shortRow && !rowLost && ended && r->machine.present;
 }
 
 }  // namespace report

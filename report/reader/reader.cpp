@@ -1,10 +1,11 @@
 #include "report/reader/reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "report/reader/record_input.h"
 #include "report/reader/text_lines.h"
@@ -49,12 +50,25 @@ void ProblemSink::Finish() {
 
 void RecordInput::Unexpected(size_t i) const {
   std::string_view line = Line(i);
+  if (line == kDroppedLine) return;
   if (HasBinaryBytes(line)) {
     Report(i, "binary data skipped");
     return;
   }
   std::string shown(Trim(line.substr(0, 60)));
   Report(i, "line not understood, skipped: \"" + shown + (line.size() > 60 ? "...\"" : "\""));
+}
+
+std::string_view FailureNote(std::string_view line) {
+  static const std::string_view kNotes[] = {
+      "Cannot start a thread",            // a worker of a two-thread test
+      "Cannot create a semaphore",        // the start or done signal of the workers
+      "Cannot start the second thread",   // the Whetstone benchmark's thread 2
+  };
+  std::string_view t = Trim(line);
+  for (std::string_view note : kNotes)
+    if (t == note) return note;
+  return std::string_view();
 }
 
 std::string DateAtEnd(std::string_view title, std::string* before) {
@@ -109,86 +123,205 @@ bool IsMarkerLine(std::string_view line) {
 
 }  // namespace
 
-void ReadText(std::string_view text, const std::string& fileName, ReadResult* result) {
-  result->bytes += text.size();
-  std::vector<std::string_view> lines = SplitLines(text);
-  ProblemSink sink(&result->problems, fileName);
+namespace {
 
-  // Titles, and the first line of each record (its marker and the blank lines before it).
-  struct Start {
-    size_t title, first;
+// Gathers the lines of one file, a record at a time, and hands each record to its
+// parser as soon as the next record (or the end of the file) shows where it ends: only
+// the record being read is held, never the whole file.
+class FileReader {
+ public:
+  FileReader(const std::string& fileName, ReadResult* result) : sink_(&result->problems, fileName), result_(result) {}
+
+  void Line(std::string_view line, bool tooLong) {
+    const size_t number = lines_++;  // counting from 0
+    if (tooLong) {
+      sink_.Report(static_cast<int>(number + 1), "line of more than " +
+                                                      std::to_string(LineSplitter::kLongestLine >> 20) +
+                                                      " MB, no results line: skipped");
+      line = kDroppedLine;
+    }
+    if (HasBinaryBytes(line) && line != kDroppedLine) binary_ = true;
     Program program;
-  };
-  std::vector<Start> starts;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    Program p;
-    if (!TitleOf(lines[i], &p)) continue;
-    // Above the title: its marker line, with an empty line between them in the Whetstone
-    // record. Blank lines above the marker stay with the record before, whose end they
-    // tell (the memory speed test marks a cancel with them).
-    size_t floor = starts.empty() ? 0 : starts.back().title + 1;
-    size_t first = i;
-    while (first > floor && Trim(lines[first - 1]).empty()) --first;
-    if (first > floor && IsMarkerLine(lines[first - 1])) {
-      --first;
-    } else {
-      first = i;
+    if (TitleOf(line, &program)) {
+      StartRecord(number, program);
+      Keep(line);
+      return;
     }
-    starts.push_back(Start{i, first, p});
+    if (!inRecord_) {
+      BeforeFirstRecord(number, line);
+      return;
+    }
+    if (overflow_) return;
+    if (offsets_.size() >= kMostRecordLines || text_.size() >= kMostRecordBytes) {
+      overflow_ = true;
+      sink_.Report(static_cast<int>(number + 1),
+                   "record longer than any results record: skipped up to the next record");
+      return;
+    }
+    Keep(line);
   }
 
-  size_t before = starts.empty() ? lines.size() : starts.front().first;
-  bool binary = false;
-  for (size_t i = 0; i < before; ++i) {
-    if (Trim(lines[i]).empty()) continue;
-    if (HasBinaryBytes(lines[i])) binary = true;
-    if (!starts.empty() || i < 5) {
-      RecordInput in{&lines, 0, lines.size(), &sink};
-      in.Unexpected(i);
+  void End(bool lastLineEnded) {
+    if (inRecord_) ParseRecord(offsets_.size());
+    if (!lastLineEnded)
+      sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
+    if (result_->records.size() == recordsBefore_) {
+      sink_.Report(0, lines_ == 0 ? "empty file, no results records"
+                      : binary_   ? "binary file, no results records"
+                                  : "no results records found");
     }
-  }
-  if (starts.empty()) {
-    sink.Report(0, text.empty() ? "empty file, no results records"
-                   : binary     ? "binary file, no results records"
-                                : "no results records found");
-    sink.Finish();
-    return;
+    sink_.Finish();
   }
 
-  // Room for this file's records, growing by doubling over the files of a folder.
-  size_t needed = result->records.size() + starts.size();
-  if (needed > result->records.capacity()) result->records.reserve(std::max(needed, 2 * result->records.capacity()));
-  for (size_t k = 0; k < starts.size(); ++k) {
-    size_t end = k + 1 < starts.size() ? starts[k + 1].first : lines.size();
-    RecordInput in{&lines, starts[k].title, end, &sink};
+ private:
+  // A record of the suite has some hundred lines; a "record" of many more is a damaged
+  // file whose rest is not kept.
+  static const size_t kMostRecordLines = 100000;
+  static const size_t kMostRecordBytes = 16 << 20;
+
+  void Keep(std::string_view line) {
+    offsets_.push_back(text_.size());
+    text_.append(line);
+  }
+  std::string_view Kept(size_t i) const {
+    size_t b = offsets_[i], e = i + 1 < offsets_.size() ? offsets_[i + 1] : text_.size();
+    return std::string_view(text_).substr(b, e - b);
+  }
+
+  // Lines before the first title: a marker line and blank lines right above a title go
+  // with that title's record; any other line is reported.
+  void BeforeFirstRecord(size_t number, std::string_view line) {
+    if (Trim(line).empty()) {
+      if (pendingMarker_) blanksAfterMarker_ = true;
+      return;
+    }
+    FlushMarker();
+    if (IsMarkerLine(line)) {
+      pendingMarker_ = true;
+      blanksAfterMarker_ = false;
+      markerLine_ = number;
+      marker_.assign(line);
+      return;
+    }
+    ReportLine(number, line);
+  }
+  void FlushMarker() {
+    if (pendingMarker_) ReportLine(markerLine_, marker_);
+    pendingMarker_ = false;
+  }
+  void ReportLine(size_t number, std::string_view line) {
+    if (line == kDroppedLine) return;
+    std::vector<std::string_view> one{line};
+    RecordInput in{&one, 0, 1, &sink_, static_cast<int>(number)};
+    in.Unexpected(0);
+  }
+
+  void StartRecord(size_t title, Program program) {
+    if (inRecord_) {
+      // Above the title: its marker line, with an empty line between them in the
+      // Whetstone record. Blank lines above the marker stay with the record before,
+      // whose end they tell (the memory speed test marks a cancel with them).
+      size_t first = offsets_.size();
+      while (first > 1 && Trim(Kept(first - 1)).empty()) --first;
+      if (first > 1 && IsMarkerLine(Kept(first - 1)))
+        --first;
+      else
+        first = offsets_.size();
+      ParseRecord(first);
+    }
+    pendingMarker_ = false;  // the marker of this record, not a stray line
+    inRecord_ = true;
+    overflow_ = false;
+    offsets_.clear();
+    text_.clear();
+    titleLine_ = title;
+    program_ = program;
+  }
+
+  // Parses the kept lines [0, end) as the record whose title is line 0.
+  void ParseRecord(size_t end) {
+    std::vector<std::string_view> lines;
+    lines.reserve(end);
+    for (size_t i = 0; i < end; ++i) lines.push_back(Kept(i));
+    RecordInput in{&lines, 0, end, &sink_, static_cast<int>(titleLine_)};
     Record record;
-    record.program = starts[k].program;
-    record.file = fileName;
-    record.line = static_cast<int>(starts[k].title + 1);
+    record.program = program_;
+    record.file = sink_.file();
+    record.line = static_cast<int>(titleLine_ + 1);
     switch (record.program) {
       case Program::Whetstone: ParseWhetstoneRecord(in, &record); break;
       case Program::Memory: ParseMemoryRecord(in, &record); break;
       case Program::Bus: ParseBusRecord(in, &record); break;
       case Program::Cpu: ParseCpuRecord(in, &record); break;
     }
+    if (overflow_) record.complete = false;
     if (!record.complete && record.endNote.empty()) record.endNote = "ends early";
-    result->records.push_back(std::move(record));
+    std::vector<Record>& records = result_->records;
+    if (records.size() == records.capacity()) records.reserve(std::max<size_t>(64, 2 * records.capacity()));
+    records.push_back(std::move(record));
   }
-  sink.Finish();
+
+  ProblemSink sink_;
+  ReadResult* result_;
+  size_t recordsBefore_ = result_->records.size();
+  size_t lines_ = 0;
+  bool binary_ = false;
+  // The record being read: its lines, from its title on.
+  bool inRecord_ = false;
+  bool overflow_ = false;
+  size_t titleLine_ = 0;
+  Program program_ = Program::Whetstone;
+  std::string text_;
+  std::vector<size_t> offsets_;
+  // Before the first record: a marker line that may open it.
+  bool pendingMarker_ = false;
+  bool blanksAfterMarker_ = false;
+  size_t markerLine_ = 0;
+  std::string marker_;
+};
+
+}  // namespace
+
+void ReadText(std::string_view text, const std::string& fileName, ReadResult* result) {
+  result->bytes += text.size();
+  FileReader reader(fileName, result);
+  LineSplitter splitter;
+  auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
+  splitter.Feed(text, line);
+  reader.End(!splitter.Finish(line));
 }
 
 namespace {
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string* text) {
+std::string ErrnoText() { return std::strerror(errno ? errno : EIO); }
+
+// Reads a file block by block into the reader. False, with the reason in *error, when
+// it cannot be opened or read.
+bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadResult* result, std::string* error) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->clear();
-  char buffer[1 << 16];
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec) text->reserve(static_cast<size_t>(size));
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text->append(buffer, static_cast<size_t>(in.gcount()));
-  return !in.bad();
+  if (!in) {
+    *error = ErrnoText();
+    return false;
+  }
+  FileReader reader(name, result);
+  LineSplitter splitter;
+  auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const size_t got = static_cast<size_t>(in.gcount());
+    if (got == 0) break;
+    result->bytes += got;
+    splitter.Feed(std::string_view(buffer.data(), got), line);
+  }
+  if (in.bad()) {
+    *error = ErrnoText();
+    reader.End(true);
+    return false;
+  }
+  reader.End(!splitter.Finish(line));
+  return true;
 }
 
 }  // namespace
@@ -198,38 +331,52 @@ bool ReadPath(const std::string& path, ReadResult* result) {
   std::error_code ec;
   fs::path p = fs::u8path(path);
   if (fs::is_directory(p, ec)) {
+    // Every entry is checked on its own: one that cannot be looked at (a link to
+    // nothing) is named and skipped, and the others are read.
+    bool whole = true;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(p, ec))
-      if (entry.is_regular_file(ec)) files.push_back(entry.path());
+    fs::directory_iterator it(p, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      std::error_code entry;
+      const bool regular = it->is_regular_file(entry);
+      if (entry) {
+        std::error_code link;
+        const bool dangling = it->is_symlink(link) && !link;
+        result->problems.push_back(Problem{it->path().u8string(), 0,
+                                           (dangling ? "link skipped: " : "skipped: ") + entry.message()});
+        whole = false;
+        continue;
+      }
+      if (regular) files.push_back(it->path());
+    }
     if (ec) {
       result->problems.push_back(Problem{path, 0, "cannot list folder: " + ec.message()});
-      return false;
+      whole = false;
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-      std::string text;
       std::string name = f.u8string();
-      if (!ReadWholeFile(f, &text)) {
-        result->problems.push_back(Problem{name, 0, "cannot read file"});
-        continue;
-      }
+      std::string error;
       // Quietly pass over files of the folder that hold no record at all.
       size_t records = result->records.size(), problems = result->problems.size();
-      ReadText(text, name, result);
+      const bool read = ReadFile(f, name, result, &error);
       if (result->records.size() == records) result->problems.resize(problems);
+      if (!read) {
+        result->problems.push_back(Problem{name, 0, "cannot read file: " + error});
+        whole = false;
+      }
     }
-    return true;
+    return whole;
   }
   if (!fs::exists(p, ec)) {
     result->problems.push_back(Problem{path, 0, "no such file or folder"});
     return false;
   }
-  std::string text;
-  if (!ReadWholeFile(p, &text)) {
-    result->problems.push_back(Problem{path, 0, "cannot read file"});
+  std::string error;
+  if (!ReadFile(p, path, result, &error)) {
+    result->problems.push_back(Problem{path, 0, "cannot read file: " + error});
     return false;
   }
-  ReadText(text, path, result);
   return true;
 }
 

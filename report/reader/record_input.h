@@ -27,17 +27,29 @@ class ProblemSink {
   int count_ = 0;
 };
 
+// Stands for a line that was reported and left out while reading (one too long for any
+// results file); parsers pass over it like any line they do not know, without a word.
+constexpr std::string_view kDroppedLine("\0", 1);
+
 struct RecordInput {
   const std::vector<std::string_view>* lines;
   size_t begin;  // the record's title line
   size_t end;    // one past its last line
   ProblemSink* problems;
+  int lineBase = 0;  // lines[0] is line lineBase + 1 of the file
 
   std::string_view Line(size_t i) const { return (*lines)[i]; }
   // Line numbers count from 1.
   void Unexpected(size_t i) const;
-  void Report(size_t i, const std::string& message) const { problems->Report(static_cast<int>(i + 1), message); }
+  void Report(size_t i, const std::string& message) const {
+    problems->Report(lineBase + static_cast<int>(i + 1), message);
+  }
 };
+
+// The lines the programs write into a record when a run cannot go on (" Cannot start a
+// thread", ...): the text without its blanks, which becomes the record's end note, or
+// empty for any other line.
+std::string_view FailureNote(std::string_view line);
 
 // The date text at the end of a title line: the last five words (weekday, month, day,
 // time, year); the words before it are returned in *before.

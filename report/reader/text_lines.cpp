@@ -1,32 +1,16 @@
 #include "report/reader/text_lines.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace report {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  lines.reserve(text.size() / 32 + 1);
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    // The next line end, "\n" or a lone "\r" (the "\r" of "\r\n" is left off the line).
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', (nl ? nl : end) - p));
-    if (cr && cr + 1 != nl) {
-      lines.emplace_back(p, cr - p);
-      p = cr + 1;
-      continue;
-    }
-    if (!nl) {
-      lines.emplace_back(p, (cr ? cr : end) - p);
-      break;
-    }
-    lines.emplace_back(p, (cr ? cr : nl) - p);
-    p = nl + 1;
-  }
-  return lines;
+void LineSplitter::Keep(const char* b, const char* e) {
+  const size_t n = static_cast<size_t>(e - b);
+  if (partial_.size() < kLongestLine) partial_.append(b, std::min(n, kLongestLine - partial_.size()));
+  partialSize_ += n;
 }
 
 std::string_view TrimLeft(std::string_view s) {
@@ -69,10 +53,56 @@ bool ToInt(std::string_view s, int64_t* value) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool ToDouble(std::string_view s, double* value) {
-  if (s.empty()) return false;
+namespace {
+
+// A number token: 0 not a number, 1 a finite number, -1 a number that is not finite.
+int ParseDouble(std::string_view s, double* value) {
+  if (s.empty()) return 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), *value);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  if (r.ptr != s.data() + s.size()) return 0;
+  if (r.ec == std::errc::result_out_of_range) return -1;
+  if (r.ec != std::errc()) return 0;
+  return std::isfinite(*value) ? 1 : -1;
+}
+
+}  // namespace
+
+bool ToDouble(std::string_view s, double* value) { return ParseDouble(s, value) == 1; }
+
+std::string Fields::FaultText() const {
+  std::string text = "figure " + std::to_string(values.size() + 1) + " (\"" + std::string(Trim(faultText)) + "\") ";
+  return text + (fault == FieldFault::Cut ? "is cut short" : fault == FieldFault::NotFinite ? "is not a finite number"
+                                                                                             : "is not a number");
+}
+
+Fields FixedFields(std::string_view text, size_t width, size_t firstWidth) {
+  Fields out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t b = i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i == text.size()) break;  // blanks at the end of the row
+    const size_t digits = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    double v = 0;
+    const int number = ParseDouble(text.substr(digits, i - digits), &v);
+    out.faultText = text.substr(b, i - b);
+    if (number == 0) {
+      out.fault = FieldFault::NotNumber;
+      return out;
+    }
+    if (number < 0) {
+      out.fault = FieldFault::NotFinite;
+      return out;
+    }
+    if (i - b < (out.values.empty() ? firstWidth : width)) {
+      out.fault = FieldFault::Cut;
+      return out;
+    }
+    out.values.push_back(v);
+  }
+  out.faultText = std::string_view();
+  return out;
 }
 
 bool ToHex32(std::string_view s, uint32_t* value) {

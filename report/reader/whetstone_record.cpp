@@ -19,25 +19,26 @@ const Column kLoopColumns[8] = {
 const Column kDerived[3] = {{"MFLOPS Gmean", "MFLOPS"}, {"Vax MIPS", "MIPS"}, {"MWIPS", "MWIPS"}};
 
 // Seven-character rate fields; blanks separate them unless a value fills its field, so
-// the fields are cut by width when the words do not give the count expected.
-bool Rates(std::string_view text, size_t count, std::vector<double>* out) {
+// the fields are cut by width when the words do not give the count expected. A field
+// cut short or not finite is reported (as *fault) and the row not taken.
+bool Rates(std::string_view text, size_t count, std::vector<double>* out, std::string* fault) {
   out->clear();
-  auto words = Tokens(text);
-  if (words.size() == count) {
-    for (auto w : words) {
-      double v;
-      if (!ToDouble(w, &v)) return false;
-      out->push_back(v);
-    }
+  Fields fields = FixedFields(text, 7);
+  if (fields.fault == FieldFault::None && fields.values.size() == count) {
+    *out = std::move(fields.values);
     return true;
   }
-  if (text.size() != count * 7) return false;
-  for (size_t i = 0; i < count; ++i) {
-    double v;
-    if (!ToDouble(Trim(text.substr(i * 7, 7)), &v)) return false;
-    out->push_back(v);
+  if (text.size() == count * 7) {
+    for (size_t i = 0; i < count; ++i) {
+      double v;
+      if (!ToDouble(Trim(text.substr(i * 7, 7)), &v)) break;
+      out->push_back(v);
+    }
+    if (out->size() == count) return true;
+    out->clear();
   }
-  return true;
+  if (fields.fault == FieldFault::Cut || fields.fault == FieldFault::NotFinite) *fault = fields.FaultText();
+  return false;
 }
 
 bool IsBoilerplate(std::string_view t) {
@@ -57,6 +58,8 @@ void ParseWhetstoneRecord(const RecordInput& in, Record* r) {
   bool check = false;
   bool noSse = false;
   std::vector<double> v;
+  std::string fault;
+  bool rowLost = false;  // a row of rates that could not be read (reported)
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
     std::string_view t = Trim(line);
@@ -74,20 +77,36 @@ void ParseWhetstoneRecord(const RecordInput& in, Record* r) {
     }
     if (StartsWith(t, "Thread 1 ") || StartsWith(t, "Thread 2 ")) {
       int thread = t[7] - '0';
-      if (rows >= 1 && Rates(line.substr(std::min<size_t>(line.size(), 21)), 8, &v)) {
+      fault.clear();
+      if (rows >= 1 && Rates(line.substr(std::min<size_t>(line.size(), 21)), 8, &v, &fault)) {
         for (int c = 0; c < 8; ++c)
           r->figures.push_back(Figure{kLoopColumns[c].test, 2, thread, 0, 0, v[c], kLoopColumns[c].unit});
         ++rows;
+      } else if (!fault.empty()) {
+        in.Report(i, fault + ": row skipped, record incomplete");
+        rowLost = true;
       } else {
         in.Unexpected(i);
       }
       continue;
     }
-    if (rows == 0 && Rates(line, 11, &v)) {
+    fault.clear();
+    if (rows == 0 && Rates(line, 11, &v, &fault)) {
       for (int c = 0; c < 3; ++c) r->figures.push_back(Figure{kDerived[c].test, 2, 0, 0, 0, v[c], kDerived[c].unit});
       for (int c = 0; c < 8; ++c)
         r->figures.push_back(Figure{kLoopColumns[c].test, 2, 0, 0, 0, v[c + 3], kLoopColumns[c].unit});
       rows = 1;
+      continue;
+    }
+    if (rows == 0 && !fault.empty()) {
+      in.Report(i, fault + ": row skipped, record incomplete");
+      rowLost = true;
+      rows = 1;  // its place is taken: the thread rows follow
+      continue;
+    }
+    if (std::string_view failure = FailureNote(t); !failure.empty()) {
+      r->endNote = std::string(failure);
+      r->messages.emplace_back(failure);
       continue;
     }
     if (t == "Numeric results were as expected") {
@@ -111,7 +130,7 @@ void ParseWhetstoneRecord(const RecordInput& in, Record* r) {
     r->endNote = "no SSE, nothing measured";
     return;
   }
-  r->complete = rows == 3 && check && r->machine.present;
+  r->complete = rows == 3 && check && !rowLost && r->machine.present;
 }
 
 }  // namespace report

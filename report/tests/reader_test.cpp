@@ -2,6 +2,8 @@
 // runs (exact text).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,6 +42,12 @@ std::string Crlf(const std::string& text) {
   return out;
 }
 
+std::string Cr(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = '\r';
+  return text;
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find(from);
   EXPECT_NE(std::string::npos, at) << from;
@@ -65,24 +73,58 @@ TEST(ReaderTest, DamagedInputs) {
   const std::string whets = Fixture("linux64/Whets.txt");
   std::string binary;
   for (int i = 0; i < 200000; ++i) binary += static_cast<char>((i * 7919) % 256);
+  std::string longLine(3 << 20, 'x');
+  const size_t part2Row = bus.rfind('\n', bus.find("    75371")) + 1;  // the first row of part 2
+  const std::string memoryFailure = memory.substr(0, memory.find(" Serial RD2")) + "\n\n Cannot start a thread\n\n";
+  const std::string huge(308, '9');              // about 1e308: twice that is no double
   const Damage cases[] = {
       {"memory run killed in the middle of a table", memory.substr(0, memory.find(" Serial RW1") + 30), 1, 0,
-       "ends early", -1, ""},
+       "ends early", 24, "row has 2 of its 8 figures, record incomplete"},
       {"memory run cancelled", memory.substr(0, memory.find(" Random RD1") + 27) + "\n\n\n" + memory, 2, 1,
        "cancelled", -1, ""},
       {"bus run killed in part 2", bus.substr(0, bus.find("128bSSE2", bus.find("Part 2 - Two Threads")) + 10), 1, 0,
        "ends after part 1", -1, ""},
-      {"CPU report cut in its rows", cpu.substr(0, cpu.find("Two Threads")), 1, 0, "ends early", -1, ""},
+      {"CPU report cut in its rows", cpu.substr(0, cpu.find("Two Threads")), 1, 0, "ends early", 24,
+       "last line has no line end: the file is cut short"},
       {"foreign line inside a record", Replace(whets, "  Thread 1 ", "hello there\n  Thread 1 "), 1, 1, "", 13,
        "line not understood, skipped: \"hello there\""},
       {"number that is not one", Replace(memory, "   23266", "   23x66"), 1, 0, "ends early", 15,
        "line not understood"},
+      {"first memory row cut inside a figure",
+       Replace(memory, "   27692   28067   25257   27320   20063   12047\n", "   276\n"), 1, 0, "ends early", 15,
+       "figure 3 (\"276\") is cut short: the row keeps 2 of its 8 figures, record incomplete"},
+      {"first memory row cut after a figure", Replace(memory, "   28067   25257   27320   20063   12047\n", "\n"), 1, 0,
+       "ends early", 15, "row has 3 of its 8 figures, record incomplete"},
+      {"nan in a memory row", Replace(memory, "   29858", "     nan"), 1, 0, "ends early", 15,
+       "figure 2 (\"nan\") is not a finite number: the row keeps 1 of its 8 figures"},
+      {"inf in a bus row", Replace(bus, "   58410", "      inf"), 2, 1, "ends early", 21,
+       "figure 2 (\"inf\") is not a finite number: row skipped, record incomplete"},
+      {"nan in a Whetstone row", Replace(whets, "  14347", "    nan"), 1, 0, "ends early", 12,
+       "figure 2 (\"nan\") is not a finite number: row skipped"},
+      {"two threads' figures whose sum overflows",
+       Replace(Replace(memory, " Serial RD1   23226", " Serial RD1 " + huge), " Serial RD2   27072", " Serial RD2 " + huge),
+       1, 0, "ends early", 22, "the two threads' figures at 6 KB add up to no finite number"},
+      {"number cut at the end of the file", bus.substr(0, part2Row + 32), 1, 0, "ends after part 1", 34,
+       "figure 4 (\"9\") is cut short: row skipped, record incomplete"},
+      {"last line without its line end", whets.substr(0, whets.size() - 2), 1, 1, "", 26,
+       "last line has no line end: the file is cut short"},
+      {"memory run that could not start its threads", memoryFailure, 1, 0, "Cannot start a thread", -1, ""},
+      {"Whetstone run without its second thread",
+       Replace(whets, whets.substr(whets.find(" MFLOPS    Vax"), whets.find("  CPUID") - whets.find(" MFLOPS    Vax")),
+               " Cannot start the second thread\n\n"),
+       1, 0, "Cannot start the second thread", -1, ""},
+      {"bus run that could not start its threads",
+       bus.substr(0, part2Row) + "\n Cannot start a thread\n\n" + bus.substr(bus.find("\n\n #####", part2Row)), 2, 1,
+       "Cannot start a thread", -1, ""},
+      {"line longer than any results file", whets + longLine + "\n" + whets, 2, 2, "", 28,
+       "line of more than 1 MB, no results line: skipped"},
       {"description cut short", whets.substr(0, whets.find("  Memory ")), 1, 0, "ends early", 18,
        "description cut short"},
       {"empty file", "", 0, 0, "", 0, "empty file, no results records"},
       {"binary file", binary, 0, 0, "", 1, "binary data skipped"},
       {"text that is no results file", "hello\nworld\n", 0, 0, "", 1, "line not understood"},
       {"CRLF and LF records in one file", Crlf(bus) + cpu + Crlf(memory) + whets, 5, 5, "", -1, ""},
+      {"CR alone ends the lines", Cr(bus + cpu + memory + whets), 5, 5, "", -1, ""},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +187,65 @@ TEST(ReaderTest, FoldersAndMissingPaths) {
   EXPECT_FALSE(report::ReadPath("no/such/folder", &missing));
   ASSERT_EQ(1u, missing.problems.size());
   EXPECT_EQ("no such file or folder", missing.problems[0].message);
+}
+
+// A folder of its own under the test's temporary folder, emptied first.
+std::filesystem::path TestFolder(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::u8path(testing::TempDir()) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// Files are read in blocks: a "\r\n" cut between two blocks is one line end, and a lone
+// "\r" ends a line wherever it falls. The foreign last line shows the line count.
+TEST(ReaderTest, LineEndsAcrossReadBlocks) {
+  const std::string one = Fixture("linux64/Quindle.txt") + Fixture("linux64/Vimbrel.txt") +
+                          Fixture("linux64/CPUInfo.txt") + Fixture("linux64/Whets.txt");
+  std::string text;
+  while (text.size() < (3u << 20)) text += one;
+  text += "hello\n";
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  const size_t records = 5 * (text.size() / one.size());
+  const std::filesystem::path dir = TestFolder("line_ends");
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {{"crlf.txt", Crlf(text)}, {"cr.txt", Cr(text)}, {"lf.txt", text}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    WriteFile(dir / f.name, f.text);
+    ReadResult r;
+    ASSERT_TRUE(report::ReadPath((dir / f.name).u8string(), &r));
+    EXPECT_EQ(records, r.records.size());
+    ASSERT_EQ(1u, r.problems.size());
+    EXPECT_EQ(lines, r.problems[0].line);
+    EXPECT_EQ("line not understood, skipped: \"hello\"", r.problems[0].message);
+    EXPECT_EQ(f.text.size(), r.bytes);
+  }
+}
+
+// A folder entry that cannot be looked at is named and skipped; the rest is read, and
+// the folder counts as not wholly read (the tool exits 1).
+TEST(ReaderTest, BrokenLinkInAFolder) {
+  const std::filesystem::path dir = TestFolder("broken_link");
+  for (const char* name : {"CPUInfo.txt", "Quindle.txt", "Vimbrel.txt", "Whets.txt"})
+    WriteFile(dir / name, Fixture(std::string("linux64/") + name));
+  std::error_code ec;
+  std::filesystem::create_symlink(dir / "nowhere", dir / "zzz_link.txt", ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+  ReadResult r;
+  EXPECT_FALSE(report::ReadPath(dir.u8string(), &r));
+  EXPECT_EQ(5u, r.records.size());
+  ASSERT_EQ(1u, r.problems.size());
+  EXPECT_EQ((dir / "zzz_link.txt").u8string(), r.problems[0].file);
+  EXPECT_EQ("link skipped: " + std::make_error_code(std::errc::no_such_file_or_directory).message(),
+            r.problems[0].message);
 }
 
 // ---- Output formats on synthetic runs ----
