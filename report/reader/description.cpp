@@ -1,4 +1,5 @@
 // The nine-line machine description, field by field.
+#include <limits>
 #include <string>
 
 #include "report/reader/record_input.h"
@@ -7,6 +8,17 @@
 namespace report {
 
 namespace {
+
+// A count or clock that must fit an int field: a larger figure is reported, never
+// wrapped into a plausible one (4294967297 MHz is not 1 MHz).
+bool TakeIntField(const RecordInput& in, size_t line, std::string_view what, int64_t v, int* out) {
+  if (v >= 0 && v <= std::numeric_limits<int>::max()) {
+    *out = static_cast<int>(v);
+    return true;
+  }
+  in.Report(line, std::string(what) + " " + std::to_string(v) + " is out of range: left out");
+  return false;
+}
 
 // "<a> MB, Free <b> MB" after the given prefix.
 bool MemoryFigures(std::string_view line, std::string_view prefix, int64_t* total, int64_t* free) {
@@ -33,17 +45,18 @@ void ParseCpuLine(std::string_view line, MachineDescription* m) {
   ToHex32(Trim(line.substr(mo + 13)), &m->modelCode);
 }
 
-void ParseClockLine(std::string_view line, MachineDescription* m) {
+void ParseClockLine(const RecordInput& in, size_t i, MachineDescription* m) {
+  std::string_view line = in.Line(i);
   size_t at = line.rfind(" Measured");
   if (at == std::string_view::npos) return;
   m->brand = std::string(Trim(line.substr(0, at)));
   auto t = Tokens(line.substr(at + 9));
   int64_t mhz = 0;
-  if (t.size() == 2 && t[1] == "MHz" && ToInt(t[0], &mhz)) m->mhz = static_cast<int>(mhz);
+  if (t.size() == 2 && t[1] == "MHz" && ToInt(t[0], &mhz)) TakeIntField(in, i, "measured MHz", mhz, &m->mhz);
 }
 
-void ParseArchitectureLine(std::string_view line, MachineDescription* m) {
-  line = Trim(line);
+void ParseArchitectureLine(const RecordInput& in, size_t i, MachineDescription* m) {
+  std::string_view line = Trim(in.Line(i));
   size_t at = line.find(" processor architecture,");
   if (at != std::string_view::npos) {
     m->architecture = std::string(line.substr(0, at));
@@ -51,7 +64,7 @@ void ParseArchitectureLine(std::string_view line, MachineDescription* m) {
   }
   auto t = Tokens(line);
   int64_t n = 0;
-  if (t.size() == 2 && (t[1] == "CPU" || t[1] == "CPUs") && ToInt(t[0], &n)) m->cpuCount = static_cast<int>(n);
+  if (t.size() == 2 && (t[1] == "CPU" || t[1] == "CPUs") && ToInt(t[0], &n)) TakeIntField(in, i, "CPU count", n, &m->cpuCount);
 }
 
 // " <name>  Version <major>.<minor>, build <n>, <detail>"
@@ -91,15 +104,15 @@ size_t ParseDescription(const RecordInput& in, size_t i, MachineDescription* m) 
   if (i + 9 > in.end) return i;
   for (int k = 0; k < 9; ++k) m->lines[k] = std::string(in.Line(i + k));
   ParseCpuLine(in.Line(i + 1), m);
-  ParseClockLine(in.Line(i + 2), m);
+  ParseClockLine(in, i + 2, m);
   m->features = std::string(Trim(in.Line(i + 3)));
   m->api = std::string(Trim(in.Line(i + 4)));
-  ParseArchitectureLine(in.Line(i + 5), m);
+  ParseArchitectureLine(in, i + 5, m);
   ParseOsLine(in.Line(i + 6), m);
   int64_t a = 0, b = 0;
   if (MemoryFigures(in.Line(i + 7), "Memory ", &a, &b)) {
-    m->memoryMB = static_cast<int>(a);
-    m->freeMemoryMB = static_cast<int>(b);
+    TakeIntField(in, i + 7, "memory MB", a, &m->memoryMB);
+    TakeIntField(in, i + 7, "free memory MB", b, &m->freeMemoryMB);
   } else {
     in.Report(i + 7, "memory line not understood");
   }
