@@ -24,8 +24,9 @@ WANTED = sys.argv[4:]
 RUNNER = [os.environ["FAULT_RUNNER"]] if os.environ.get("FAULT_RUNNER") else []
 EXE = ".exe" if RUNNER else ""
 SORVET, KESTRUM, QUINDLE, DUNMO = ("%s/%s%s%s" % (BIN, name, BITS, EXE) for name in ("sorvet", "kestrum", "quindle", "dunmo"))
-WINDOWS_CASES = ("full-device", "full-disk", "two-copies", "unopenable", "clamp-negative", "clamp-below-long",
-                 "interrupt-waiting")
+# Under Wine a signal cannot stand in for Ctrl-C (the Windows process is not the one
+# started here): the interrupted wait is covered there by the results-file unit test.
+WINDOWS_CASES = ("full-device", "full-disk", "two-copies", "unopenable", "clamp-negative", "clamp-below-long")
 FAST_BUS = ["a", "m", "5", "p", "1"]  # a whole bus record in about two seconds
 EARLIER = " an earlier record\n\n"
 COLUMNS = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2"
@@ -197,13 +198,9 @@ def unopenable(work):
 
 
 def hold_lock(path):
-    """Takes the lock a run takes on its results file: flock on Linux; under Wine, the
-    byte far past the end that the Windows builds lock, which Wine keeps as a POSIX lock."""
+    """Takes the lock a run takes on its results file (flock)."""
     held = open(path, "a")
-    if RUNNER:
-        fcntl.lockf(held, fcntl.LOCK_EX, 1, 0x7FFFFFFF << 32)
-    else:
-        fcntl.flock(held, fcntl.LOCK_EX)
+    fcntl.flock(held, fcntl.LOCK_EX)
     return held
 
 
