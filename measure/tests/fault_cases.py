@@ -35,7 +35,7 @@ COLUMNS = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bS
 # The same values serve the 32-bit and the 64-bit builds.
 # "long-line" is a limit for plain mode reading its input, far below that input's size.
 LIMITS = None if os.environ.get("FAULT_SANITIZED") else {"kestrum": 112000, "quindle": 279000, "dunmo": 16000,
-                                                          "long-line": 60000}
+                                                          "sorvet": 8000, "long-line": 60000}
 
 
 class Skip(Exception):
@@ -145,7 +145,8 @@ def memory_limit(program, limit_kb, args, name, record_end):
             raise Skip("no memory limits for this build")
         status, out, err, took = run([program] + args, work, limit_kb=LIMITS[limit_kb])
         expect_status(status, False, err)
-        expect("Cannot start a thread" in err, "stderr %r" % err[-300:])
+        want = "Cannot start the second thread" if program == SORVET else "Cannot start a thread"
+        expect(want in err, "stderr %r lacks %r" % (err[-300:], want))
         if record_end:
             after = text(os.path.join(work, name))
             expect(after.endswith(record_end), "record ends %r" % after[-120:])
@@ -287,6 +288,7 @@ CASES = [
     ("threads kestrum", memory_limit(KESTRUM, "kestrum", ["a"], "Vimbrel.txt", "\n\n Cannot start a thread\n\n")),
     ("threads quindle", memory_limit(QUINDLE, "quindle", FAST_BUS, "Quindle.txt", "\n\n Cannot start a thread\n\n")),
     ("threads dunmo", memory_limit(DUNMO, "dunmo", ["a"], "CPUInfo.txt", None)),
+    ("threads sorvet", memory_limit(SORVET, "sorvet", [], "Whets.txt", None)),
     ("closed-stdout sorvet", closed_output),
     ("closed-stderr quindle", closed_error),
     ("unopenable quindle", unopenable),
