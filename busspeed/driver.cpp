@@ -225,6 +225,8 @@ int RunBusTest() {
   // Locked until the record is complete: a second copy in this folder waits here,
   // before it measures anything.
   if (!OpenResultsFile(&results, BusSettings.ResultsFileName)) {
+    // Ctrl-C while another run held the file: nothing written, the program ends.
+    if (results.interrupted) return 0;
     ReportRunFailure("Cannot open log file", BusSettings.ResultsFileName);
     return 0;
   }

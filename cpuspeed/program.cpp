@@ -5,6 +5,7 @@
 #include "cpuspeed/driver.h"
 #include "cpuspeed/panel.h"
 #include "measure/build_info.h"
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
 
@@ -38,6 +39,11 @@ void ConnectRunEvents() {
 
 int WriteCpuLog() {
   if (const char* failure = AppendCpuLog()) {
+    // Ctrl-C while another save held the log: nothing was written, and the program ends.
+    if (plat::InterruptRequested()) {
+      shell::QuitFlag = 1;
+      return 0;
+    }
     shell::ShowWarning(failure, LogFileName, shell::AutoRunOption != 0);
     shell::ExitStatus = 1;
     return 0;

@@ -18,5 +18,6 @@ const char* AssemblerBanner();  // the assembler that produced the kernels, and 
 // One report as the log receives it.
 std::string CpuLogText();
 // Appends the report to LogFileName and sets ResultsSaved. Null on success, else what
-// failed ("Cannot open log file", "Cannot write log file"); nothing is shown here.
+// failed ("Cannot open log file", "Cannot write log file"; the first also when an
+// interrupt ended the wait for another save); nothing is shown here.
 const char* AppendCpuLog();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 
 namespace {
@@ -28,11 +29,27 @@ int WriteErrorOf(FILE* file) {
   return errno ? errno : EIO;
 }
 
+// How often a waiting run asks for the lock again: soon enough after the other run
+// ends, and an interrupt is seen within this time.
+const unsigned kLockRetryMs = 20;
+
+// Waits for the lock another run holds; false when an interrupt ends the wait. A file
+// system that stops taking locks meanwhile takes the record unlocked, as below.
+bool WaitForLock(FILE* file) {
+  for (;;) {
+    if (plat::InterruptRequested()) return false;
+    if (plat::TryLockFile(file) != plat::LockOutcome::HeldElsewhere) return true;
+    plat::SleepMilliseconds(kLockRetryMs);
+  }
+}
+
 }  // namespace
 
 bool OpenResultsFile(ResultsWriter* results, const char* path) {
   *results = ResultsWriter();
   results->path = path;
+  // A file-size limit then shows as a failed write, reported and cut back like a full disk.
+  plat::FailWritesPastSizeLimit();
   FILE* file = std::fopen(path, "a+");
   if (!file) {
     const int error = errno;
@@ -47,7 +64,13 @@ bool OpenResultsFile(ResultsWriter* results, const char* path) {
   if (plat::TryLockFile(file) == plat::LockOutcome::HeldElsewhere) {
     std::fprintf(stderr, "Waiting for another run to finish writing %s\n", path);
     std::fflush(stderr);
-    plat::LockFile(file);
+    if (!WaitForLock(file)) {
+      std::fclose(file);
+      results->interrupted = true;
+      std::fprintf(stderr, "Interrupted while waiting for %s: nothing written\n", path);
+      std::fflush(stderr);
+      return false;
+    }
   }
   results->file = file;
   results->recordStart = plat::FileLength(file);

@@ -1,7 +1,8 @@
 // A results file as every program of the suite writes it: opened for appending ("a+"),
 // held under an exclusive lock from opening to closing so that two runs in one folder
-// never interleave their records (a second run waits, and says once that it waits),
-// and every flush and the close checked. A run whose writes fail stops; the file is cut
+// never interleave their records (a second run waits, and says once that it waits;
+// an interrupt ends the wait with nothing written), and every flush and the close
+// checked. A run whose writes fail stops; the file is cut
 // back to where this run's record began, so it holds only whole records.
 #pragma once
 
@@ -14,11 +15,15 @@ struct ResultsWriter {
   const char* path = nullptr;  // as given to OpenResultsFile; must outlive the file
   int64_t recordStart = -1;    // file length before this run's record; -1 unknown
   int error = 0;               // errno of the first failure, 0 while all is well
+  bool interrupted = false;    // an interrupt ended the wait for the lock: not opened
 };
 
 // Opens path for appending and waits for its lock; the record starts at the end.
 // False when it cannot be opened: "Cannot open results file <path>: <reason>" is then
 // on standard error, beside the program's own message, and nothing is written.
+// False with interrupted set when an interrupt (plat::InterruptRequested) came while it
+// waited for another run: the file is closed untouched, "Interrupted while waiting for
+// <path>: nothing written" is on standard error, and the program ends as interrupted.
 bool OpenResultsFile(ResultsWriter* results, const char* path);
 
 // Flushes what was written so far. False (from then on) once any write has failed: the

@@ -136,6 +136,8 @@ int RunMeasurements() {
   // Locked until the run ends: a second copy in this folder waits here, before it
   // measures anything, so neither disturbs the other's records or figures.
   if (!OpenResultsFile(&results, RunHooks.resultsFile)) {
+    // Ctrl-C while another run held the file: nothing written, the program ends.
+    if (results.interrupted) return 0;
     Fail("Cannot open results file", "ERROR WILL EXIT");
     return 0;
   }

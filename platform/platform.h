@@ -121,13 +121,17 @@ bool SetCurrentDir(const char* path);
 
 // ---- Open files ----
 // An exclusive lock on a whole open file, held until UnlockFile or until the file is
-// closed (flock on Linux, LockFileEx on Windows). Other processes that ask for it wait.
+// closed (flock on Linux, LockFileEx on Windows). Whoever wants it while another holds
+// it asks again until it is free (see measure/results_file.cpp), so that the wait can
+// end on an interrupt.
 enum class LockOutcome { Locked, HeldElsewhere, Unsupported };
 // Takes the lock if no one holds it; HeldElsewhere when another holder has it.
 LockOutcome TryLockFile(FILE* file);
-// Waits for the lock; false when the file system cannot lock (the file is then unlocked).
-bool LockFile(FILE* file);
 void UnlockFile(FILE* file);
+// A write that would take a file past the process's file-size limit fails (EFBIG) and
+// the program goes on to report it, instead of being ended by the system (SIGXFSZ on
+// Linux; Windows has no such limit).
+void FailWritesPastSizeLimit();
 // Length of the open file in bytes, -1 when it cannot be read.
 int64_t FileLength(FILE* file);
 // Cuts the open file back to length bytes; false when the system refuses.

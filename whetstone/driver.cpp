@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "measure/processor.h"
 #include "measure/progress.h"
@@ -111,6 +112,18 @@ void Calibrate(FILE* console, float (*runOnce)(FILE*), float runSeconds) {
 
 namespace {
 
+// A failure goes to standard error too, as one line (without the console's leading blank
+// and blank line): a script that keeps only standard error, or redirects the figures,
+// still learns why the run stopped.
+void SayFailureOnStandardError(FILE* console, const char* text) {
+  if (console == stderr) return;
+  std::string line(text);
+  line.erase(0, line.find_first_not_of(' '));
+  line.erase(line.find_last_not_of('\n') + 1);
+  fprintf(stderr, "%s\n", line.c_str());
+  fflush(stderr);
+}
+
 float RunAllLoopsTimed(FILE* console) {
   RunAllLoops(console);
   return Run.TotalSeconds;
@@ -161,6 +174,7 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   // folder waits here, before it measures anything.
   ResultsWriter results;
   if (!OpenResultsFile(&results, options.resultsPath)) {
+    if (results.interrupted) return plat::kInterruptedStatus;  // nothing was written
     PrintOpenFailure(console);
     WaitForKey(options, console);
     return 1;
@@ -176,6 +190,7 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   if (!ProcessorInfo.HasSSE) {
     WriteNoSse(file);
     PrintNoSse(console);
+    SayFailureOnStandardError(console, NoSseText());
     WaitForKey(options, console);
     FinishFile(&results, options.pauseMs);
     return 1;
@@ -187,6 +202,7 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
     const char* failure = " Cannot start the second thread\n\n";
     fputs(failure, file);
     fputs(failure, console);
+    SayFailureOnStandardError(console, failure);
     FinishFile(&results, 0);
     return 1;
   }

@@ -84,6 +84,8 @@ void PrintOpenFailure(FILE* out) { fprintf(out, " Cannot open results file \n\n"
 
 void PrintNoSse(FILE* out) { fputs(kNoSse, out); }
 
+const char* NoSseText() { return kNoSse; }
+
 void PrintPressAnyKey(FILE* out) { fprintf(out, " Press any key\n"); }
 
 void PrintIdleRefused(FILE* out) {

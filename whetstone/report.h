@@ -23,6 +23,8 @@ void PrintLoopBlock(FILE* out, int loop, const RunState& run, int32_t thread2Pas
 void PrintMwips(FILE* out, const RunState& run);
 void PrintOpenFailure(FILE* out);
 void PrintNoSse(FILE* out);
+// The console's no-SSE line, for saying it elsewhere as well.
+const char* NoSseText();
 void PrintPressAnyKey(FILE* out);
 // Why thread 2 stayed at below normal where it drops itself to idle: the system would
 // not have let the main thread raise it again.

@@ -9,9 +9,11 @@ Prints one line per case ("PASS", "FAIL" or "SKIP" with what was seen) and ends 
 "N passed, N failed, N skipped". Without case names every case runs.
 """
 import concurrent.futures
+import fcntl
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,6 +24,8 @@ WANTED = sys.argv[4:]
 RUNNER = [os.environ["FAULT_RUNNER"]] if os.environ.get("FAULT_RUNNER") else []
 EXE = ".exe" if RUNNER else ""
 SORVET, KESTRUM, QUINDLE, DUNMO = ("%s/%s%s%s" % (BIN, name, BITS, EXE) for name in ("sorvet", "kestrum", "quindle", "dunmo"))
+# Under Wine a signal cannot stand in for Ctrl-C (the Windows process is not the one
+# started here): the interrupted wait is covered there by the results-file unit test.
 WINDOWS_CASES = ("full-device", "full-disk", "two-copies", "unopenable", "clamp-negative", "clamp-below-long")
 FAST_BUS = ["a", "m", "5", "p", "1"]  # a whole bus record in about two seconds
 EARLIER = " an earlier record\n\n"
@@ -29,7 +33,9 @@ COLUMNS = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bS
 # ulimit -v values (KB) under which each program has its buffers but no worker thread.
 # A sanitizer's shadow memory needs far more address space than any such limit.
 # The same values serve the 32-bit and the 64-bit builds.
-LIMITS = None if os.environ.get("FAULT_SANITIZED") else {"kestrum": 112000, "quindle": 279000, "dunmo": 16000}
+# "long-line" is a limit for plain mode reading its input, far below that input's size.
+LIMITS = None if os.environ.get("FAULT_SANITIZED") else {"kestrum": 112000, "quindle": 279000, "dunmo": 16000,
+                                                          "sorvet": 8000, "long-line": 60000}
 
 
 class Skip(Exception):
@@ -66,7 +72,8 @@ def expect_status(status, want_zero, err):
     if want_zero:
         expect(status == 0, "exit %d, want 0; stderr %r" % (status, err[-300:]))
     else:
-        expect(status not in (0, None) and status < 128, "exit %d, want a failure status; stderr %r" % (status, err[-300:]))
+        # A negative status is a process killed by a signal: no failure it reported.
+        expect(status is not None and 0 < status < 128, "exit %d, want a failure status; stderr %r" % (status, err[-300:]))
 
 
 def full_device(program, name, args, message_name):
@@ -138,7 +145,8 @@ def memory_limit(program, limit_kb, args, name, record_end):
             raise Skip("no memory limits for this build")
         status, out, err, took = run([program] + args, work, limit_kb=LIMITS[limit_kb])
         expect_status(status, False, err)
-        expect("Cannot start a thread" in err, "stderr %r" % err[-300:])
+        want = "Cannot start the second thread" if program == SORVET else "Cannot start a thread"
+        expect(want in err, "stderr %r lacks %r" % (err[-300:], want))
         if record_end:
             after = text(os.path.join(work, name))
             expect(after.endswith(record_end), "record ends %r" % after[-120:])
@@ -190,6 +198,86 @@ def unopenable(work):
     return "exit %d, %r" % (status, want)
 
 
+def hold_lock(path):
+    """Takes the lock a run takes on its results file (flock)."""
+    held = open(path, "a")
+    fcntl.flock(held, fcntl.LOCK_EX)
+    return held
+
+
+def interrupt_waiting(program, args, name):
+    """Ctrl-C while another run holds the results file: the wait ends at once, exit 130,
+    and the file is as it was (no header of a record that never ran)."""
+    def case(work):
+        path = os.path.join(work, name)
+        with open(path, "w") as f:
+            f.write(EARLIER)
+        held = hold_lock(path)
+        try:
+            with open(os.path.join(work, "err.txt"), "w+") as err_file:
+                p = subprocess.Popen(RUNNER + [program] + args, cwd=work, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=err_file)
+                try:
+                    waiting = "Waiting for another run to finish writing %s" % name
+                    deadline = time.time() + 150
+                    while waiting not in text(err_file.name) and p.poll() is None and time.time() < deadline:
+                        time.sleep(0.1)
+                    expect(waiting in text(err_file.name), "never waited: exit %s, stderr %r" % (p.poll(), text(err_file.name)[-300:]))
+                    time.sleep(0.3)
+                    p.send_signal(signal.SIGINT)
+                    started = time.time()
+                    status = p.wait(timeout=10)
+                    took = time.time() - started
+                finally:
+                    if p.poll() is None:
+                        p.kill()
+                        p.wait()
+            err = text(os.path.join(work, "err.txt"))
+        finally:
+            held.close()
+        expect(status == 130, "exit %d after the interrupt, want 130; stderr %r" % (status, err[-300:]))
+        said = "Interrupted while waiting for %s: nothing written" % name
+        expect(said in err, "stderr %r lacks %r" % (err[-300:], said))
+        after = text(path)
+        expect(after == EARLIER, "file changed: %r" % after[:300])
+        return "exit 130 %.1f s after the interrupt, file unchanged" % took
+    return case
+
+
+def size_limit(program, args, name):
+    """Under ulimit -f the write that reaches the limit fails: the program says so, ends
+    with a failure status (not killed by SIGXFSZ) and the earlier record stays whole."""
+    def case(work):
+        path = os.path.join(work, name)
+        with open(path, "w") as f:
+            f.write(EARLIER)
+        shell = "ulimit -f 1; exec %s" % " ".join("'%s'" % c for c in [program] + args)
+        p = subprocess.run(["bash", "-c", shell], cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=180)
+        err = p.stderr.decode(errors="replace")
+        expect_status(p.returncode, False, err)
+        want = "Cannot write results file %s: File too large" % name
+        expect(want in err, "stderr %r lacks %r" % (err[-300:], want))
+        after = text(path)
+        expect(after == EARLIER, "file is %d bytes, want the earlier %d: %r" % (len(after), len(EARLIER), after[:200]))
+        return "ulimit -f 1: exit %d, %r, earlier record whole" % (p.returncode, want)
+    return case
+
+
+def long_input_line(work):
+    """Plain mode given 100 MB without a line end: read in bounded memory (under a
+    memory limit far below the input's size), the cut said once, then end of input."""
+    size = 100 << 20
+    with open(os.path.join(work, "input.txt"), "wb") as f:
+        f.write(b"7" * size)
+    with open(os.path.join(work, "input.txt"), "rb") as given:
+        status, out, err, took = run([QUINDLE], work, limit_kb=LIMITS["long-line"] if LIMITS else None, stdin=given, timeout=60)
+    expect_status(status, True, err)
+    want = "Input line of %d bytes cut to its first 1024\n" % size
+    expect(err.startswith(want), "stderr %r, want it to start %r" % (err[:200], want))
+    expect(err.count("Input line") == 1 and "Unknown command \"" + "7" * 1024 + "\"" in err, "stderr %r" % err[:300])
+    return "exit 0 in %.1f s%s, the cut said once" % (took, " under ulimit -v %d" % LIMITS["long-line"] if LIMITS else "")
+
+
 CASES = [
     ("full-device sorvet", full_device(SORVET, "Whets.txt", [], "Whets.txt")),
     ("full-device kestrum", full_device(KESTRUM, "Vimbrel.txt", ["a"], "Vimbrel.txt")),
@@ -200,11 +288,21 @@ CASES = [
     ("threads kestrum", memory_limit(KESTRUM, "kestrum", ["a"], "Vimbrel.txt", "\n\n Cannot start a thread\n\n")),
     ("threads quindle", memory_limit(QUINDLE, "quindle", FAST_BUS, "Quindle.txt", "\n\n Cannot start a thread\n\n")),
     ("threads dunmo", memory_limit(DUNMO, "dunmo", ["a"], "CPUInfo.txt", None)),
+    ("threads sorvet", memory_limit(SORVET, "sorvet", [], "Whets.txt", None)),
     ("closed-stdout sorvet", closed_output),
     ("closed-stderr quindle", closed_error),
     ("unopenable quindle", unopenable),
     ("clamp-negative quindle", clamped("-99999999999999999999", "1")),
     ("clamp-below-long quindle", clamped("-2147483649", "1")),
+    ("interrupt-waiting sorvet", interrupt_waiting(SORVET, [], "Whets.txt")),
+    ("interrupt-waiting kestrum", interrupt_waiting(KESTRUM, ["a"], "Vimbrel.txt")),
+    ("interrupt-waiting quindle", interrupt_waiting(QUINDLE, FAST_BUS, "Quindle.txt")),
+    ("interrupt-waiting dunmo", interrupt_waiting(DUNMO, ["a"], "CPUInfo.txt")),
+    ("size-limit sorvet", size_limit(SORVET, [], "Whets.txt")),
+    ("size-limit kestrum", size_limit(KESTRUM, ["a"], "Vimbrel.txt")),
+    ("size-limit quindle", size_limit(QUINDLE, FAST_BUS, "Quindle.txt")),
+    ("size-limit dunmo", size_limit(DUNMO, ["a"], "CPUInfo.txt")),
+    ("long-line quindle", long_input_line),
 ]
 
 

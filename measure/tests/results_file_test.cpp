@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "measure/testing/text_capture.h"
+#include "platform/interrupt.h"
 
 #if defined(__linux__)
-#include <signal.h>
 #include <sys/resource.h>
 #endif
 
@@ -82,6 +82,34 @@ TEST_F(ResultsFileTest, ASecondWriterWaitsForTheFirst) {
   EXPECT_EQ(FileText(kPath), "first: header\nfirst: body\nsecond: whole\n");
 }
 
+// An interrupt while another writer holds the file ends the wait: nothing is opened,
+// nothing reaches the file, and the waiter learns it was interrupted.
+TEST_F(ResultsFileTest, AnInterruptEndsTheWaitWithNothingWritten) {
+  ResultsWriter first;
+  ASSERT_TRUE(OpenResultsFile(&first, kPath));
+  std::fputs("first: header\n", first.file);
+  ASSERT_TRUE(FlushResultsFile(&first));
+
+  testing::internal::CaptureStderr();
+  std::thread interrupter([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    plat::RequestInterrupt();
+  });
+  ResultsWriter second;
+  const bool opened = OpenResultsFile(&second, kPath);
+  interrupter.join();
+  plat::ClearInterrupt();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(second.interrupted);
+  EXPECT_EQ(second.file, nullptr);
+  EXPECT_EQ(said, std::string("Waiting for another run to finish writing ") + kPath +
+                      "\nInterrupted while waiting for " + kPath + ": nothing written\n");
+  std::fputs("first: body\n", first.file);
+  EXPECT_TRUE(CloseResultsFile(&first));
+  EXPECT_EQ(FileText(kPath), "first: header\nfirst: body\n");
+}
+
 #if defined(__linux__)
 TEST_F(ResultsFileTest, AFullDeviceFailsTheFirstFlushWithItsReason) {
   testing::internal::CaptureStderr();
@@ -103,7 +131,6 @@ TEST_F(ResultsFileTest, ARecordCutShortIsRemoved) {
   WriteFile(kPath, (earlier + "\n").c_str());
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   rlimit small = saved;
   small.rlim_cur = 150;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -117,7 +144,6 @@ TEST_F(ResultsFileTest, ARecordCutShortIsRemoved) {
     EXPECT_FALSE(CloseResultsFile(&results));
   }
   setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
   ASSERT_TRUE(opened);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             std::string("Cannot write results file ") + kPath + ": File too large\n");

@@ -1,6 +1,7 @@
 // Locks, lengths and truncation of open files, and the standard descriptors, on Linux.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@ namespace plat {
 
 namespace {
 
-// flock, retried when a signal interrupts the wait.
+// flock, retried when a signal interrupts the call.
 int Flock(FILE* file, int operation) {
   int rc;
   do {
@@ -27,9 +28,14 @@ LockOutcome TryLockFile(FILE* file) {
   return errno == EWOULDBLOCK ? LockOutcome::HeldElsewhere : LockOutcome::Unsupported;
 }
 
-bool LockFile(FILE* file) { return Flock(file, LOCK_EX) == 0; }
-
 void UnlockFile(FILE* file) { Flock(file, LOCK_UN); }
+
+void FailWritesPastSizeLimit() {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 int64_t FileLength(FILE* file) {
   struct stat st;

@@ -33,14 +33,14 @@ LockOutcome TryLockFile(FILE* file) {
   return GetLastError() == ERROR_LOCK_VIOLATION ? LockOutcome::HeldElsewhere : LockOutcome::Unsupported;
 }
 
-bool LockFile(FILE* file) { return LockWhole(file, LOCKFILE_EXCLUSIVE_LOCK); }
-
 void UnlockFile(FILE* file) {
   HANDLE h = HandleOf(file);
   if (h == INVALID_HANDLE_VALUE) return;
   OVERLAPPED at = LockedByte();
   UnlockFileEx(h, 0, 1, 0, &at);
 }
+
+void FailWritesPastSizeLimit() {}
 
 int64_t FileLength(FILE* file) {
   LARGE_INTEGER size;

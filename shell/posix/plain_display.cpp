@@ -141,19 +141,31 @@ void PlainDisplay::DeliverPosted() {
   }
 }
 
+// Each byte is looked at once for a line end; pending_ never holds more than one
+// line's kept part and one read, whatever the input.
 bool PlainDisplay::ReadLine(std::string& line, bool& interrupted) {
   interrupted = false;
   for (;;) {
-    size_t newline = pending_.find('\n');
+    size_t newline = pending_.find('\n', scanned_);
     if (newline != std::string::npos) {
-      line = pending_.substr(0, newline);
+      line.assign(pending_, 0, newline);
       pending_.erase(0, newline + 1);
+      scanned_ = 0;
+      CutLongLine(line);
       return true;
+    }
+    scanned_ = pending_.size();
+    if (pending_.size() > kMaxInputLine) {
+      cut_ += pending_.size() - kMaxInputLine;
+      pending_.resize(kMaxInputLine);
+      scanned_ = kMaxInputLine;
     }
     if (endOfInput_) {
       if (pending_.empty()) return false;
       line.swap(pending_);
       pending_.clear();
+      scanned_ = 0;
+      CutLongLine(line);
       return true;
     }
     if (plat::InterruptRequested()) {
@@ -161,7 +173,7 @@ bool PlainDisplay::ReadLine(std::string& line, bool& interrupted) {
       interrupted = true;
       return false;
     }
-    char buf[512];
+    char buf[4096];
     ssize_t got = read(inputFd_, buf, sizeof buf);
     if (got > 0) {
       pending_.append(buf, static_cast<size_t>(got));
@@ -171,6 +183,17 @@ bool PlainDisplay::ReadLine(std::string& line, bool& interrupted) {
       endOfInput_ = true;  // an unreadable input counts as its end
     }
   }
+}
+
+void PlainDisplay::CutLongLine(std::string& line) {
+  if (line.size() > kMaxInputLine) {
+    cut_ += line.size() - kMaxInputLine;
+    line.resize(kMaxInputLine);
+  }
+  if (!cut_) return;
+  ShowMessage("Input line of " + std::to_string(line.size() + cut_) + " bytes cut to its first " +
+              std::to_string(kMaxInputLine));
+  cut_ = 0;
 }
 
 // The message loop of plain mode. Commands posted by the program (panel buttons) are

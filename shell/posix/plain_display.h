@@ -4,6 +4,7 @@
 // printed on standard output at exit. Ctrl-C ends the program (see platform/interrupt.h).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -18,6 +19,10 @@ namespace posix {
 // The lines of one list box as plain mode prints them: tabs expanded at the list
 // box's stops (a stop of n dialog units is column n/4; default every 8 columns).
 std::vector<std::string> PlainLines(const ListBoxContent& list);
+
+// The longest input line plain mode keeps (a command is a number of a few digits):
+// input without line ends is read in bounded memory and time.
+const size_t kMaxInputLine = 1024;
 
 class PlainDisplay : public Display {
  public:
@@ -49,8 +54,10 @@ class PlainDisplay : public Display {
   struct Panel {
     std::vector<ListBoxContent> contents;
   };
-  // Reads one line of input; false at end of input or when interrupted.
+  // Reads one line of input; false at end of input or when interrupted. A line longer
+  // than kMaxInputLine is cut to that length, and the cut is said on err.
   bool ReadLine(std::string& line, bool& interrupted);
+  void CutLongLine(std::string& line);
   void DeliverPosted();
   void EndProgressLine();
 
@@ -63,6 +70,8 @@ class PlainDisplay : public Display {
   std::vector<ListBoxContent> lastPanel_;  // contents of the panel created last
   bool havePanel_ = false;
   std::string pending_;  // input read beyond the last line
+  size_t scanned_ = 0;   // bytes of pending_ known to hold no line end
+  uint64_t cut_ = 0;     // bytes left out of the line being read
   bool endOfInput_ = false;
   bool rewrite_ = false;   // err is a terminal
   int progressWidth_ = 0;  // length of the progress line on the terminal's last row, 0: none

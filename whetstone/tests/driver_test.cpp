@@ -313,12 +313,14 @@ std::string NoSseBlock(const std::string& startText) {
 }
 
 // Without SSE no loop runs and no thread starts: the file gets the header, the
-// message and the description; the run reports failure.
+// message and the description, standard error the message; the run reports failure.
 TEST_F(ProgramTest, NoSse) {
   NoSseMachine();
   FakeMachineScope scope(&machine);
   Capture console;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(console.file()), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot run SSE Instructions Not Available\n");
   EXPECT_EQ(console.Text(),
             ConsoleBanner() + " Cannot run SSE Instructions Not Available\n\n Press any key\n");
   EXPECT_EQ(keys, 1);

@@ -128,6 +128,41 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
   signal(SIGINT, SIG_DFL);
 }
 
+// Input lines longer than plain mode keeps: each is cut to its first kMaxInputLine
+// bytes and the cut is said once with the line's whole length, across reads and at
+// the end of input without a line end; a line of exactly that length is not cut.
+TEST(PlainInput, LongLinesAreCutAndSaidOnce) {
+  const std::string kept(kMaxInputLine, 'x');
+  const std::string unknown = "\": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run Tests, 12 Save Results)\n";
+  const struct {
+    std::string input;
+    std::string said;
+  } cases[] = {
+      {kept + "\n", "Unknown command \"" + kept + unknown},
+      {kept + "x\n", "Input line of 1025 bytes cut to its first 1024\nUnknown command \"" + kept + unknown},
+      {std::string(10000, 'x') + "\n\n" + kept + "xx",
+       "Input line of 10000 bytes cut to its first 1024\nUnknown command \"" + kept + unknown +
+           "Input line of 1026 bytes cut to its first 1024\nUnknown command \"" + kept + unknown},
+  };
+  for (const auto& c : cases) {
+    FILE* in = std::tmpfile();
+    FILE* err = std::tmpfile();
+    ASSERT_TRUE(in && err);
+    std::fputs(c.input.c_str(), in);
+    std::fflush(in);
+    std::rewind(in);
+    QuitFlag = 0;
+    {
+      PlainDisplay display(fileno(in), stdout, err);
+      display.RunMessageLoop();
+    }
+    EXPECT_EQ(c.said, ReadAll(err)) << "input of " << c.input.size() << " bytes";
+    std::fclose(in);
+    std::fclose(err);
+  }
+  signal(SIGINT, SIG_DFL);
+}
+
 }  // namespace
 }  // namespace posix
 }  // namespace shell
