@@ -1,6 +1,8 @@
-// Locks, lengths and truncation of open files, and the standard descriptors, on Linux.
+// Locks, lengths and truncation of open files, files written whole, and the standard
+// descriptors, on Linux.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +42,22 @@ int64_t FileLength(FILE* file) {
 bool TruncateFile(FILE* file, int64_t length) {
   return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
 }
+
+FILE* CreateNewFile(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+bool MoveIntoPlace(const char* from, const char* to) { return rename(from, to) == 0; }
+
+bool StandardStreamOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 void OpenStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -109,6 +109,11 @@ bool IsMarkerLine(std::string_view line) {
 
 }  // namespace
 
+bool IsRecordTitle(std::string_view line) {
+  Program p;
+  return TitleOf(line, &p);
+}
+
 void ReadText(std::string_view text, const std::string& fileName, ReadResult* result) {
   result->bytes += text.size();
   std::vector<std::string_view> lines = SplitLines(text);
