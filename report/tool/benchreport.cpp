@@ -152,9 +152,10 @@ int Main(int argc, char** argv) {
   if ((!files || summary) &&
       !WriteTo("-", "the summary to standard output", [&](std::ostream& o) { report::WriteSummary(o, blocks); }))
     status = 1;
-  if (!jsonFile.empty() && !WriteTo(jsonFile, jsonFile, [&](std::ostream& o) { report::WriteJson(o, runs); }))
+  auto name = [](const std::string& path) { return path == "-" ? std::string("standard output") : path; };
+  if (!jsonFile.empty() && !WriteTo(jsonFile, name(jsonFile), [&](std::ostream& o) { report::WriteJson(o, runs); }))
     status = 1;
-  if (!csvFile.empty() && !WriteTo(csvFile, csvFile, [&](std::ostream& o) { report::WriteCsv(o, runs); }))
+  if (!csvFile.empty() && !WriteTo(csvFile, name(csvFile), [&](std::ostream& o) { report::WriteCsv(o, runs); }))
     status = 1;
   if (!htmlFile.empty()) {
     if (WriteTo(htmlFile, htmlFile, [&](std::ostream& o) { report::WriteHtml(o, runs, blocks); })) {

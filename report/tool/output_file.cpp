@@ -59,17 +59,17 @@ std::string RefusedOutput(const std::string& path, const std::vector<std::string
   if (fs::is_directory(target, ec)) return "it is a folder";
   for (const std::string& input : inputs)
     if (fs::equivalent(target, fs::u8path(input), ec)) return "it is one of the inputs";
-  if (HoldsRecord(target)) return "it holds results records";
+  if (fs::is_regular_file(target, ec) && HoldsRecord(target)) return "it holds results records";
   return std::string();
 }
 
 bool SameOutput(const std::string& a, const std::string& b) {
   if (a == "-" || b == "-") return a == b;
-  std::error_code ec;
+  std::error_code ec, eca, ecb;
   fs::path pa = fs::u8path(a), pb = fs::u8path(b);
   if (fs::equivalent(pa, pb, ec)) return true;
-  fs::path ca = fs::weakly_canonical(pa, ec), cb = fs::weakly_canonical(pb, ec);
-  return !ec && ca == cb;
+  fs::path ca = fs::weakly_canonical(pa, eca), cb = fs::weakly_canonical(pb, ecb);
+  return !eca && !ecb && ca == cb;
 }
 
 FileBuffer::int_type FileBuffer::overflow(int_type c) {
@@ -122,6 +122,17 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     fs::path real = fs::canonical(target, ec);
     if (!ec) target = real;
   }
+  // A device or a pipe (/dev/null, a named pipe) is written as it is: there is no file
+  // to replace.
+  if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    buffer_.Reset(file_);
+    return true;
+  }
   target_ = target.u8string();
   fs::path folder = target.parent_path();
   std::string base = target.filename().u8string();
@@ -165,6 +176,7 @@ bool OutputFile::Commit(std::string* error) {
     *error = ErrorText(failed);
     return false;
   }
+  if (temporary_.empty()) return true;
   if (!plat::MoveIntoPlace(temporary_.c_str(), target_.c_str())) {
     *error = ErrorText(errno);
     return false;
