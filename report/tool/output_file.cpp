@@ -68,7 +68,8 @@ bool SameOutput(const std::string& a, const std::string& b) {
   std::error_code ec, eca, ecb;
   fs::path pa = fs::u8path(a), pb = fs::u8path(b);
   if (fs::equivalent(pa, pb, ec)) return true;
-  fs::path ca = fs::weakly_canonical(pa, eca), cb = fs::weakly_canonical(pb, ecb);
+  fs::path ca = fs::weakly_canonical(fs::absolute(pa, eca), eca);
+  fs::path cb = fs::weakly_canonical(fs::absolute(pb, ecb), ecb);
   return !eca && !ecb && ca == cb;
 }
 
