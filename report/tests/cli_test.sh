@@ -118,6 +118,16 @@ PY
 expect out.txt "  Zürich-機: build 64, Wed Dec 23 17:16:29 2026, AMD \x1b[2J\x9bEPYC, 2445 MHz"
 if LC_ALL=C grep -q $'\x1b' out.txt err.txt; then echo "FAIL: an escape code reached the terminal"; failed=1; fi
 
+# The page holds the newest records of each series and says what it left out; the
+# JSON export holds them all.
+mkdir many
+for i in $(seq 25); do cat linux64/Whets.txt; done >many/Whets.txt
+run 0 many --html many.html --json many.json
+expect err.txt "benchreport: the page shows the newest 20 of 25 whetstone 64-bit records of many"
+expect many.html '"recordCount":25,"leftOut":[{"program":"whetstone","build":"64","shown":20,"records":25}]'
+"$python" -c 'import json,sys; n = len(json.load(open(sys.argv[1]))["runs"][0]["records"]); assert n == 25, n' many.json ||
+  failed=1
+
 # Writes that fail: exit 1 with the reason, the old file whole, no temporary file left.
 if [ ${#EMU[@]} = 0 ]; then
   fails() {  # fails MESSAGE ARGS... (the last redirection is done by the caller)
