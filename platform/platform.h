@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace plat {
 
@@ -126,6 +128,9 @@ FILE* CreateNewFile(const char* path);
 bool MoveIntoPlace(const char* from, const char* to);
 
 // ---- Process start-up ----
+// The program's arguments (argv[1] on) in UTF-8: on Windows read again from the wide
+// command line, since argv there is in the ANSI code page and loses other characters.
+std::vector<std::string> ArgumentsUtf8(int argc, char** argv);
 // True when standard input, output or error (fd 0, 1 or 2) is open. Asked before
 // OpenStandardDescriptors, it tells a closed stream from a null device.
 bool StandardStreamOpen(int fd);

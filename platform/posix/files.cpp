@@ -57,6 +57,11 @@ FILE* CreateNewFile(const char* path) {
 
 bool MoveIntoPlace(const char* from, const char* to) { return rename(from, to) == 0; }
 
+std::vector<std::string> ArgumentsUtf8(int argc, char** argv) {
+  // Linux passes the bytes as typed; the suite's locales are UTF-8.
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
 bool StandardStreamOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 void OpenStandardDescriptors() {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -114,6 +115,25 @@ bool MoveIntoPlace(const char* from, const char* to) {
   if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   SetErrnoFromLastError();
   return false;
+}
+
+std::vector<std::string> ArgumentsUtf8(int argc, char** argv) {
+  int n = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wide || n != argc) {
+    if (wide) LocalFree(wide);
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  }
+  std::vector<std::string> args;
+  for (int i = 1; i < n; ++i) {
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
+    if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &text[0], bytes, nullptr, nullptr);
+    text.resize(text.size() - 1);
+    args.push_back(std::move(text));
+  }
+  LocalFree(wide);
+  return args;
 }
 
 bool StandardStreamOpen(int fd) {

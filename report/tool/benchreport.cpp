@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
 #include "report/tool/output_file.h"
@@ -62,17 +64,17 @@ bool WriteTo(const std::string& path, const std::string& what, Write write) {
   return false;
 }
 
-int Main(int argc, char** argv) {
-  report::NoteStandardStreams();
+int Main(const std::vector<std::string>& args) {
   std::ios::sync_with_stdio(false);
+  const size_t argc = args.size();
   std::vector<report::Run> runs;
   std::string baseline, jsonFile, csvFile, htmlFile, pendingLabel;
   bool labelPending = false, summary = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (size_t i = 0; i < argc; ++i) {
+    const std::string& arg = args[i];
     auto value = [&](std::string* into) {
       if (i + 1 >= argc) return false;
-      *into = argv[++i];
+      *into = args[++i];
       return true;
     };
     if (arg == "-h" || arg == "--help") {
@@ -176,10 +178,13 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  report::NoteStandardStreams();
   try {
-    return Main(argc, argv);
+    return Main(plat::ArgumentsUtf8(argc, argv));
   } catch (const std::bad_alloc&) {
     std::fputs("benchreport: out of memory\n", stderr);
-    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "benchreport: %s\n", TerminalText(e.what()).c_str());
   }
+  return 1;
 }
