@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace plat {
 
@@ -137,7 +139,21 @@ int64_t FileLength(FILE* file);
 // Cuts the open file back to length bytes; false when the system refuses.
 bool TruncateFile(FILE* file, int64_t length);
 
+// ---- Files written whole ----
+// Creates the file for writing, only if nothing of that name exists (no link is
+// followed); path in UTF-8. Null with errno set when it cannot.
+FILE* CreateNewFile(const char* path);
+// Puts the file from in the place of to (replacing it) in one step, so that to is
+// either the old file or the new one. False with errno set when it cannot.
+bool MoveIntoPlace(const char* from, const char* to);
+
 // ---- Process start-up ----
+// The program's arguments (argv[1] on) in UTF-8: on Windows read again from the wide
+// command line, since argv there is in the ANSI code page and loses other characters.
+std::vector<std::string> ArgumentsUtf8(int argc, char** argv);
+// True when standard input, output or error (fd 0, 1 or 2) is open. Asked before
+// OpenStandardDescriptors, it tells a closed stream from a null device.
+bool StandardStreamOpen(int fd);
 // Makes sure descriptors 0, 1 and 2 are open (on the null device where they were
 // closed), so that no file the program opens later takes the place of standard input,
 // output or error. Every program's entry calls it first.

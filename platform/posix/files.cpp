@@ -1,7 +1,9 @@
-// Locks, lengths and truncation of open files, and the standard descriptors, on Linux.
+// Locks, lengths and truncation of open files, files written whole, and the standard
+// descriptors, on Linux.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,27 @@ int64_t FileLength(FILE* file) {
 bool TruncateFile(FILE* file, int64_t length) {
   return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
 }
+
+FILE* CreateNewFile(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+bool MoveIntoPlace(const char* from, const char* to) { return rename(from, to) == 0; }
+
+std::vector<std::string> ArgumentsUtf8(int argc, char** argv) {
+  // Linux passes the bytes as typed; the suite's locales are UTF-8.
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
+bool StandardStreamOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 void OpenStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -123,6 +123,11 @@ bool IsMarkerLine(std::string_view line) {
 
 }  // namespace
 
+bool IsRecordTitle(std::string_view line) {
+  Program p;
+  return TitleOf(line, &p);
+}
+
 namespace {
 
 // Gathers the lines of one file, a record at a time, and hands each record to its

@@ -14,6 +14,9 @@ namespace report {
 // The records of one file's text, appended to *result.
 void ReadText(std::string_view text, const std::string& fileName, ReadResult* result);
 
+// True for the title line of a record of any of the four programs.
+bool IsRecordTitle(std::string_view line);
+
 // A file, or every file of a folder (not its subfolders). A named file without any record
 // is a problem; files of a folder without any record (a page, a note) are passed over.
 // Returns false when the path cannot be read at all.

@@ -67,6 +67,91 @@ expect out.html "<title>benchreport</title>"
 run 0 linux64 --json -
 expect out.txt '"schemaVersion":1'
 run 1 linux64 --csv no/such/dir/out.csv
-expect err.txt "cannot write no/such/dir/out.csv"
+expect err.txt "cannot write no/such/dir/out.csv: No such file or directory"
+
+# Outputs that would replace a results file or an input: refused before anything is
+# read, the file left byte for byte. Results files are known by their content (CR-only
+# line ends too), inputs by identity (a hard link is the same file under another name).
+tr '\n' '\r' <linux64/Whets.txt >cr-only.txt
+cp notes.txt notes-copy.txt
+ln notes.txt notes-link.txt
+refuse() {  # refuse TARGET MESSAGE ARGS...
+  local target=$1 message=$2
+  shift 2
+  cp "$target" before.bak
+  run 2 "$@"
+  expect err.txt "$message"
+  cmp -s before.bak "$target" || { echo "FAIL: benchreport $* changed $target"; failed=1; }
+}
+refuse linux64/Quindle.txt "will not write --json over linux64/Quindle.txt: it holds results records" \
+  linux64 --json linux64/Quindle.txt
+refuse linux64/Whets.txt "will not write --csv over linux64/Whets.txt: it holds results records" \
+  --csv linux64/Whets.txt linux64/CPUInfo.txt
+refuse cr-only.txt "will not write --html over cr-only.txt: it holds results records" linux64 --html cr-only.txt
+refuse notes.txt "will not write --json over notes-link.txt: it is one of the inputs" notes.txt --json notes-link.txt
+# A file without records that is no input may be replaced.
+run 1 notes.txt --json notes-copy.txt
+expect notes-copy.txt '"schema":"benchreport"'
+
+# Command lines that would mix or repeat outputs.
+run 2 linux64 --summary --json -
+expect err.txt "--summary and --json - would both write to standard output"
+run 2 linux64 --csv same.csv --json ./same.csv
+expect err.txt "--json and --csv name the same output ./same.csv"
+
+# Text of the data: UTF-8 names kept, formula-like cells quoted, control codes escaped
+# on the terminal. The folder's name is the label; a CPU brand carries an escape sequence.
+mkdir "Zürich-機"
+cp linux64/*.txt "Zürich-機/"
+sed 's/AMD EPYC Measured/AMD \x1b[2J\x9bEPYC Measured/' win64/Whets.txt >"Zürich-機/Whets.txt"
+run 0 "Zürich-機" --label "=cmd|' /C calc'!A0" linux64 --json utf8.json --csv utf8.csv --summary
+"$python" - utf8.json utf8.csv <<'PY' || failed=1
+import csv, json, sys
+runs = json.load(open(sys.argv[1], encoding="utf-8"))["runs"]
+assert runs[0]["label"] == "Zürich-機", runs[0]["label"]
+assert runs[1]["label"] == "=cmd|' /C calc'!A0", runs[1]["label"]
+brands = {r["machine"]["brand"] for r in runs[0]["records"]}
+assert "AMD \x1b[2J\ufffdEPYC" in brands, brands  # the stray byte 9B made U+FFFD
+labels = {row["label"] for row in csv.DictReader(open(sys.argv[2], encoding="utf-8", newline=""))}
+assert labels == {"Zürich-機", "'=cmd|' /C calc'!A0"}, labels
+PY
+expect out.txt "  Zürich-機: build 64, Wed Dec 23 17:16:29 2026, AMD \x1b[2J\x9bEPYC, 2445 MHz"
+if LC_ALL=C grep -q $'\x1b' out.txt err.txt; then echo "FAIL: an escape code reached the terminal"; failed=1; fi
+
+# The page holds the newest records of each series and says what it left out; the
+# JSON export holds them all.
+mkdir many
+for i in $(seq 25); do cat linux64/Whets.txt; done >many/Whets.txt
+run 0 many --html many.html --json many.json
+expect err.txt "benchreport: the page shows the newest 20 of 25 whetstone 64-bit records of many"
+expect many.html '"recordCount":25,"leftOut":[{"program":"whetstone","build":"64","shown":20,"records":25}]'
+"$python" -c 'import json,sys; n = len(json.load(open(sys.argv[1]))["runs"][0]["records"]); assert n == 25, n' many.json ||
+  failed=1
+
+# Writes that fail: exit 1 with the reason, the old file whole, no temporary file left.
+if [ ${#EMU[@]} = 0 ]; then
+  fails() {  # fails MESSAGE ARGS... (the last redirection is done by the caller)
+    local message=$1
+    shift
+    if [ "$got" != 1 ]; then echo "FAIL: $message: exited $got, expected 1"; failed=1; fi
+    expect err.txt "$message"
+  }
+  "$tool" linux64 >/dev/full 2>err.txt; got=$?
+  fails "cannot write the summary to standard output: No space left on device"
+  "$tool" linux64 >&- 2>err.txt; got=$?
+  fails "cannot write the summary to standard output: standard output is closed"
+  "$tool" linux64 --json - >&- 2>err.txt; got=$?
+  fails "cannot write standard output: standard output is closed"
+  "$tool" --help >/dev/full 2>err.txt; got=$?
+  fails "cannot write the help text to standard output: No space left on device"
+  "$tool" linux64 --csv /dev/full 2>err.txt; got=$?
+  fails "cannot write /dev/full: No space left on device"
+  printf 'old export\n' >old.json
+  (ulimit -f 8; trap '' XFSZ; exec "$tool" linux64 win64 --json old.json 2>err.txt); got=$?
+  fails "cannot write old.json: File too large"
+  [ "$(cat old.json)" = "old export" ] || { echo "FAIL: a failed write changed old.json"; failed=1; }
+fi
+leftover=$(find . -name '*.tmp')
+if [ -n "$leftover" ]; then echo "FAIL: temporary files left: $leftover"; failed=1; fi
 
 exit $failed

@@ -15,17 +15,54 @@ failed=0
 
 flags=(--headless --disable-gpu --hide-scrollbars)
 [ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
-dom=$(timeout 120 "$chromium" "${flags[@]}" --enable-logging=stderr --v=0 --virtual-time-budget=10000 \
-        --dump-dom "file://$page" 2>"$out/chromium.log")
-title=$(printf '%s' "$dom" | sed -n 's:.*<title>\(.*\)</title>.*:\1:p')
-echo "page title: $title"
-# Four programs: Whetstone 2, memory 8, bus 7, CPU 2 charts.
-if [ "$title" != "benchreport charts=19 drawn=19 errors=0" ]; then
-  echo "FAIL: not every chart drew, or a script failed"; failed=1
-fi
-if grep -E 'Uncaught|CONSOLE.*(Error|error)' "$out/chromium.log"; then
-  echo "FAIL: the page logged a script error"; failed=1
-fi
+# check_page PAGE: the page after its scripts ran in dom.html; every chart drawn (four
+# programs: Whetstone 2, memory 8, bus 7, CPU 2 charts) and no script error.
+check_page() {
+  timeout 120 "$chromium" "${flags[@]}" --enable-logging=stderr --v=0 --virtual-time-budget=10000 \
+    --dump-dom "file://$1" >"$out/dom.html" 2>"$out/chromium.log"
+  title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$out/dom.html")
+  echo "page title: $title"
+  if [ "$title" != "benchreport charts=19 drawn=19 errors=0" ]; then
+    echo "FAIL: $1: not every chart drew, or a script failed"; failed=1
+  fi
+  if grep -E 'Uncaught|CONSOLE.*(Error|error)' "$out/chromium.log"; then
+    echo "FAIL: $1: the page logged a script error"; failed=1
+  fi
+}
+check_page "$page"
+
+# Hostile text in labels, a CPU brand and a banner: the page still draws every chart, no
+# script of the data runs (each would mark the document), and the text is shown as text.
+hostile=(
+  '<!--<script>'
+  '</script><script>document.documentElement.setAttribute("data-hacked","1")</script>'
+  "<img src=x onerror=\"document.documentElement.setAttribute('data-hacked','2')\">"
+  "quotes \" ' and \\ backslash"
+  $'line\xe2\x80\xa8separator\xe2\x80\xa9paragraph'
+  '&lt;entity&gt; & ]]>'
+  'Zürich-機'
+)
+rm -rf "$out/hostile"
+mkdir -p "$out/hostile/brand"
+sed -e 's:AMD EPYC Measured:<!--<script>x</script> EPYC Measured:' \
+    -e 's:^ Compiled by \(.*\): Compiled by <script>document.documentElement.setAttribute("data-hacked","3")</script>:' \
+    "$fixtures/linux64/Whets.txt" >"$out/hostile/brand/Whets.txt"
+cp "$fixtures/linux64/CPUInfo.txt" "$fixtures/linux64/Quindle.txt" "$fixtures/linux64/Vimbrel.txt" "$out/hostile/brand/"
+args=("$out/hostile/brand")
+for label in "${hostile[@]}"; do args+=(--label "$label" "$fixtures/linux64"); done
+"$tool" "${args[@]}" --html "$out/hostile.html" --json "$out/hostile.json" 2>"$out/hostile.err" || {
+  echo "FAIL: the hostile page was not written"; cat "$out/hostile.err"; failed=1; }
+check_page "$out/hostile.html"
+if grep -q '<html[^>]*data-hacked' "$out/dom.html"; then echo "FAIL: a script from the data ran"; failed=1; fi
+for shown in '&lt;!--&lt;script&gt;' '&lt;img src=x onerror=' '&amp;lt;entity&amp;gt; &amp; ]]&gt;' 'Zürich-機' \
+             '&lt;!--&lt;script&gt;x&lt;/script&gt; EPYC'; do
+  grep -qF -- "$shown" "$out/dom.html" || { echo "FAIL: the page does not show $shown as text"; failed=1; }
+done
+"$python" - "$out/hostile.json" "${hostile[@]}" <<'PY' || failed=1
+import json, sys
+labels = [run["label"] for run in json.load(open(sys.argv[1], encoding="utf-8"))["runs"]]
+assert labels[1:] == sys.argv[2:], labels
+PY
 timeout 120 "$chromium" "${flags[@]}" --window-size=1280,2400 --screenshot="$out/report.png" \
   "file://$page" >/dev/null 2>&1 || { echo "FAIL: no screenshot"; failed=1; }
 echo "page: $page, screenshot: $out/report.png"

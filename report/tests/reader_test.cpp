@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -12,7 +13,9 @@
 
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
+#include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
+#include "report/tool/text_escape.h"
 
 namespace {
 
@@ -353,7 +356,8 @@ TEST(OutputTest, JsonHoldsTheWholeModel) {
 
 TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
   auto runs = TwoRuns();
-  runs[0].label = "</script><b>";
+  runs[0].label = "</script><!--<script>&\xE2\x80\xA8";
+  runs[0].data.records[0].machine.brand = "<img src=x onerror=alert(1)>";
   std::vector<report::ComparisonBlock> blocks;
   std::string error;
   ASSERT_TRUE(report::Compare(runs, "", &blocks, &error));
@@ -362,10 +366,66 @@ TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
   std::string page = out.str();
   EXPECT_EQ(std::string::npos, page.find("@@"));
   EXPECT_NE(std::string::npos, page.find("Chart.js v3"));  // the library's own banner, embedded
-  EXPECT_EQ(std::string::npos, page.find("</script><b>"));
-  EXPECT_NE(std::string::npos, page.find("<\\/script><b>"));
   EXPECT_EQ(std::string::npos, page.find("http://"));
   EXPECT_EQ(std::string::npos, page.find("<script src"));
+  // The data block holds no character that opens or ends markup, and reads back whole.
+  const std::string open = "<script type=\"application/json\" id=\"report-data\">";
+  size_t begin = page.find(open), end = page.find("</script>", begin);
+  ASSERT_NE(std::string::npos, begin);
+  std::string data = page.substr(begin + open.size(), end - begin - open.size());
+  EXPECT_EQ(std::string::npos, data.find_first_of("<>&"));
+  EXPECT_EQ(std::string::npos, data.find("\xE2\x80\xA8"));
+  auto j = nlohmann::json::parse(data);
+  EXPECT_EQ(runs[0].label, j["runs"][0]["label"]);
+  EXPECT_EQ(runs[0].label, j["blocks"][0]["columns"][0]["label"]);
+  EXPECT_EQ("<img src=x onerror=alert(1)>", j["runs"][0]["records"][0]["machine"]["brand"]);
+}
+
+TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
+  struct Case {
+    const char* text;
+    const char* json;
+  } cases[] = {
+      {"Z\xC3\xBCrich-\xE6\xA9\x9F", "\"Z\xC3\xBCrich-\xE6\xA9\x9F\""},  // UTF-8 stays as it is
+      {"\x1b[2J", "\"\\u001b[2J\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"</script>&", "\"\\u003c/script\\u003e\\u0026\""},
+      {"\xE2\x80\xA8\xE2\x80\xA9", "\"\\u2028\\u2029\""},
+      {"\x9b\xC3", "\"\\ufffd\\ufffd\""},       // a stray byte, a cut sequence
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate is no UTF-8
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    report::AppendJsonString(&out, c.text);
+    EXPECT_EQ(c.json, out) << c.text;
+    EXPECT_NO_THROW(nlohmann::json::parse(out)) << out;
+  }
+  std::string number;
+  report::AppendJsonNumber(&number, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ("null", number);
+}
+
+TEST(OutputTest, TerminalTextEscapesControlCodes) {
+  EXPECT_EQ("AMD \\x1b[31mEPYC\\x07", report::TerminalText("AMD \x1b[31mEPYC\x07"));
+  EXPECT_EQ("C1 \\xc2\\x9b, stray \\x9b", report::TerminalText("C1 \xC2\x9B, stray \x9B"));
+  EXPECT_EQ("Z\xC3\xBCrich \xE6\xA9\x9F", report::TerminalText("Z\xC3\xBCrich \xE6\xA9\x9F"));
+  EXPECT_EQ(9u, report::DisplayWidth("Z\xC3\xBCrich \xE6\xA9\x9F\xE6\xA9\x9F"));
+}
+
+TEST(OutputTest, CsvQuotesFormulaLikeCells) {
+  auto runs = TwoRuns();
+  runs.resize(1);
+  runs[0].label = "=1+1";
+  runs[0].data.records.resize(1);
+  runs[0].data.records[0].figures.resize(1);
+  runs[0].data.records[0].figures[0].value = -5;  // a number, not a formula
+  runs[0].data.records[0].figures[0].test = "@SUM(A1)";
+  runs[0].data.records[0].date = "-x,y";
+  std::ostringstream out;
+  report::WriteCsv(out, runs);
+  EXPECT_NE(std::string::npos,
+            out.str().find("\n'=1+1,\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,\"'-x,y\",'@SUM(A1),1,6,-5,MB/s,"))
+      << out.str();
 }
 
 }  // namespace

@@ -2,16 +2,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
+#include "report/tool/output_file.h"
 #include "report/tool/outputs.h"
+#include "report/tool/text_escape.h"
 
 namespace {
+
+using report::TerminalText;
 
 const char kHelp[] =
     "Usage: benchreport [options] INPUT...\n"
@@ -27,57 +33,52 @@ const char kHelp[] =
     "  --baseline LABEL  the run the ratios divide by (default: the first)\n"
     "  --json FILE       the whole data model as JSON (FILE - for standard output)\n"
     "  --csv FILE        one row per figure, long form (FILE - for standard output)\n"
-    "  --html FILE       one self-contained page with tables and charts\n"
-    "  --summary         print the summary as well as writing the files above\n"
+    "  --html FILE       one self-contained page with tables and charts (of each run,\n"
+    "                    program and build the newest 20 records)\n"
+    "  --summary         print the summary as well as writing the files above (not with\n"
+    "                    an export to standard output)\n"
+    "A FILE is replaced only once it is written whole; an input, or any file that holds a\n"
+    "results record, is never written over.\n"
     "  -h, --help        this text\n"
     "\n"
     "Exit status: 0 when every input was read, 1 when an input could not be read or\n"
-    "holds no results record, or an output could not be written, 2 for a wrong command line.\n";
+    "holds no results record, or an output could not be written, 2 for a wrong command line\n"
+    "or an output that would replace an input or a results file.\n";
 
 int Usage(const std::string& message) {
-  std::cerr << "benchreport: " << message << "\nTry 'benchreport --help'.\n";
+  std::cerr << "benchreport: " << TerminalText(message) << "\nTry 'benchreport --help'.\n";
   return 2;
 }
 
-// Writes through the given function to FILE, or to standard output for "-".
+// Writes through the given function to FILE, or to standard output for "-"; a file is
+// replaced only once it is written whole. what names the output in messages.
 template <typename Write>
-bool WriteTo(const std::string& path, Write write) {
-  if (path == "-") {
-    write(std::cout);
-    std::cout.flush();
-    return static_cast<bool>(std::cout);
+bool WriteTo(const std::string& path, const std::string& what, Write write) {
+  report::OutputFile out;
+  std::string error;
+  if (out.Open(path, &error)) {
+    write(out.stream());
+    if (out.Commit(&error)) return true;
   }
-  std::ofstream out(path, std::ios::binary);
-  if (!out) {
-    std::cerr << "benchreport: cannot write " << path << ": " << std::strerror(errno) << "\n";
-    return false;
-  }
-  write(out);
-  out.close();
-  if (!out) {
-    std::cerr << "benchreport: cannot write " << path << "\n";
-    return false;
-  }
-  return true;
+  std::cerr << "benchreport: cannot write " << TerminalText(what) << ": " << error << "\n";
+  return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(const std::vector<std::string>& args) {
   std::ios::sync_with_stdio(false);
+  const size_t argc = args.size();
   std::vector<report::Run> runs;
   std::string baseline, jsonFile, csvFile, htmlFile, pendingLabel;
   bool labelPending = false, summary = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (size_t i = 0; i < argc; ++i) {
+    const std::string& arg = args[i];
     auto value = [&](std::string* into) {
       if (i + 1 >= argc) return false;
-      *into = argv[++i];
+      *into = args[++i];
       return true;
     };
     if (arg == "-h" || arg == "--help") {
-      std::cout << kHelp;
-      return 0;
+      return WriteTo("-", "the help text to standard output", [](std::ostream& o) { o << kHelp; }) ? 0 : 1;
     } else if (arg == "--label") {
       if (!value(&pendingLabel)) return Usage("--label needs a name");
       labelPending = true;
@@ -103,21 +104,44 @@ int main(int argc, char** argv) {
   }
   if (runs.empty()) return Usage("no results folder or file given");
   if (labelPending) return Usage("--label " + pendingLabel + " names no input");
-  if (!jsonFile.empty() && jsonFile == csvFile && jsonFile == "-")
-    return Usage("--json - and --csv - cannot both use standard output");
+
+  // The outputs: each to a file of its own (or standard output, one at most), never over
+  // an input or a results file.
+  struct Output {
+    const char* option;
+    const std::string& path;
+  };
+  const Output outputs[] = {{"--json", jsonFile}, {"--csv", csvFile}, {"--html", htmlFile}};
+  std::vector<std::string> inputs;
+  for (const report::Run& run : runs) inputs.push_back(run.input);
+  for (size_t k = 0; k < 3; ++k) {
+    const Output& o = outputs[k];
+    if (o.path.empty()) continue;
+    if (summary && o.path == "-")
+      return Usage(std::string("--summary and ") + o.option + " - would both write to standard output");
+    for (size_t m = k + 1; m < 3; ++m)
+      if (!outputs[m].path.empty() && report::SameOutput(o.path, outputs[m].path))
+        return Usage(std::string(o.option) + " and " + outputs[m].option + " name the same output " + o.path);
+    std::string why = report::RefusedOutput(o.path, inputs);
+    if (!why.empty()) {
+      std::cerr << "benchreport: will not write " << o.option << " over " << TerminalText(o.path) << ": " << why
+                << "\n";
+      return 2;
+    }
+  }
 
   int status = 0;
   for (report::Run& run : runs) {
     bool readable = report::ReadPath(run.input, &run.data);
     for (const report::Problem& p : run.data.problems) {
-      std::cerr << p.file;
+      std::cerr << TerminalText(p.file);
       if (p.line) std::cerr << ":" << p.line;
-      std::cerr << ": " << p.message << "\n";
+      std::cerr << ": " << TerminalText(p.message) << "\n";
     }
     if (!readable) {
       status = 1;
     } else if (run.data.records.empty()) {
-      std::cerr << "benchreport: " << run.input << ": no results records\n";
+      std::cerr << "benchreport: " << TerminalText(run.input) << ": no results records\n";
       status = 1;
     }
   }
@@ -127,17 +151,40 @@ int main(int argc, char** argv) {
   if (!report::Compare(runs, baseline, &blocks, &error)) return Usage(error);
 
   bool files = !jsonFile.empty() || !csvFile.empty() || !htmlFile.empty();
-  if (!files || summary) report::WriteSummary(std::cout, blocks);
-  if (!jsonFile.empty() && !WriteTo(jsonFile, [&](std::ostream& o) { report::WriteJson(o, runs); })) status = 1;
-  if (!csvFile.empty() && !WriteTo(csvFile, [&](std::ostream& o) { report::WriteCsv(o, runs); })) status = 1;
+  if ((!files || summary) &&
+      !WriteTo("-", "the summary to standard output", [&](std::ostream& o) { report::WriteSummary(o, blocks); }))
+    status = 1;
+  auto name = [](const std::string& path) { return path == "-" ? std::string("standard output") : path; };
+  if (!jsonFile.empty() && !WriteTo(jsonFile, name(jsonFile), [&](std::ostream& o) { report::WriteJson(o, runs); }))
+    status = 1;
+  if (!csvFile.empty() && !WriteTo(csvFile, name(csvFile), [&](std::ostream& o) { report::WriteCsv(o, runs); }))
+    status = 1;
   if (!htmlFile.empty()) {
-    if (WriteTo(htmlFile, [&](std::ostream& o) { report::WriteHtml(o, runs, blocks); }))
-      std::cerr << "benchreport: report page written to " << htmlFile << "\n";
-    else
+    if (WriteTo(htmlFile, htmlFile, [&](std::ostream& o) { report::WriteHtml(o, runs, blocks); })) {
+      for (const report::PageLeftOut& l : report::PageLeftOuts(runs))
+        std::cerr << "benchreport: the page shows the newest " << l.shown << " of " << l.records << " "
+                  << report::ProgramName(l.program) << (l.build.empty() ? "" : " " + TerminalText(l.build) + "-bit")
+                  << " records of " << TerminalText(runs[l.run].label) << "\n";
+      std::cerr << "benchreport: report page written to " << TerminalText(htmlFile) << "\n";
+    } else {
       status = 1;
+    }
   }
-  std::cout.flush();
   // Everything is written: leave without taking the model apart piece by piece (the
   // system frees the memory at once, which counts on a large input).
   std::exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  report::NoteStandardStreams();
+  try {
+    return Main(plat::ArgumentsUtf8(argc, argv));
+  } catch (const std::bad_alloc&) {
+    std::fputs("benchreport: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "benchreport: %s\n", TerminalText(e.what()).c_str());
+  }
+  return 1;
 }

@@ -1,9 +1,10 @@
-// The self-contained page: the template with Chart.js and the report's data put in.
-#include <cmath>
-#include <sstream>
+// The self-contained page: the template with Chart.js and the report's data put in,
+// written out piece by piece. The page holds the newest records of each series only, so
+// that its size (and the browser's work) stays bounded whatever the input.
+#include <map>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <string_view>
+#include <algorithm>
 
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
@@ -13,57 +14,177 @@ namespace report {
 
 namespace {
 
-nlohmann::json NumberOrNull(double v) { return std::isnan(v) ? nlohmann::json(nullptr) : nlohmann::json(v); }
-
-// The runs (as the JSON export writes them) and the comparison blocks.
-std::string PageData(const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
-  std::ostringstream data;
-  data << "{\"schemaVersion\":" << kSchemaVersion << ",\"runs\":[";
-  for (size_t k = 0; k < runs.size(); ++k) {
-    if (k) data << ",";
-    AppendRunJson(data, runs[k]);
+// Per run, which of its records the page holds: the newest kPageRecords of each program
+// and build (the reader keeps them in the order they were written).
+std::vector<bool> KeptOnPage(const Run& run, std::vector<PageLeftOut>* leftOut, size_t runIndex) {
+  std::map<std::pair<Program, std::string>, size_t> total, seen;
+  for (const Record& r : run.data.records) ++total[{r.program, r.build}];
+  std::vector<bool> kept(run.data.records.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const Record& r = run.data.records[i];
+    size_t n = total[{r.program, r.build}];
+    kept[i] = seen[{r.program, r.build}]++ + kPageRecords >= n;
   }
-  nlohmann::json list = nlohmann::json::array();
-  for (const ComparisonBlock& b : blocks) {
-    nlohmann::json j{{"program", ProgramName(b.program)}, {"title", ProgramTitle(b.program)}, {"baseline", b.baseline}};
-    j["columns"] = nlohmann::json::array();
-    for (const ComparisonColumn& c : b.columns)
-      j["columns"].push_back({{"label", c.label}, {"build", c.build}, {"date", c.date}, {"machine", c.machine}});
-    j["rows"] = nlohmann::json::array();
-    for (const ComparisonRow& row : b.rows) {
-      nlohmann::json r{row.name, row.unit};
-      for (double v : row.values) r.push_back(NumberOrNull(v));
-      j["rows"].push_back(std::move(r));
-    }
-    j["geomeans"] = nlohmann::json::array();
-    for (double v : b.geomeans) j["geomeans"].push_back(NumberOrNull(v));
-    list.push_back(std::move(j));
-  }
-  data << "],\"blocks\":" << list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "}";
-  return data.str();
+  if (leftOut)
+    for (const auto& [key, n] : total)
+      if (n > kPageRecords) leftOut->push_back(PageLeftOut{runIndex, key.first, key.second, kPageRecords, n});
+  return kept;
 }
 
-void Replace(std::string* text, const std::string& mark, const std::string& with) {
-  size_t at = text->find(mark);
-  if (at != std::string::npos) text->replace(at, mark.size(), with);
+class Chunks {
+ public:
+  explicit Chunks(std::ostream& out) : out_(out) { text_.reserve(kChunk + (1 << 16)); }
+  ~Chunks() { Flush(); }
+  std::string* text() { return &text_; }
+  void operator+=(std::string_view s) { text_ += s; }
+  // Writes what has gathered once it is large.
+  void Maybe() {
+    if (text_.size() >= kChunk) Flush();
+  }
+  void Flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  static const size_t kChunk = 1 << 20;
+  std::ostream& out_;
+  std::string text_;
+};
+
+void AppendLeftOut(Chunks* c, const std::vector<PageLeftOut>& all, size_t runIndex) {
+  *c += "\"leftOut\":[";
+  bool first = true;
+  for (const PageLeftOut& l : all) {
+    if (l.run != runIndex) continue;
+    *c += first ? "{\"program\":" : ",{\"program\":";
+    first = false;
+    AppendJsonString(c->text(), ProgramName(l.program));
+    *c += ",\"build\":";
+    AppendJsonString(c->text(), l.build);
+    *c += ",\"shown\":" + std::to_string(l.shown) + ",\"records\":" + std::to_string(l.records) + "}";
+  }
+  *c += "]";
+}
+
+void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
+  std::vector<PageLeftOut> leftOut;
+  std::vector<bool> kept = KeptOnPage(run, &leftOut, runIndex);
+  *c += "{\"label\":";
+  AppendJsonString(c->text(), run.label);
+  *c += ",\"input\":";
+  AppendJsonString(c->text(), run.input);
+  *c += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"recordCount\":" +
+        std::to_string(run.data.records.size()) + ",";
+  AppendLeftOut(c, leftOut, runIndex);
+  *c += ",\"records\":[";
+  bool first = true;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i]) continue;
+    *c += first ? "\n" : ",\n";
+    first = false;
+    AppendRecordJson(c->text(), run.data.records[i]);
+    c->Maybe();
+  }
+  const size_t problems = std::min(run.data.problems.size(), kPageProblems);
+  *c += "],\"problemCount\":" + std::to_string(run.data.problems.size()) + ",\"problems\":[";
+  for (size_t i = 0; i < problems; ++i) {
+    *c += i ? ",\n" : "\n";
+    AppendProblemJson(c->text(), run.data.problems[i]);
+  }
+  *c += "]}";
+}
+
+void AppendNumbers(Chunks* c, const std::vector<double>& values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) *c += ",";
+    AppendJsonNumber(c->text(), values[i]);
+  }
+}
+
+void AppendBlock(Chunks* c, const ComparisonBlock& b) {
+  *c += "{\"program\":";
+  AppendJsonString(c->text(), ProgramName(b.program));
+  *c += ",\"title\":";
+  AppendJsonString(c->text(), ProgramTitle(b.program));
+  *c += ",\"baseline\":" + std::to_string(b.baseline) + ",\"columns\":[";
+  for (size_t i = 0; i < b.columns.size(); ++i) {
+    const ComparisonColumn& col = b.columns[i];
+    *c += i ? ",{\"label\":" : "{\"label\":";
+    AppendJsonString(c->text(), col.label);
+    *c += ",\"build\":";
+    AppendJsonString(c->text(), col.build);
+    *c += ",\"date\":";
+    AppendJsonString(c->text(), col.date);
+    *c += ",\"machine\":";
+    AppendJsonString(c->text(), col.machine);
+    *c += "}";
+  }
+  *c += "],\"rows\":[";
+  for (size_t i = 0; i < b.rows.size(); ++i) {
+    const ComparisonRow& row = b.rows[i];
+    *c += i ? ",[" : "[";
+    AppendJsonString(c->text(), row.name);
+    *c += ",";
+    AppendJsonString(c->text(), row.unit);
+    if (!row.values.empty()) *c += ",";
+    AppendNumbers(c, row.values);
+    *c += "]";
+    c->Maybe();
+  }
+  *c += "],\"geomeans\":[";
+  AppendNumbers(c, b.geomeans);
+  *c += "]}";
+}
+
+// The runs (as the JSON export writes them, but only the records the page holds) and the
+// comparison blocks. Every string is escaped so that no character of it can open or end
+// markup: the text goes into a script element as it is.
+void WritePageData(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
+  Chunks c(out);
+  c += "{\"schemaVersion\":" + std::to_string(kSchemaVersion) + ",\"pageRecords\":" + std::to_string(kPageRecords) +
+       ",\"runs\":[";
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (k) c += ",";
+    AppendPageRun(&c, runs[k], k);
+  }
+  c += "],\"blocks\":[";
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    if (k) c += ",\n";
+    AppendBlock(&c, blocks[k]);
+  }
+  c += "]}";
 }
 
 }  // namespace
 
+const size_t kPageRecords = 20;
+const size_t kPageProblems = 100;
+
+std::vector<PageLeftOut> PageLeftOuts(const std::vector<Run>& runs) {
+  std::vector<PageLeftOut> all;
+  for (size_t k = 0; k < runs.size(); ++k) KeptOnPage(runs[k], &all, k);
+  return all;
+}
+
 void WriteHtml(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
-  std::string json = PageData(runs, blocks);
-  // Inside a script element no "</" may appear; "<\/" is the same JSON text.
-  std::string safe;
-  safe.reserve(json.size());
-  for (size_t i = 0; i < json.size(); ++i) {
-    safe += json[i];
-    if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') safe += '\\';
+  // The template in pieces around its two marks, the library and the data written in
+  // their places (neither text is searched for marks).
+  std::string_view page = PageTemplate();
+  const std::string_view kChart = "@@CHART_JS@@", kData = "@@REPORT_DATA@@";
+  while (!page.empty()) {
+    size_t chart = page.find(kChart), data = page.find(kData);
+    size_t at = std::min(chart, data);
+    out.write(page.data(), static_cast<std::streamsize>(std::min(at, page.size())));
+    if (at == std::string_view::npos) break;
+    if (at == chart) {
+      out << ChartLibrary();
+      page.remove_prefix(at + kChart.size());
+    } else {
+      WritePageData(out, runs, blocks);
+      page.remove_prefix(at + kData.size());
+    }
   }
-  std::string page = PageTemplate();
-  // The data goes in first: the library's text is not searched for the data's mark.
-  Replace(&page, "@@REPORT_DATA@@", safe);
-  Replace(&page, "@@CHART_JS@@", ChartLibrary());
-  out << page;
 }
 
 }  // namespace report

@@ -6,6 +6,7 @@
 
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
+#include "report/tool/text_escape.h"
 
 namespace report {
 
@@ -14,24 +15,53 @@ const int kSchemaVersion = 1;
 void AppendJsonString(std::string* out, std::string_view s) {
   *out += '"';
   size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') continue;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const bool plain = c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+    if (plain) {
+      ++i;
+      continue;
+    }
+    size_t n = c < 0x80 ? 1 : Utf8SequenceLength(s, i);
+    // U+2028 and U+2029 (E2 80 A8, E2 80 A9) end a line in a script; every other
+    // well-formed character beyond ASCII stays as it is.
+    const bool lineEnd = n == 3 && c == 0xE2 && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9');
+    if (n > 1 && !lineEnd) {
+      i += n;
+      continue;
+    }
     out->append(s, start, i - start);
-    start = i + 1;
     if (c == '"' || c == '\\') {
       *out += '\\';
       *out += static_cast<char>(c);
     } else {
-      // Control codes escaped; bytes beyond ASCII (a results file has none, a damaged one
-      // might) become U+FFFD so that the text stays valid UTF-8.
+      // Control codes, the characters that open or end markup (so that the text can sit
+      // in a page's script element), the two line ends, and U+FFFD for a byte that
+      // starts no well-formed UTF-8 sequence, so that the text stays valid.
+      const unsigned code = n == 0 ? 0xFFFD : lineEnd ? (s[i + 2] == '\xA8' ? 0x2028 : 0x2029) : c;
       char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c < 0x20 ? c : 0xFFFD);
+      std::snprintf(esc, sizeof esc, "\\u%04x", code);
       *out += esc;
     }
+    i += n ? n : 1;
+    start = i;
   }
   out->append(s, start, s.size() - start);
   *out += '"';
+}
+
+void AppendJsonNumber(std::string* out, double v) {
+  if (!std::isfinite(v)) {
+    *out += "null";
+    return;
+  }
+  char text[32];
+  // Most figures are whole numbers: written as integers they read the same (the
+  // shortest form of a whole double is its digits) at a fraction of the cost.
+  const bool whole = std::fabs(v) < 9007199254740992.0 && v == std::trunc(v) && !(v == 0 && std::signbit(v));
+  auto r = whole ? std::to_chars(text, text + sizeof text, static_cast<int64_t>(v))
+                 : std::to_chars(text, text + sizeof text, v);
+  out->append(text, r.ptr);
 }
 
 namespace {
@@ -63,15 +93,7 @@ class Fields {
     Key(key)->append(text, r.ptr);
   }
   template <size_t N>
-  void Number(const char (&key)[N], double v) {
-    char text[32];
-    // Most figures are whole numbers: written as integers they read the same (the
-    // shortest form of a whole double is its digits) at a fraction of the cost.
-    const bool whole = std::fabs(v) < 9007199254740992.0 && v == std::trunc(v) && !(v == 0 && std::signbit(v));
-    auto r = whole ? std::to_chars(text, text + sizeof text, static_cast<int64_t>(v))
-                   : std::to_chars(text, text + sizeof text, v);
-    Key(key)->append(text, r.ptr);
-  }
+  void Number(const char (&key)[N], double v) { AppendJsonNumber(Key(key), v); }
   template <size_t N>
   void Bool(const char (&key)[N], bool v) { *Key(key) += v ? "true" : "false"; }
   template <size_t N>
@@ -201,10 +223,15 @@ void WriteJson(std::ostream& out, const std::vector<Run>& runs) {
 
 namespace {
 
+// A text cell, in UTF-8. One that begins like a formula (=, +, - or @) gets a leading '
+// so that a spreadsheet shows it as text rather than running it.
 std::string CsvField(std::string_view s) {
-  if (s.find_first_of(",\"\n\r") == std::string::npos) return std::string(s);
+  std::string text;
+  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@')) text = "'";
+  text += ValidUtf8(s);
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
   std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
   return q + "\"";
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "report/tool/outputs.h"
+#include "report/tool/text_escape.h"
 
 namespace report {
 
@@ -24,16 +25,18 @@ std::string RatioText(double r) {
   return text;
 }
 
+// Pads to a width in characters (the texts are UTF-8).
 std::string Pad(const std::string& s, size_t width, bool right) {
-  if (s.size() >= width) return s;
-  return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+  size_t n = DisplayWidth(s);
+  if (n >= width) return s;
+  return right ? std::string(width - n, ' ') + s : s + std::string(width - n, ' ');
 }
 
 std::string Heading(const ComparisonBlock& block, size_t c) {
   const ComparisonColumn& col = block.columns[c];
   int sameLabel = 0;
   for (const auto& other : block.columns) sameLabel += other.label == col.label;
-  return sameLabel > 1 && !col.build.empty() ? col.label + "/" + col.build : col.label;
+  return TerminalText(sameLabel > 1 && !col.build.empty() ? col.label + "/" + col.build : col.label);
 }
 
 }  // namespace
@@ -44,27 +47,34 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
     for (size_t c = 0; c < block.columns.size(); ++c) {
       const ComparisonColumn& col = block.columns[c];
       out << "  " << Heading(block, c) << ": ";
-      if (!col.build.empty()) out << "build " << col.build << ", ";
-      out << (col.date.empty() ? "no date" : col.date);
-      if (!col.machine.empty()) out << ", " << col.machine;
+      // Texts of the data are shown with their control codes escaped: a CPU brand or a
+      // folder name can hold anything, and none of it may act on the terminal.
+      if (!col.build.empty()) out << "build " << TerminalText(col.build) << ", ";
+      out << (col.date.empty() ? "no date" : TerminalText(col.date));
+      if (!col.machine.empty()) out << ", " << TerminalText(col.machine);
       if (col.records > 1) out << " (latest of " << col.records << " records)";
-      if (!col.record->complete) out << " [incomplete: " << col.record->endNote << "]";
+      if (!col.record->complete) out << " [incomplete: " << TerminalText(col.record->endNote) << "]";
       if (col.record->program == Program::Whetstone && !col.record->numericCheck.empty())
-        out << ", numeric results " << col.record->numericCheck;
+        out << ", numeric results " << TerminalText(col.record->numericCheck);
       if (c == block.baseline && block.columns.size() > 1) out << " (baseline)";
       out << "\n";
     }
+    std::vector<std::string> names, units;
+    for (const auto& row : block.rows) {
+      names.push_back(TerminalText(row.name));
+      units.push_back(TerminalText(row.unit));
+    }
     size_t nameWidth = std::string("Geometric mean").size();
     size_t unitWidth = 4;
-    for (const auto& row : block.rows) {
-      nameWidth = std::max(nameWidth, row.name.size());
-      unitWidth = std::max(unitWidth, row.unit.size());
+    for (size_t r = 0; r < names.size(); ++r) {
+      nameWidth = std::max(nameWidth, DisplayWidth(names[r]));
+      unitWidth = std::max(unitWidth, DisplayWidth(units[r]));
     }
     std::vector<size_t> widths;
     for (size_t c = 0; c < block.columns.size(); ++c) {
       size_t w = 9;
       for (const auto& row : block.rows) w = std::max(w, ValueText(row.values[c]).size());
-      w = std::max(w, Heading(block, c).size());
+      w = std::max(w, DisplayWidth(Heading(block, c)));
       widths.push_back(w);
     }
     const bool ratios = block.columns.size() > 1;
@@ -88,10 +98,10 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
         ratioCells->push_back(c == block.baseline ? "" : RatioText(Ratio(values[c], values[block.baseline])));
       }
     };
-    for (const auto& row : block.rows) {
+    for (size_t r = 0; r < block.rows.size(); ++r) {
       std::vector<std::string> cells, ratioCells;
-      rowCells(row.values, &cells, &ratioCells);
-      line(row.name, row.unit, cells, ratioCells);
+      rowCells(block.rows[r].values, &cells, &ratioCells);
+      line(names[r], units[r], cells, ratioCells);
     }
     std::vector<std::string> cells, ratioCells;
     rowCells(block.geomeans, &cells, &ratioCells);
