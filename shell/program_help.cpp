@@ -1,12 +1,13 @@
 #include "shell/program_help.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "measure/build_info.h"
 #include "measure/command_help.h"
+#include "measure/program_identity.h"
 #include "platform/console.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
@@ -16,7 +17,6 @@ namespace shell {
 namespace {
 
 struct ProgramWords {
-  const char* name;         // executable name without the word size
   const char* letters;      // the option letters, as the warning lists them
   const char* valueLetters; // options whose value is the next token
 };
@@ -24,21 +24,13 @@ struct ProgramWords {
 ProgramWords WordsOf(ProgramKind kind) {
   switch (kind) {
     case ProgramKind::Memory:
-      return {"kestrum", "a, d", ""};
+      return {"a, d", ""};
     case ProgramKind::Bus:
-      return {"quindle", "a, d, l, m, p", "LMP"};
+      return {"a, d, l, m, p", "LMP"};
     case ProgramKind::Cpu:
     default:
-      return {"dunmo", "a, l", "L"};
+      return {"a, l", "L"};
   }
-}
-
-std::string ExecutableName(ProgramKind kind) {
-  std::string name = WordsOf(kind).name + std::to_string(BuildBits());
-#if defined(_WIN32)
-  name += ".exe";
-#endif
-  return name;
 }
 
 const char* const kCommonTail =
@@ -62,7 +54,7 @@ void Show(const std::string& text, const char* caption) {
 }  // namespace
 
 std::string HelpText(ProgramKind kind) {
-  const std::string name = ExecutableName(kind);
+  const std::string name = ProgramFileName();
   std::string text;
   switch (kind) {
     case ProgramKind::Memory:
@@ -113,8 +105,12 @@ bool AnswerInformationRequest(const ProgramDefinition& program, const char* comm
     return true;
   }
   if (request == InfoRequest::Version) {
-    std::string text = ExecutableName(program.kind);
-    text += program.versionText ? " " + program.versionText() : std::string("\n");
+    // The program's own version text (the first line of its answer) keeps its words;
+    // the program's name and the suite's version go round it.
+    const std::string own = program.versionText ? program.versionText() : std::string("\n");
+    const size_t lineEnd = std::min(own.find('\n'), own.size());
+    std::string text = VersionLine(own.substr(0, lineEnd)) + "\n";
+    if (lineEnd + 1 < own.size()) text += own.substr(lineEnd + 1);
     Show(text, "Version");
     *status = 0;
     return true;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "measure/build_info.h"
 #include "measure/command_help.h"
+#include "measure/program_identity.h"
 #include "measure/progress.h"
 #include "platform/platform.h"
 #include "platform/interrupt.h"
@@ -15,16 +15,8 @@
 
 namespace {
 
-std::string ProgramName() {
-  std::string name = "sorvet" + std::to_string(BuildBits());
-#if defined(_WIN32)
-  name += ".exe";
-#endif
-  return name;
-}
-
 void PrintHelp() {
-  const std::string name = ProgramName();
+  const std::string name = ProgramFileName();
   std::printf(
       "Usage: %s\n"
       "Measures floating-point speed (MWIPS) with the single-precision Whetstone\n"
@@ -55,7 +47,8 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     case InfoRequest::Version:
-      std::printf("%s: %s Whetstone Benchmark\n %s\n", ProgramName().c_str(), kProgramTitle, BuildBanner());
+      std::printf("%s\n %s\n", VersionLine(std::string(kProgramTitle) + " Whetstone Benchmark").c_str(),
+                  BuildBanner());
       return 0;
     case InfoRequest::None:
       break;

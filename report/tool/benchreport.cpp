@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/program_identity.h"
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
 #include "report/tool/outputs.h"
@@ -29,7 +30,7 @@ const char kHelp[] =
     "  --csv FILE        one row per figure, long form (FILE - for standard output)\n"
     "  --html FILE       one self-contained page with tables and charts\n"
     "  --summary         print the summary as well as writing the files above\n"
-    "  -h, --help        this text\n"
+    "  -h, --help        this text;  --version  the suite version it belongs to\n"
     "\n"
     "Exit status: 0 when every input was read, 1 when an input could not be read or\n"
     "holds no results record, or an output could not be written, 2 for a wrong command line.\n";
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
     };
     if (arg == "-h" || arg == "--help") {
       std::cout << kHelp;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << VersionLine("") << "\n";
       return 0;
     } else if (arg == "--label") {
       if (!value(&pendingLabel)) return Usage("--label needs a name");
