@@ -20,7 +20,8 @@ void PrintHelp() {
   std::printf(
       "Usage: %s\n"
       "Measures floating-point speed (MWIPS) with the single-precision Whetstone\n"
-      "loops on two threads: a calibration, then a run of about 10 seconds.\n"
+      "loops on two threads: a calibration, then the measured run; about 10 seconds\n"
+      "in all (the calibration doubles the passes until a pass lasts long enough).\n"
       "It takes no options.\n"
       "  --help, -h, /?  show this text;  --version  show the version and build\n"
       "Example: %s\n"
