@@ -49,6 +49,12 @@ if(SUITE_BITS EQUAL 64)
 else()
   set(SUITE_BUS_PROGRAMS "quindle32${SUITE_EXE}")
 endif()
+# dunmo64 has no x87 kernels; dunmo32 uses them only on a processor without SSE.
+if(SUITE_BITS EQUAL 64)
+  set(SUITE_CPU_RATES "integer MIPS and SSE MFLOPS")
+else()
+  set(SUITE_CPU_RATES "integer MIPS and SSE MFLOPS\n    (x87 MFLOPS on a processor without SSE)")
+endif()
 set(SUITE_QUICKSTART ${CMAKE_BINARY_DIR}/doc/QUICKSTART.txt)
 # The text is filled in first and then written with the platform's line ends, so that
 # the lines of the notes get them too (configure_file would leave their newlines as

@@ -78,6 +78,17 @@ void CpuAfterOptions() {
 void CpuFirstPanel() { RebuildTestPanel(); }
 
 void CpuBeforeLoop() {
+  // Under option a the report can only go to the log named on the command line: a log
+  // that cannot be opened ends the program before the run measures for seconds in
+  // vain, as the other programs end when their results file cannot be opened.
+  if (shell::AutoRunOption) {
+    if (const char* failure = CheckCpuLogOpens()) {
+      shell::ShowWarning(failure, LogFileName, true);
+      shell::ExitStatus = 1;
+      shell::QuitFlag = 1;
+      return;
+    }
+  }
   if (RunAllCpuTests()) {
     RebuildTestPanel();
   } else {

@@ -65,6 +65,13 @@ std::string CpuLogText() {
   return out;
 }
 
+const char* CheckCpuLogOpens() {
+  ResultsWriter log;
+  if (!OpenResultsFile(&log, LogFileName)) return "Cannot open log file";
+  CloseResultsFile(&log);
+  return nullptr;
+}
+
 const char* AppendCpuLog() {
   // Locked while the report goes in, so that two saves into one log never interleave.
   ResultsWriter log;

@@ -17,6 +17,9 @@ const char* AssemblerBanner();  // the assembler that produced the kernels, and 
 
 // One report as the log receives it.
 std::string CpuLogText();
+// Opens LogFileName for appending and closes it again, writing nothing. Null when it
+// opened, else "Cannot open log file" (the reason is on standard error).
+const char* CheckCpuLogOpens();
 // Appends the report to LogFileName and sets ResultsSaved. Null on success, else what
 // failed ("Cannot open log file", "Cannot write log file"; the first also when an
 // interrupt ended the wait for another save); nothing is shown here.

@@ -64,6 +64,13 @@ const char* FileNameValue(const std::vector<std::string>& tokens, size_t index) 
   return tokens[index + 1].c_str();
 }
 
+const char* TypedValue(const std::vector<std::string>& tokens, size_t index) {
+  if (index + 1 >= tokens.size()) return nullptr;
+  if (typedTokens.size() == tokens.size() && Upper(typedTokens[index + 1]) == tokens[index + 1])
+    return typedTokens[index + 1].c_str();
+  return tokens[index + 1].c_str();
+}
+
 void ApplyOptions(const std::vector<std::string>& tokens,
                   void (*option)(const std::vector<std::string>& tokens, size_t index)) {
   AutoRunOption = 0;

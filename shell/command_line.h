@@ -36,6 +36,10 @@ void KeepTypedTokens(const std::vector<std::string>& typed);
 // it was typed, on Windows (whose names ignore case) as OptionValue gives it.
 const char* FileNameValue(const std::vector<std::string>& tokens, size_t index);
 
+// The value of the option in tokens[index] as it was typed, for messages that name it
+// (on both platforms); null when there is none.
+const char* TypedValue(const std::vector<std::string>& tokens, size_t index);
+
 // Clears AutoRunOption, then visits every token in order: one starting with 'A' sets
 // AutoRunOption, and every token (value tokens and A tokens included) is handed to
 // option(tokens, index) when option is given.

@@ -1,12 +1,13 @@
 #include "shell/program_help.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "measure/build_info.h"
 #include "measure/command_help.h"
+#include "measure/program_identity.h"
 #include "platform/console.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
@@ -16,7 +17,6 @@ namespace shell {
 namespace {
 
 struct ProgramWords {
-  const char* name;         // executable name without the word size
   const char* letters;      // the option letters, as the warning lists them
   const char* valueLetters; // options whose value is the next token
 };
@@ -24,21 +24,13 @@ struct ProgramWords {
 ProgramWords WordsOf(ProgramKind kind) {
   switch (kind) {
     case ProgramKind::Memory:
-      return {"kestrum", "a, d", ""};
+      return {"a, d", ""};
     case ProgramKind::Bus:
-      return {"quindle", "a, d, l, m, p", "LMP"};
+      return {"a, d, l, m, p", "LMP"};
     case ProgramKind::Cpu:
     default:
-      return {"dunmo", "a, l", "L"};
+      return {"a, l", "L"};
   }
-}
-
-std::string ExecutableName(ProgramKind kind) {
-  std::string name = WordsOf(kind).name + std::to_string(BuildBits());
-#if defined(_WIN32)
-  name += ".exe";
-#endif
-  return name;
 }
 
 const char* const kCommonTail =
@@ -47,7 +39,8 @@ const char* const kCommonTail =
     "program opens its window (on Linux: the terminal UI on a terminal, otherwise\n"
     "plain mode, which reads command numbers from standard input: 11 runs the tests,\n"
     "9 exits) and shows progress on standard error in plain mode.\n"
-    "Exit status: 0 success, 1 failure, 130 interrupted (Ctrl-C).\n";
+    "Exit status: 0 success, 1 failure, 2 nothing measured (plain mode given neither\n"
+    "a nor commands), 130 interrupted (Ctrl-C).\n";
 
 void Show(const std::string& text, const char* caption) {
   // A box needs a display (Windows installs its own before this runs).
@@ -62,13 +55,15 @@ void Show(const std::string& text, const char* caption) {
 }  // namespace
 
 std::string HelpText(ProgramKind kind) {
-  const std::string name = ExecutableName(kind);
+  const std::string name = ProgramFileName();
   std::string text;
   switch (kind) {
     case ProgramKind::Memory:
       text = "Usage: " + name + " [a] [d]\n"
              "Measures serial and random reading and writing speeds of caches and RAM,\n"
-             "on one and two threads, over data sizes from 6 KB to 96 MB.\n"
+             "on one and two threads, over data sizes from 6 KB to 96 MB. A run takes\n"
+             "about 1.5 to 4.5 minutes: the two-thread read/write tests have both threads\n"
+             "write one array, and how much that slows them changes from run to run.\n"
              "  a        run the tests once, append the results and exit\n"
              "  d        add the runtime tables to the results file\n"
              "Example: " + name + " a d\n"
@@ -78,23 +73,25 @@ std::string HelpText(ProgramKind kind) {
     case ProgramKind::Bus:
       text = "Usage: " + name + " [a] [d] [l FILE] [m MS] [p COUNT]\n"
              "Measures the speed of reading data from caches and RAM at address\n"
-             "increments from 32 words to 1, on one and two threads.\n"
+             "increments from 32 words to 1, on one and two threads. A run takes about\n"
+             "a minute with the defaults; m and p set its length (a m 5 p 1: seconds).\n"
              "  a        run the tests once, append the results and exit\n"
              "  d        add diagnostic tables to the results file\n"
              "  l FILE   results file (default Quindle.txt)\n"
              "  m MS     calibration target in milliseconds (default 50)\n"
              "  p COUNT  timed runs per measurement (default 10)\n"
-             "Example: " + name + " a l results/run1.txt\n"
+             "Example: " + name + " a l run1.txt\n"
              "Results are appended to Quindle.txt in the current directory, or to FILE.\n" +
              kCommonTail;
       break;
     case ProgramKind::Cpu:
       text = "Usage: " + name + " [a] [l FILE]\n"
              "Identifies the processor and measures register-add speeds (MFLOPS and\n"
-             "MIPS) on one, two and four threads; the run takes about 12 seconds.\n"
+             "MIPS) on one, two and four threads; a run takes about 12 seconds (twelve\n"
+             "passes of a second each).\n"
              "  a        run once, append the results and exit\n"
              "  l FILE   results file (default CPUInfo.txt)\n"
-             "Example: " + name + " a l results/cpu.txt\n"
+             "Example: " + name + " a l cpu-run1.txt\n"
              "Results are appended to CPUInfo.txt in the current directory (or FILE)\n"
              "by a, or by Save Results (command 12).\n" +
              kCommonTail;
@@ -113,8 +110,12 @@ bool AnswerInformationRequest(const ProgramDefinition& program, const char* comm
     return true;
   }
   if (request == InfoRequest::Version) {
-    std::string text = ExecutableName(program.kind);
-    text += program.versionText ? " " + program.versionText() : std::string("\n");
+    // The program's own version text (the first line of its answer) keeps its words;
+    // the program's name and the suite's version go round it.
+    const std::string own = program.versionText ? program.versionText() : std::string("\n");
+    const size_t lineEnd = std::min(own.find('\n'), own.size());
+    std::string text = VersionLine(own.substr(0, lineEnd)) + "\n";
+    if (lineEnd + 1 < own.size()) text += own.substr(lineEnd + 1);
     Show(text, "Version");
     *status = 0;
     return true;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "measure/build_info.h"
 #include "measure/command_help.h"
+#include "measure/program_identity.h"
 #include "measure/progress.h"
 #include "platform/platform.h"
 #include "platform/interrupt.h"
@@ -15,20 +15,13 @@
 
 namespace {
 
-std::string ProgramName() {
-  std::string name = "sorvet" + std::to_string(BuildBits());
-#if defined(_WIN32)
-  name += ".exe";
-#endif
-  return name;
-}
-
 void PrintHelp() {
-  const std::string name = ProgramName();
+  const std::string name = ProgramFileName();
   std::printf(
       "Usage: %s\n"
       "Measures floating-point speed (MWIPS) with the single-precision Whetstone\n"
-      "loops on two threads: a calibration, then a run of about 10 seconds.\n"
+      "loops on two threads: a calibration, then the measured run; about 10 seconds\n"
+      "in all (the calibration doubles the passes until a pass lasts long enough).\n"
       "It takes no options.\n"
       "  --help, -h, /?  show this text;  --version  show the version and build\n"
       "Example: %s\n"
@@ -52,7 +45,7 @@ void WarnIfUnderWine() {
   std::fprintf(stderr,
                "%s: running under Wine: the Whetstone figures are not comparable with a "
                "Windows PC\n",
-               ProgramName().c_str());
+               ProgramFileName());
   std::fflush(stderr);
 }
 
@@ -67,7 +60,8 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     case InfoRequest::Version:
-      std::printf("%s: %s Whetstone Benchmark\n %s\n", ProgramName().c_str(), kProgramTitle, BuildBanner());
+      std::printf("%s\n %s\n", VersionLine(std::string(kProgramTitle) + " Whetstone Benchmark").c_str(),
+                  BuildBanner());
       return 0;
     case InfoRequest::None:
       break;

@@ -44,6 +44,33 @@ TEST_F(ProgramTest, OptionsSetTheRunSettings) {
   }
 }
 
+// A value of m or p that is not a whole number, or is missing, is named on standard
+// error with the value the run uses; values that are numbers, and tokens that are the
+// value of the option before them (a file name starting with M), say nothing.
+TEST_F(ProgramTest, ValuesThatAreNotNumbersAreNamedWithTheValueUsed) {
+  struct Case {
+    std::vector<std::string> tokens;
+    const char* warnings;
+  };
+  const Case cases[] = {
+      {{"M", "5", "P", "2"}, ""},
+      {{"M", "ABC"}, "value 'ABC' of m is not a number: using 50\n"},
+      {{"P", "1X"}, "value '1X' of p is not a number: using 1\n"},
+      {{"M", "250MS", "P", "-"}, "value '250MS' of m is not a number: using 250\n"
+                                 "value '-' of p is not a number: using 10\n"},
+      {{"A", "P"}, "option p has no value: using 10\n"},
+      {{"L", "MYLOG.TXT"}, ""},
+      {{"L", "X.TXT", "M"}, "option m has no value: using 50\n"},
+      {{"L", "PX", "M"}, ""},  // PX is the file name: its own value M is not looked at
+  };
+  for (const Case& c : cases) {
+    ResetBusSettings();
+    testing::internal::CaptureStderr();
+    Apply(c.tokens);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings) << c.tokens[0] << " " << c.tokens.size();
+  }
+}
+
 TEST_F(ProgramTest, ProgramDefinitionForTheShell) {
   const shell::ProgramDefinition& p = BusProgram();
   EXPECT_EQ(p.kind, shell::ProgramKind::Bus);

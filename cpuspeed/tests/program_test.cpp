@@ -227,13 +227,17 @@ TEST_F(RunTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
   EXPECT_EQ(ResultsSaved, 1);
 }
 
-TEST_F(RunTest, AutoRunThatCannotWriteItsLogFails) {
+TEST_F(RunTest, AutoRunThatCannotOpenItsLogFailsBeforeMeasuring) {
   shell::AutoRunOption = 1;
   std::snprintf(LogFileName, sizeof LogFileName, "%s", Path("missing/log.txt").c_str());
+  testing::internal::CaptureStderr();
   CpuBeforeLoop();
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(shell::QuitFlag, 1);
   EXPECT_EQ(shell::ExitStatus, 1);
   EXPECT_TRUE(display.messages.empty());
+  EXPECT_TRUE(run().states.empty()) << "nothing is measured";
+  EXPECT_NE(said.find(std::string(LogFileName) + ": Cannot open log file\n"), std::string::npos) << said;
 }
 
 TEST_F(RunTest, InteractiveStartRunsOnceAndWaits) {

@@ -69,6 +69,27 @@ if [ -f "$text" ]; then
   for d in $deliverables; do grep -q "\<$d\>" "$text" || fault "$quickstart does not name $d"; done
 fi
 
+# The Linux quick-start names the lowest glibc and libstdc++ the programs run with: the
+# newest symbol versions the programs ask for must not lie beyond them.
+if [ "$os" = posix ] && [ -f "$text" ]; then
+  newest() {  # symbol-version prefix: the highest version the programs need
+    for file in "$work/unpacked/$bin"/*; do "${ARCHIVE_OBJDUMP:-objdump}" -T "$file"; done |
+      grep -oE "\($1_[0-9.]+\)" | tr -d '()' | sed "s/^$1_//" | sort -V | tail -1
+  }
+  needs_glibc=$(newest GLIBC) needs_cxx=$(newest GLIBCXX)
+  says_glibc=$(grep -oE 'glibc [0-9]+\.[0-9]+' "$text" | head -1 | cut -d' ' -f2)
+  says_cxx=$(grep -oE 'GLIBCXX_[0-9.]*[0-9]' "$text" | head -1 | sed 's/^GLIBCXX_//')
+  for pair in "glibc:$needs_glibc:$says_glibc" "GLIBCXX:$needs_cxx:$says_cxx"; do
+    IFS=: read -r what needs says <<<"$pair"
+    if [ -z "$says" ]; then
+      fault "$quickstart does not say which $what the programs need ($needs)"
+    elif [ "$(printf '%s\n%s\n' "$needs" "$says" | sort -V | tail -1)" != "$says" ]; then
+      fault "the programs need $what $needs, $quickstart says $says"
+    fi
+  done
+  echo "needs glibc $needs_glibc, GLIBCXX $needs_cxx (quick-start: $says_glibc, $says_cxx)"
+fi
+
 # The program started in the unpacked folder writes its results there, and nothing else.
 cd "$work/unpacked/$bin" || exit 1
 before=$(ls -1)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/program_identity.h"
 #include "platform/platform.h"
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
@@ -37,9 +38,9 @@ const char kHelp[] =
     "                    program and build the newest 20 records)\n"
     "  --summary         print the summary as well as writing the files above (not with\n"
     "                    an export to standard output)\n"
+    "  -h, --help        this text;  --version  the suite version it belongs to\n"
     "A FILE is replaced only once it is written whole; an input, or any file that holds a\n"
     "results record, is never written over.\n"
-    "  -h, --help        this text\n"
     "\n"
     "Exit status: 0 when every input was read, 1 when an input could not be read or\n"
     "holds no results record, or an output could not be written, 2 for a wrong command line\n"
@@ -79,6 +80,10 @@ int Main(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       return WriteTo("-", "the help text to standard output", [](std::ostream& o) { o << kHelp; }) ? 0 : 1;
+    } else if (arg == "--version") {
+      return WriteTo("-", "the version to standard output", [](std::ostream& o) { o << VersionLine("") << "\n"; })
+                 ? 0
+                 : 1;
     } else if (arg == "--label") {
       if (!value(&pendingLabel)) return Usage("--label needs a name");
       labelPending = true;

@@ -55,6 +55,7 @@ PlainDisplay::~PlainDisplay() {
 // On a terminal the progress line is rewritten in place (blanks cover what is left of
 // a longer line before it); elsewhere every line stands on its own.
 void PlainDisplay::ShowProgress(const std::string& line) {
+  measured_ = true;
   if (rewrite_) {
     int cover = progressWidth_ > static_cast<int>(line.size()) ? progressWidth_ - static_cast<int>(line.size()) : 0;
     std::fprintf(err_, "\r%s%*s", line.c_str(), cover, "");
@@ -201,7 +202,9 @@ void PlainDisplay::CutLongLine(std::string& line) {
 // the menus and buttons would send it: for example "11" runs the tests, "12" saves (in
 // the CPU speed test), "1" shows the About box, "9" exits. Blank lines are skipped.
 // End of input acts as the Exit command (9); an interrupt (Ctrl-C) while waiting for a
-// line acts as closing the main window.
+// line acts as closing the main window. Input that ends before any command, when the
+// program has measured nothing either (no option a), asked for no run: that is said,
+// and the exit status is 2, so that a script is not told that all went well.
 int PlainDisplay::RunMessageLoop() {
   int last = 0;
   while (!QuitFlag) {
@@ -213,6 +216,10 @@ int PlainDisplay::RunMessageLoop() {
       if (interrupted) {
         MainWindowDestroyed();
         break;
+      }
+      if (!commandGiven_ && !measured_) {
+        ShowMessage("nothing was measured: give option a, or commands on standard input");
+        if (ExitStatus == 0) ExitStatus = 2;
       }
       last = kCommandExit;
       DispatchCommand(kCommandExit);
@@ -234,6 +241,7 @@ int PlainDisplay::RunMessageLoop() {
       continue;
     }
     last = std::atoi(word.c_str());
+    commandGiven_ = true;
     DispatchCommand(last);
   }
   return last;

@@ -75,6 +75,8 @@ class PlainDisplay : public Display {
   bool endOfInput_ = false;
   bool rewrite_ = false;   // err is a terminal
   int progressWidth_ = 0;  // length of the progress line on the terminal's last row, 0: none
+  bool measured_ = false;      // a measurement has been shown
+  bool commandGiven_ = false;  // a command number came from the input
 };
 
 }  // namespace posix

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The four programs driven from a script: a table of command lines with the exit status
-# and the first line each must give (help, version, an ignored switch, a file name in
-# mixed case, a results file that cannot be opened), then an interrupt during a run of
-# each program: status 130 promptly, the results file kept as far as it was written.
+# The programs driven from a script: a table of command lines with the exit status and
+# the first line each must give (help, version, an ignored switch, a value that is not a
+# number, a results file that cannot be opened, input that asks for nothing), none of
+# which measures anything; then a file name in mixed case, and an interrupt during a run
+# of each program: status 130 promptly, the results file kept as far as it was written.
 # Usage: command_lines.sh <posix|win32> <kestrum> <quindle> <dunmo> <sorvet> <bits> <root>
+#                         <quindle64i or ""> <benchreport>
 set -u
-os=$1 kestrum=$2 quindle=$3 dunmo=$4 sorvet=$5 bits=$6 root=$7
+os=$1 kestrum=$2 quindle=$3 dunmo=$4 sorvet=$5 bits=$6 root=$7 quindle64i=${8:-} benchreport=$9
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work"
@@ -24,25 +26,49 @@ run() {  # program arguments...; stdin from /dev/null, output in out.txt and err
   fi
 }
 
-# program | arguments | status | stream | first line (tr -d '\r' applied)
-while IFS='|' read -r name args want stream first; do
+# The suite's version, as the build gives it to the programs.
+suite=$(sed -n 's/^project(BenchmarkSuite VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$suite" ] || fail "no project version in CMakeLists.txt"
+# A missing folder as the programs' file names see it (Windows upper-cases them).
+missing=/NoSuchDir/x.txt
+[ "$os" = win32 ] && missing=/NOSUCHDIR/X.TXT
+
+# systems | program | arguments | status | stream | first line (tr -d '\r' applied).
+# None of these measures: each ends within a few seconds. "posix" rows need plain mode
+# (on Windows a program without option a opens its window and waits).
+while IFS='|' read -r systems name args want stream first; do
   [ -z "$name" ] && continue
+  [ "$systems" = all ] || [ "$systems" = "$os" ] || continue
   program=${!name}
+  [ -n "$program" ] || continue  # quindle64i exists in the 64-bit builds only
+  started=$SECONDS
   # shellcheck disable=SC2086
   run "$program" $args
   status=$?
   line=$(tr -d '\r' <"$stream.txt" | head -1)
   [ "$status" = "$want" ] || fail "$name $args: status $status, expected $want"
   [ "$line" = "$first" ] || fail "$name $args: first line of $stream '$line', expected '$first'"
+  [ $((SECONDS - started)) -le 8 ] || fail "$name $args: took $((SECONDS - started)) s, measuring nothing"
 done <<TABLE
-kestrum|--help|0|out|Usage: kestrum$bits$exe [a] [d]
-quindle|-h|0|out|Usage: quindle$bits$exe [a] [d] [l FILE] [m MS] [p COUNT]
-dunmo|/?|0|out|Usage: dunmo$bits$exe [a] [l FILE]
-sorvet|--HELP|0|out|Usage: sorvet$bits$exe
-kestrum|--version|0|out|kestrum$bits$exe $bits bit Version 1.1
-dunmo|--version|0|out|dunmo$bits$exe $bits bit Version 1.0
-sorvet|--version|0|out|sorvet$bits$exe: Single Precision MP SSE Whetstone Benchmark
-quindle|a --auto m 1 p 1 l /NoSuchDir/x.txt|1|err|ignoring '--auto': options are the letters a, d, l, m, p
+all|kestrum|--help|0|out|Usage: kestrum$bits$exe [a] [d]
+all|quindle|-h|0|out|Usage: quindle$bits$exe [a] [d] [l FILE] [m MS] [p COUNT]
+all|quindle64i|--help|0|out|Usage: quindle64i$exe [a] [d] [l FILE] [m MS] [p COUNT]
+all|dunmo|/?|0|out|Usage: dunmo$bits$exe [a] [l FILE]
+all|sorvet|--HELP|0|out|Usage: sorvet$bits$exe
+all|kestrum|--version|0|out|kestrum$bits$exe $bits bit Version 1.1 (suite $suite)
+all|quindle|--version|0|out|quindle$bits$exe $bits bit Version 1.2 (suite $suite)
+all|quindle64i|--version|0|out|quindle64i$exe 64 bit/int32 Ver 1.2 (suite $suite)
+all|dunmo|--version|0|out|dunmo$bits$exe $bits bit Version 1.0 (suite $suite)
+all|sorvet|--version|0|out|sorvet$bits$exe Single Precision MP SSE Whetstone Benchmark (suite $suite)
+all|benchreport|--version|0|out|benchreport$exe (suite $suite)
+all|quindle|a --auto m 1 p 1 l $missing|1|err|ignoring '--auto': options are the letters a, d, l, m, p
+all|quindle|a m abc p 1x l $missing|1|err|value 'abc' of m is not a number: using 50
+all|quindle|a m 5 p 1x l $missing|1|err|value '1x' of p is not a number: using 1
+all|quindle|a m 5 p l $missing|1|err|value 'l' of p is not a number: using 10
+all|dunmo|a l $missing|1|err|Cannot open results file $missing: No such file or directory
+posix|quindle|--auto m 5 p 1|2|err|ignoring '--auto': options are the letters a, d, l, m, p
+posix|quindle|m 5 p 1|2|err|nothing was measured: give option a, or commands on standard input
+posix|kestrum|d|2|err|nothing was measured: give option a, or commands on standard input
 TABLE
 
 # Help and version run nothing: no results file appears.

@@ -3,7 +3,8 @@
 // and Exit) and a panel of tabbed lines. Everything it receives is appended to
 // "tui_fake_events.txt" in the current directory, one line each.
 //   Options: R (run once before the loop), S (slow runs: 300 ms per step), H (the
-//   list's first line is a heading that stays in view).
+//   list's first line is a heading that stays in view), M (each step is reported as a
+//   measurement, as the real programs report theirs).
 // A run has three steps, each rebuilding the panel and polling the Escape key; an
 // Escape press or an interrupt cancels the run and ends the program, as the memory
 // speed test does.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/progress.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -24,6 +26,7 @@ int step = 0;
 bool slow = false;
 bool runAtStart = false;
 bool heading = false;
+bool measures = false;
 shell::PanelHandle panel = nullptr;
 
 void Event(const std::string& text) {
@@ -78,6 +81,7 @@ void Option(const std::vector<std::string>& tokens, size_t index) {
   if (tokens[index][0] == 'R') runAtStart = true;
   if (tokens[index][0] == 'S') slow = true;
   if (tokens[index][0] == 'H') heading = true;
+  if (tokens[index][0] == 'M') measures = true;
 }
 
 void AfterOptions() { shell::EscapeKeyState(); }  // forget presses before the start
@@ -86,6 +90,7 @@ void Run() {
   ++runs;
   for (step = 1; step <= 3; ++step) {
     Rebuild();
+    if (measures) ReportMeasured({"Fake", "", 1, 1000.0 * step, "MFLOPS", step, 3});
     if (slow) plat::SleepMilliseconds(300);
     if ((shell::EscapeKeyState() & 1) || plat::InterruptRequested()) {
       Event("run cancelled");

@@ -37,15 +37,29 @@ run() {
   status=$?
 }
 
-# End of input at once acts as Exit: the save question is answered No.
+# End of input at once acts as Exit: the save question is answered No. Nothing was
+# run or commanded, which is said, with status 2.
 run ""
 panel 0 0 >expected.txt
 check "end of input: panel at exit" expected.txt out.txt
-printf 'Save last results ? answered No: no one to answer\n' >expected.txt
-check "end of input: question on stderr" expected.txt err.txt
+printf '%s\n' "nothing was measured: give option a, or commands on standard input" \
+  "Save last results ? answered No: no one to answer" >expected.txt
+check "end of input: stderr" expected.txt err.txt
 printf 'start\ncommand 9\nanswer 7\n' >expected.txt
 check "end of input: commands" expected.txt tui_fake_events.txt
-[ "$status" = 0 ] || { echo "FAIL: exit status $status"; failures=$((failures + 1)); }
+[ "$status" = 2 ] || { echo "FAIL: end of input: exit status $status, expected 2"; failures=$((failures + 1)); }
+
+# Blank lines and unknown words are no commands either; a run before the loop that
+# measured (options r and m), and Exit from the input, end with status 0.
+run $'\n  \nrun\n'
+[ "$status" = 2 ] || { echo "FAIL: no command: exit status $status, expected 2"; failures=$((failures + 1)); }
+tail -1 err.txt | grep -qx 'Save last results ? answered No: no one to answer' || {
+  echo "FAIL: no command: $(cat err.txt)"; failures=$((failures + 1)); }
+for input_args in "9|" "|r m"; do
+  run "${input_args%%|*}" ${input_args#*|}
+  [ "$status" = 0 ] || { echo "FAIL: input '${input_args%%|*}', option '${input_args#*|}': status $status, expected 0"; failures=$((failures + 1)); }
+  grep -q 'nothing was measured' err.txt && { echo "FAIL: input '${input_args%%|*}': said nothing was measured"; failures=$((failures + 1)); }
+done
 
 # Commands from standard input in order; blank lines skipped, other words refused;
 # the Save dialog is cancelled; Exit from the input ends the program before the rest.

@@ -1,0 +1,19 @@
+#include "measure/program_identity.h"
+
+// Set for each program by suite_program_identity() in measure/CMakeLists.txt.
+#ifndef SUITE_PROGRAM_FILE
+#error "SUITE_PROGRAM_FILE names the program: add it with suite_program_identity()"
+#endif
+#ifndef SUITE_RELEASE_VERSION
+#error "SUITE_RELEASE_VERSION is the suite's version: add it with suite_program_identity()"
+#endif
+
+const char* ProgramFileName() { return SUITE_PROGRAM_FILE; }
+
+const char* SuiteVersion() { return SUITE_RELEASE_VERSION; }
+
+std::string VersionLine(const std::string& ownVersionText) {
+  std::string line = ProgramFileName();
+  if (!ownVersionText.empty()) line += " " + ownVersionText;
+  return line + " (suite " + SuiteVersion() + ")";
+}
