@@ -134,15 +134,17 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
 TEST(PlainInput, LongLinesAreCutAndSaidOnce) {
   const std::string kept(kMaxInputLine, 'x');
   const std::string unknown = "\": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run Tests, 12 Save Results)\n";
+  // No case asks for a run, so each ends with the nothing-measured line.
+  const std::string nothing = "nothing was measured: give option a, or commands on standard input\n";
   const struct {
     std::string input;
     std::string said;
   } cases[] = {
-      {kept + "\n", "Unknown command \"" + kept + unknown},
-      {kept + "x\n", "Input line of 1025 bytes cut to its first 1024\nUnknown command \"" + kept + unknown},
+      {kept + "\n", "Unknown command \"" + kept + unknown + nothing},
+      {kept + "x\n", "Input line of 1025 bytes cut to its first 1024\nUnknown command \"" + kept + unknown + nothing},
       {std::string(10000, 'x') + "\n\n" + kept + "xx",
        "Input line of 10000 bytes cut to its first 1024\nUnknown command \"" + kept + unknown +
-           "Input line of 1026 bytes cut to its first 1024\nUnknown command \"" + kept + unknown},
+           "Input line of 1026 bytes cut to its first 1024\nUnknown command \"" + kept + unknown + nothing},
   };
   for (const auto& c : cases) {
     FILE* in = std::tmpfile();
