@@ -9,6 +9,7 @@
 
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
+#include "report/tool/fleet_outputs.h"
 #include "report/tool/outputs.h"
 
 namespace {
@@ -29,6 +30,12 @@ const char kHelp[] =
     "  --csv FILE        one row per figure, long form (FILE - for standard output)\n"
     "  --html FILE       one self-contained page with tables and charts\n"
     "  --summary         print the summary as well as writing the files above\n"
+    "  --fleet FOLDER    the fleet view instead of INPUTs: FOLDER holds one results folder\n"
+    "                    per node (named after it); per kind of machine, program and figure\n"
+    "                    the fleet median, each node's ratio to it, and the outliers first;\n"
+    "                    --json, --csv and --html write the same view\n"
+    "  --outlier PERCENT with --fleet: a node further than this from the fleet median (and\n"
+    "                    outside its own runs) is an outlier (default 10)\n"
     "  -h, --help        this text\n"
     "\n"
     "Exit status: 0 when every input was read, 1 when an input could not be read or\n"
@@ -68,6 +75,8 @@ int main(int argc, char** argv) {
   std::vector<report::Run> runs;
   std::string baseline, jsonFile, csvFile, htmlFile, pendingLabel;
   bool labelPending = false, summary = false;
+  report::FleetCommand fleet;
+  std::string outlierText;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string* into) {
@@ -91,6 +100,10 @@ int main(int argc, char** argv) {
       if (!value(&htmlFile) || htmlFile == "-") return Usage("--html needs a file name");
     } else if (arg == "--summary") {
       summary = true;
+    } else if (arg == "--fleet") {
+      if (!value(&fleet.folder) || fleet.folder.empty()) return Usage("--fleet needs a folder");
+    } else if (arg == "--outlier") {
+      if (!value(&outlierText)) return Usage("--outlier needs a percentage");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("unknown option " + arg);
     } else {
@@ -100,6 +113,28 @@ int main(int argc, char** argv) {
       labelPending = false;
       runs.push_back(std::move(run));
     }
+  }
+  if (!outlierText.empty()) {
+    char* end = nullptr;
+    fleet.thresholdPercent = std::strtod(outlierText.c_str(), &end);
+    if (end == outlierText.c_str() || *end || !(fleet.thresholdPercent > 0 && fleet.thresholdPercent < 100))
+      return Usage("--outlier needs a percentage above 0 and below 100, not " + outlierText);
+    if (fleet.folder.empty()) return Usage("--outlier belongs to --fleet");
+  }
+  if (!fleet.folder.empty()) {
+    if (!runs.empty() || !baseline.empty() || labelPending)
+      return Usage("--fleet reads its node folders itself: give no other inputs, --label or --baseline");
+    if (!jsonFile.empty() && jsonFile == csvFile && jsonFile == "-")
+      return Usage("--json - and --csv - cannot both use standard output");
+    fleet.jsonFile = jsonFile;
+    fleet.csvFile = csvFile;
+    fleet.htmlFile = htmlFile;
+    fleet.summary = summary;
+    int status = report::RunFleet(fleet, [](const std::string& path, const std::function<void(std::ostream&)>& w) {
+      return WriteTo(path, w);
+    });
+    std::cout.flush();
+    std::exit(status);
   }
   if (runs.empty()) return Usage("no results folder or file given");
   if (labelPending) return Usage("--label " + pendingLabel + " names no input");
