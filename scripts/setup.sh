@@ -16,6 +16,7 @@ PACKAGES=(
   wine wine64 wine32:i386
   xvfb xauth openbox xdotool imagemagick x11-utils tmux python3
   nlohmann-json3-dev libjs-chart.js chromium
+  slurm-wlm munge
 )
 
 log="${SUITE_SETUP_LOG:-${TMPDIR:-/tmp}/benchsuite-setup.log}"

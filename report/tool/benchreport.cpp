@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
+#include "report/tool/fleet_outputs.h"
 #include "report/tool/output_file.h"
 #include "report/tool/outputs.h"
 #include "report/tool/text_escape.h"
@@ -38,6 +39,12 @@ const char kHelp[] =
     "                    program and build the newest 20 records)\n"
     "  --summary         print the summary as well as writing the files above (not with\n"
     "                    an export to standard output)\n"
+    "  --fleet FOLDER    the fleet view instead of INPUTs: FOLDER holds one results folder\n"
+    "                    per node (named after it); per kind of machine, program and figure\n"
+    "                    the fleet median, each node's ratio to it, and the outliers first;\n"
+    "                    --json, --csv and --html write the same view\n"
+    "  --outlier PERCENT with --fleet: a node further than this from the fleet median (and\n"
+    "                    outside its own runs) is an outlier (default 10)\n"
     "  -h, --help        this text;  --version  the suite version it belongs to\n"
     "A FILE is replaced only once it is written whole; an input, or any file that holds a\n"
     "results record, is never written over.\n"
@@ -71,6 +78,8 @@ int Main(const std::vector<std::string>& args) {
   std::vector<report::Run> runs;
   std::string baseline, jsonFile, csvFile, htmlFile, pendingLabel;
   bool labelPending = false, summary = false;
+  report::FleetCommand fleet;
+  std::string outlierText;
   for (size_t i = 0; i < argc; ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string* into) {
@@ -97,6 +106,10 @@ int Main(const std::vector<std::string>& args) {
       if (!value(&htmlFile) || htmlFile == "-") return Usage("--html needs a file name");
     } else if (arg == "--summary") {
       summary = true;
+    } else if (arg == "--fleet") {
+      if (!value(&fleet.folder) || fleet.folder.empty()) return Usage("--fleet needs a folder");
+    } else if (arg == "--outlier") {
+      if (!value(&outlierText)) return Usage("--outlier needs a percentage");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("unknown option " + arg);
     } else {
@@ -107,7 +120,16 @@ int Main(const std::vector<std::string>& args) {
       runs.push_back(std::move(run));
     }
   }
-  if (runs.empty()) return Usage("no results folder or file given");
+  if (!outlierText.empty()) {
+    char* end = nullptr;
+    fleet.thresholdPercent = std::strtod(outlierText.c_str(), &end);
+    if (end == outlierText.c_str() || *end || !(fleet.thresholdPercent > 0 && fleet.thresholdPercent < 100))
+      return Usage("--outlier needs a percentage above 0 and below 100, not " + outlierText);
+    if (fleet.folder.empty()) return Usage("--outlier belongs to --fleet");
+  }
+  if (!fleet.folder.empty() && (!runs.empty() || !baseline.empty() || labelPending))
+    return Usage("--fleet reads its node folders itself: give no other inputs, --label or --baseline");
+  if (runs.empty() && fleet.folder.empty()) return Usage("no results folder or file given");
   if (labelPending) return Usage("--label " + pendingLabel + " names no input");
 
   // The outputs: each to a file of its own (or standard output, one at most), never over
@@ -119,6 +141,7 @@ int Main(const std::vector<std::string>& args) {
   const Output outputs[] = {{"--json", jsonFile}, {"--csv", csvFile}, {"--html", htmlFile}};
   std::vector<std::string> inputs;
   for (const report::Run& run : runs) inputs.push_back(run.input);
+  if (!fleet.folder.empty()) inputs.push_back(fleet.folder);
   for (size_t k = 0; k < 3; ++k) {
     const Output& o = outputs[k];
     if (o.path.empty()) continue;
@@ -133,6 +156,16 @@ int Main(const std::vector<std::string>& args) {
                 << "\n";
       return 2;
     }
+  }
+
+  if (!fleet.folder.empty()) {
+    fleet.jsonFile = jsonFile;
+    fleet.csvFile = csvFile;
+    fleet.htmlFile = htmlFile;
+    fleet.summary = summary;
+    return report::RunFleet(fleet, [](const std::string& path, const std::function<void(std::ostream&)>& w) {
+      return WriteTo(path, path == "-" ? std::string("standard output") : path, w);
+    });
   }
 
   int status = 0;

@@ -10,13 +10,13 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+}  // namespace
+
 bool InSummary(Program p, const Figure& f) {
   if (f.detail) return false;
   // The CPU rows are each one thread's own; elsewhere the totals stand for a test.
   return p == Program::Cpu || f.thread == 0;
 }
-
-}  // namespace
 
 double Ratio(double value, double base) {
   if (!(value > 0) || !(base > 0)) return kNaN;

@@ -41,6 +41,10 @@ struct ComparisonBlock {
 bool Compare(const std::vector<Run>& runs, const std::string& baselineLabel, std::vector<ComparisonBlock>* blocks,
              std::string* error);
 
+// The figures that stand for a program's results: no diagnostics, and of the two-thread
+// tests only the totals (the CPU test's rows are each one thread's own).
+bool InSummary(Program p, const Figure& f);
+
 // value / base, NaN when either is missing or not positive.
 double Ratio(double value, double base);
 

@@ -1,0 +1,248 @@
+// The fleet view as terminal text, CSV and JSON.
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "report/tool/fleet_outputs.h"
+#include "report/tool/outputs.h"
+
+namespace report {
+
+namespace {
+
+// Folder names come from outside: control codes would steer the terminal.
+std::string Printable(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
+std::string RatioText(double r) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", r);
+  return text;
+}
+
+std::string PercentText(double p) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", p);
+  return text;
+}
+
+std::string BuildText(const std::string& build) { return build.empty() ? "-" : build; }
+
+std::string Pad(const std::string& s, size_t width, bool right = false) {
+  if (s.size() >= width) return s;
+  return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+}
+
+}  // namespace
+
+void WriteFleetText(std::ostream& out, const FleetView& view) {
+  out << "Fleet of " << view.nodes.size() << " node" << (view.nodes.size() == 1 ? "" : "s") << " in "
+      << Printable(view.folder) << ": outliers lie more than " << PercentText(view.threshold * 100)
+      << "% from the fleet median\n";
+  // The outliers first: they are what the view is for.
+  size_t nodeWidth = 4, nameWidth = 6;
+  for (const FleetOutlier& o : view.outliers) {
+    const FleetFigure& f = view.figures[o.figure];
+    nodeWidth = std::max(nodeWidth, Printable(view.nodes[f.values[o.value].node].name).size());
+    nameWidth = std::max(nameWidth, f.name.size());
+  }
+  if (view.outliers.empty()) {
+    out << "Outliers: none\n";
+  } else {
+    // Per node: how many of its figures stand out.
+    out << "Outlying nodes:";
+    for (size_t n = 0; n < view.nodes.size(); ++n) {
+      size_t outlying = 0, judged = 0;
+      for (const FleetFigure& f : view.figures)
+        for (const NodeValue& v : f.values)
+          if (v.node == n && f.judged) {
+            ++judged;
+            outlying += v.outlier;
+          }
+      if (outlying)
+        out << " " << Printable(view.nodes[n].name) << " (" << outlying << " of " << judged << " figures)";
+    }
+    out << "\nOutliers: " << view.outliers.size() << "\n";
+    out << "  " << Pad("node", nodeWidth) << "  " << Pad("program", 9) << "  " << Pad("build", 5) << "  "
+        << Pad("figure", nameWidth) << "  " << Pad("value", 9, true) << "  " << Pad("median", 9, true) << "  "
+        << Pad("ratio", 6, true) << "\n";
+    for (const FleetOutlier& o : view.outliers) {
+      const FleetFigure& f = view.figures[o.figure];
+      const NodeValue& v = f.values[o.value];
+      out << "  " << Pad(Printable(view.nodes[v.node].name), nodeWidth) << "  " << Pad(ProgramName(f.program), 9)
+          << "  " << Pad(BuildText(f.build), 5) << "  " << Pad(f.name, nameWidth) << "  "
+          << Pad(ValueText(v.median), 9, true) << "  " << Pad(ValueText(f.median), 9, true) << "  "
+          << Pad(RatioText(v.ratio), 6, true) << "\n";
+    }
+  }
+  if (view.kinds.size() == 1) {
+    out << "Machines: one kind, " << Printable(view.kinds[0].text) << "\n";
+  } else if (view.kinds.size() > 1) {
+    out << "Machines: " << view.kinds.size() << " kinds, each compared only with its own\n";
+    for (size_t k = 0; k < view.kinds.size(); ++k) {
+      out << "  kind " << k + 1 << ": " << Printable(view.kinds[k].text) << ":";
+      for (size_t n : view.kinds[k].nodes) out << " " << Printable(view.nodes[n].name);
+      out << "\n";
+    }
+  }
+  for (const std::string& note : view.notes) out << "Note: " << Printable(note) << "\n";
+
+  // Per kind, program and build: the fleet median and every node's ratio.
+  for (size_t from = 0; from < view.figures.size();) {
+    const FleetFigure& head = view.figures[from];
+    size_t to = from;
+    while (to < view.figures.size() && view.figures[to].kind == head.kind &&
+           view.figures[to].program == head.program && view.figures[to].build == head.build)
+      ++to;
+    const std::vector<size_t>& nodes = view.kinds[head.kind].nodes;
+    size_t width = 6, nameWidth = 6;
+    for (size_t n : nodes) width = std::max(width, Printable(view.nodes[n].name).size() + 1);
+    for (size_t i = from; i < to; ++i) nameWidth = std::max(nameWidth, view.figures[i].name.size());
+    out << "\n" << ProgramTitle(head.program) << ", build " << BuildText(head.build);
+    if (view.kinds.size() > 1) out << ", kind " << head.kind + 1;
+    out << ": ratio of each node to the fleet median\n";
+    out << "  " << Pad("", nameWidth) << "  " << Pad("unit", 6) << "  " << Pad("median", 9, true);
+    for (size_t n : nodes) out << "  " << Pad(Printable(view.nodes[n].name), width, true);
+    out << "\n";
+    for (size_t i = from; i < to; ++i) {
+      const FleetFigure& f = view.figures[i];
+      out << "  " << Pad(f.name, nameWidth) << "  " << Pad(std::string(f.figure.unit), 6) << "  "
+          << Pad(ValueText(f.median), 9, true);
+      for (size_t n : nodes) {
+        std::string cell = "-";
+        for (const NodeValue& v : f.values)
+          if (v.node == n) cell = RatioText(v.ratio) + (v.outlier ? "*" : "");
+        out << "  " << Pad(cell, width, true);
+      }
+      out << "\n";
+    }
+    from = to;
+  }
+}
+
+namespace {
+
+nlohmann::json FigureFields(const FleetFigure& f) {
+  return {{"kind", f.kind + 1},
+          {"program", ProgramName(f.program)},
+          {"build", f.build},
+          {"test", std::string(f.figure.test)},
+          {"threads", f.figure.threads},
+          {"thread", f.figure.thread},
+          {"pass", f.figure.pass},
+          {"sizeKb", f.figure.sizeKB},
+          {"unit", std::string(f.figure.unit)},
+          {"figure", f.name}};
+}
+
+}  // namespace
+
+namespace {
+
+nlohmann::json FleetJson(const FleetView& view) {
+  nlohmann::json fleet;
+  fleet["folder"] = view.folder;
+  fleet["thresholdPercent"] = view.threshold * 100;
+  fleet["minNodes"] = kMinNodes;
+  nlohmann::json nodes = nlohmann::json::array(), problems = nlohmann::json::array();
+  for (const FleetNode& n : view.nodes) {
+    size_t complete = 0;
+    for (const Record& r : n.data.records) complete += r.complete;
+    nodes.push_back({{"name", n.name}, {"input", n.path}, {"records", n.data.records.size()}, {"complete", complete}});
+    for (const Problem& p : n.data.problems)
+      problems.push_back({{"node", n.name}, {"file", p.file}, {"line", p.line}, {"message", p.message}});
+  }
+  fleet["nodes"] = std::move(nodes);
+  nlohmann::json kinds = nlohmann::json::array();
+  for (const MachineKind& k : view.kinds) {
+    nlohmann::json names = nlohmann::json::array();
+    for (size_t n : k.nodes) names.push_back(view.nodes[n].name);
+    kinds.push_back({{"machine", k.text}, {"nodes", std::move(names)}});
+  }
+  fleet["kinds"] = std::move(kinds);
+  nlohmann::json outliers = nlohmann::json::array();
+  for (const FleetOutlier& o : view.outliers) {
+    const FleetFigure& f = view.figures[o.figure];
+    const NodeValue& v = f.values[o.value];
+    nlohmann::json j = FigureFields(f);
+    j["node"] = view.nodes[v.node].name;
+    j["value"] = v.median;
+    j["median"] = f.median;
+    j["ratio"] = v.ratio;
+    j["n"] = v.n;
+    outliers.push_back(std::move(j));
+  }
+  fleet["outliers"] = std::move(outliers);
+  nlohmann::json figures = nlohmann::json::array();
+  for (const FleetFigure& f : view.figures) {
+    nlohmann::json j = FigureFields(f);
+    j["median"] = f.median;
+    j["judged"] = f.judged;
+    j["headline"] = f.headline;
+    nlohmann::json values = nlohmann::json::array();
+    for (const NodeValue& v : f.values)
+      values.push_back({{"node", view.nodes[v.node].name}, {"n", v.n}, {"value", v.median}, {"min", v.min},
+                        {"max", v.max}, {"ratio", v.ratio}, {"outlier", v.outlier}});
+    j["nodes"] = std::move(values);
+    figures.push_back(std::move(j));
+  }
+  fleet["figures"] = std::move(figures);
+  fleet["notes"] = view.notes;
+  fleet["problems"] = std::move(problems);
+  return {{"schemaVersion", kSchemaVersion}, {"fleet", std::move(fleet)}};
+}
+
+}  // namespace
+
+std::string FleetJsonText(const FleetView& view) {
+  return FleetJson(view).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void WriteFleetJson(std::ostream& out, const FleetView& view) {
+  out << FleetJson(view).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
+namespace {
+
+// A CSV field: quoted when it holds a separator, a quote or a line end; text that a
+// spreadsheet would take for a formula gets a leading apostrophe.
+std::string CsvField(const std::string& s) {
+  std::string v = s;
+  if (!v.empty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@' || v[0] == '\t' || v[0] == '\r'))
+    v = "'" + v;
+  if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
+  std::string q = "\"";
+  for (char c : v) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+}  // namespace
+
+void WriteFleetCsv(std::ostream& out, const FleetView& view) {
+  out << "kind,node,program,build,test,threads,thread,pass,sizeKb,unit,n,value,min,max,median,ratio,outlier\n";
+  for (const FleetFigure& f : view.figures)
+    for (const NodeValue& v : f.values)
+      out << f.kind + 1 << "," << CsvField(view.nodes[v.node].name) << "," << ProgramName(f.program) << ","
+          << CsvField(f.build) << "," << CsvField(std::string(f.figure.test)) << "," << f.figure.threads << ","
+          << f.figure.thread << "," << f.figure.pass << "," << Number(f.figure.sizeKB) << ","
+          << CsvField(std::string(f.figure.unit)) << "," << v.n << "," << Number(v.median) << "," << Number(v.min)
+          << "," << Number(v.max) << "," << Number(f.median) << "," << Number(v.ratio) << ","
+          << (v.outlier ? "yes" : "no") << "\n";
+}
+
+}  // namespace report

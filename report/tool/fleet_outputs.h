@@ -1,0 +1,42 @@
+// What the fleet view writes: the terminal text (outliers first), JSON, CSV and the page;
+// and the command that reads the node folders and writes them.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "report/tool/fleet.h"
+
+namespace report {
+
+// The outliers, the kinds of machine and the notes, then per program and build the fleet
+// median of each figure and each node's ratio to it (an outlier marked with *).
+void WriteFleetText(std::ostream& out, const FleetView& view);
+// {"schemaVersion":..,"fleet":{"folder","thresholdPercent","nodes","kinds","outliers","figures","notes","problems"}}
+void WriteFleetJson(std::ostream& out, const FleetView& view);
+// The same as compact JSON text (the page embeds it).
+std::string FleetJsonText(const FleetView& view);
+// One row per node and figure, with the fleet median, the ratio and whether it is an outlier.
+void WriteFleetCsv(std::ostream& out, const FleetView& view);
+// One self-contained page: a chart per headline figure, a bar per node, outliers marked.
+void WriteFleetHtml(std::ostream& out, const FleetView& view);
+
+// The data embedded in a page's script element: JSON with <, > and & written as \u
+// escapes, so that no text of the data can end the element or open another.
+std::string ScriptSafeJson(const std::string& json);
+
+struct FleetCommand {
+  std::string folder;
+  double thresholdPercent = 10;
+  std::string jsonFile, csvFile, htmlFile;
+  bool summary = false;  // the text as well as the files
+};
+// Writes to a path ("-" for standard output) through the given function; false when it
+// could not. The tool's own writer, so that every output is written the same way.
+using FleetWriter = std::function<bool(const std::string& path, const std::function<void(std::ostream&)>& write)>;
+// Reads the node folders and writes the view. Exit status: 0, or 1 when a node folder
+// could not be read or holds no record, or an output could not be written.
+int RunFleet(const FleetCommand& command, const FleetWriter& writeTo);
+
+}  // namespace report

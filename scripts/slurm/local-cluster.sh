@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# A whole Slurm cluster on this one machine, for trying the suite's batch job without a
+# real cluster: one slurmctld and NODES slurmd processes (named n1, n2, ...), all on this
+# host with ports of their own, everything (slurm.conf, state, spool, logs, pid files) in
+# the folder DIR. Needs root (slurmd runs as root) and Debian's slurm-wlm and munge.
+#
+#   local-cluster.sh start DIR [NODES]   start it (default 3 nodes); prints the line
+#                                        export SLURM_CONF=DIR/slurm.conf
+#   local-cluster.sh status DIR          the daemons it started, and sinfo
+#   local-cluster.sh stop DIR            stop every daemon it started, by its PID
+#
+# munged is shared with the machine: if it already answers it is used as it is, else it
+# is started (as the munge user) and stopped again by "stop".
+set -euo pipefail
+
+usage() {
+  echo "usage: $0 start|stop|status DIR [NODES]" >&2
+  exit 2
+}
+die() {
+  echo "local-cluster: $*" >&2
+  exit 1
+}
+
+[ $# -ge 2 ] || usage
+command=$1
+dir=$2
+nodes=${3:-3}
+case $command in start | stop | status) ;; *) usage ;; esac
+case $nodes in '' | *[!0-9]* | 0*) die "NODES must be a whole number from 1, not '$nodes'" ;; esac
+[ "$nodes" -le 64 ] || die "NODES must be at most 64, not $nodes"
+if [ "$command" != start ] && [ ! -f "$dir/slurm.conf" ]; then
+  die "$dir holds no cluster (no slurm.conf)"
+fi
+mkdir -p -- "$dir"
+dir=$(cd -- "$dir" && pwd -P)
+conf=$dir/slurm.conf
+run=$dir/run
+
+# pid_alive FILE: the process named in FILE is running.
+pid_alive() {
+  local pid
+  [ -f "$1" ] || return 1
+  pid=$(cat -- "$1" 2>/dev/null) || return 1
+  case $pid in '' | *[!0-9]*) return 1 ;; esac
+  kill -0 "$pid" 2>/dev/null
+}
+
+# stop_pid FILE: ends the process named in FILE (TERM, then KILL after 10 s) and
+# removes FILE.
+stop_pid() {
+  local file=$1 pid i
+  if pid_alive "$file"; then
+    pid=$(cat -- "$file")
+    kill "$pid" 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+      echo "local-cluster: $(basename -- "$file" .pid) (pid $pid) did not stop, killed" >&2
+    fi
+  fi
+  rm -f -- "$file"
+}
+
+daemon_files() {
+  local f
+  for f in "$run"/slurmd-*.pid "$run"/slurmctld.pid "$run"/munged.pid; do
+    [ -e "$f" ] && echo "$f"
+  done
+  return 0
+}
+
+# port_free PORT: nothing listens on PORT (TCP, any address).
+port_free() {
+  ! ss -Htln "sport = :$1" 2>/dev/null | grep -q .
+}
+
+# A run of NODES+1 free ports from 17000 on, in steps of 100, so that two clusters
+# (or any other service) do not meet.
+pick_ports() {
+  local base p ok
+  for ((base = 17000; base < 30000; base += 100)); do
+    ok=1
+    for ((p = base; p <= base + nodes; p++)); do
+      port_free "$p" || { ok=0; break; }
+    done
+    if [ $ok = 1 ]; then
+      echo "$base"
+      return 0
+    fi
+  done
+  return 1
+}
+
+start_munge() {
+  if munge -n 2>/dev/null | unmunge >/dev/null 2>&1; then return 0; fi
+  id munge >/dev/null 2>&1 || die "no munge user: install munge (scripts/setup.sh)"
+  local key=/etc/munge/munge.key
+  if [ ! -s "$key" ]; then
+    mkdir -p /etc/munge
+    mungekey --create --keyfile="$key" >/dev/null
+    chown munge:munge "$key"
+    chmod 0400 "$key"
+    echo "local-cluster: created the munge key $key"
+  fi
+  mkdir -p /run/munge /var/log/munge /var/lib/munge
+  chown munge:munge /run/munge /var/log/munge /var/lib/munge
+  chmod 0755 /run/munge
+  runuser -u munge -- munged
+  local i
+  for ((i = 0; i < 50; i++)); do
+    if munge -n 2>/dev/null | unmunge >/dev/null 2>&1; then
+      cp /run/munge/munged.pid "$run/munged.pid"
+      return 0
+    fi
+    sleep 0.1
+  done
+  die "munged did not start (see /var/log/munge/munged.log)"
+}
+
+write_conf() {
+  local base=$1 host=$2
+  local cpus memory
+  cpus=$(nproc)
+  memory=$(($(awk '/^MemTotal:/ {print $2}' /proc/meminfo) / 1024 / nodes / 2))
+  cat >"$conf.tmp" <<EOF
+# A cluster of $nodes nodes on $host, made by scripts/slurm/local-cluster.sh.
+ClusterName=suitelocal
+SlurmctldHost=$host
+SlurmctldPort=$base
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+CredType=cred/munge
+MpiDefault=none
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+SwitchType=switch/none
+SchedulerType=sched/backfill
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+ReturnToService=2
+SlurmdTimeout=60
+InactiveLimit=0
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+StateSaveLocation=$dir/state
+SlurmdSpoolDir=$dir/spool/%n
+SlurmctldPidFile=$run/slurmctld.pid
+SlurmdPidFile=$run/slurmd-%n.pid
+SlurmctldLogFile=$dir/log/slurmctld.log
+SlurmdLogFile=$dir/log/slurmd-%n.log
+NodeName=n[1-$nodes] NodeHostname=$host Port=$((base + 1))-$((base + nodes)) CPUs=$cpus RealMemory=$memory State=UNKNOWN
+PartitionName=suite Nodes=ALL Default=YES MaxTime=INFINITE State=UP
+EOF
+  mv -- "$conf.tmp" "$conf"
+}
+
+start() {
+  [ "$(id -u)" -eq 0 ] || die "slurmd needs root; run this as root"
+  command -v slurmctld >/dev/null && command -v slurmd >/dev/null || die "no slurmctld/slurmd: install slurm-wlm (scripts/setup.sh)"
+  if [ -n "$(daemon_files)" ]; then
+    local f
+    while read -r f; do
+      pid_alive "$f" && die "a cluster is already running in $dir (stop it first: $0 stop $dir)"
+    done < <(daemon_files)
+    rm -f -- "$run"/*.pid
+  fi
+  mkdir -p "$dir/state" "$dir/log" "$run"
+  local host base i
+  host=$(hostname -s)
+  base=$(pick_ports) || die "no $((nodes + 1)) free ports between 17000 and 30000"
+  write_conf "$base" "$host"
+  for ((i = 1; i <= nodes; i++)); do mkdir -p "$dir/spool/n$i"; done
+  start_munge
+  export SLURM_CONF=$conf
+  slurmctld -f "$conf" -i || die "slurmctld did not start (see $dir/log/slurmctld.log)"
+  for ((i = 1; i <= nodes; i++)); do
+    slurmd -f "$conf" -N "n$i" || die "slurmd n$i did not start (see $dir/log/slurmd-n$i.log)"
+  done
+  # Wait until every node reports idle.
+  local idle=0
+  for ((i = 0; i < 300; i++)); do
+    idle=$(sinfo -h -N -o '%N %T' 2>/dev/null | awk '$2 == "idle"' | wc -l)
+    [ "$idle" -eq "$nodes" ] && break
+    sleep 0.2
+  done
+  if [ "$idle" -ne "$nodes" ]; then
+    sinfo -N >&2 || true
+    die "only $idle of $nodes nodes came up idle (logs in $dir/log)"
+  fi
+  echo "local-cluster: $nodes nodes idle, slurmctld on port $base"
+  echo "export SLURM_CONF=$conf"
+}
+
+status() {
+  local f any=0
+  while read -r f; do
+    any=1
+    if pid_alive "$f"; then
+      echo "$(basename -- "$f" .pid): pid $(cat -- "$f")"
+    else
+      echo "$(basename -- "$f" .pid): not running"
+    fi
+  done < <(daemon_files)
+  [ $any = 1 ] || echo "local-cluster: no daemons started from $dir"
+  if pid_alive "$run/slurmctld.pid"; then SLURM_CONF=$conf sinfo -N; fi
+}
+
+stop() {
+  local f
+  # Nodes first, so that the controller does not see them vanish while it runs.
+  for f in "$run"/slurmd-*.pid; do [ -e "$f" ] && stop_pid "$f"; done
+  stop_pid "$run/slurmctld.pid"
+  stop_pid "$run/munged.pid"
+  echo "local-cluster: stopped the daemons of $dir"
+}
+
+"$command"
