@@ -24,6 +24,7 @@ class MainWindow {
   MenuBar menu;
   std::vector<std::unique_ptr<Panel>> panels;  // open panels, the last on top
   FocusMemory focusMemory;
+  ViewMemory viewMemory;
   std::deque<Event> input;  // events read during a run, kept for the message loop
   // Modal boxes, drawn over everything in the order they opened.
   std::vector<std::function<void()>> overlays;

@@ -25,9 +25,10 @@ using FocusMemory = std::map<std::string, int>;
 
 class Panel {
  public:
-  // resources may be null (no template then); focus goes where memory says.
+  // resources may be null (no template then); focus goes where memory says, and the
+  // lists take the views that views keeps for them.
   Panel(const PanelDefinition& definition, const ProgramResources* resources,
-        const FocusMemory& memory);
+        const FocusMemory& memory, const ViewMemory& views);
 
   // area is the main window's client area.
   void Draw(const CellRect& area, bool active);
@@ -35,6 +36,7 @@ class Panel {
   // A mouse event; true when it was over the panel.
   bool HandleMouse(const Event& e, MainWindow& window);
   void RememberFocus(FocusMemory& memory) const;
+  void RememberViews(ViewMemory& views) const;
 
  private:
   // A panel uses the whole width of a terminal wider than its template.

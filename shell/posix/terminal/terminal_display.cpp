@@ -36,7 +36,7 @@ void TerminalDisplay::ShowMainWindow() { window_->Redraw(); }
 
 PanelHandle TerminalDisplay::CreatePanel(const PanelDefinition& panel) {
   MainWindow& w = *window_;
-  w.panels.emplace_back(new Panel(panel, resources_, w.focusMemory));
+  w.panels.emplace_back(new Panel(panel, resources_, w.focusMemory, w.viewMemory));
   Panel* p = w.panels.back().get();
   w.Redraw();
   return p;
@@ -47,6 +47,7 @@ void TerminalDisplay::DestroyPanel(PanelHandle panel) {
   for (auto it = w.panels.begin(); it != w.panels.end(); ++it)
     if (it->get() == panel) {
       (*it)->RememberFocus(w.focusMemory);
+      (*it)->RememberViews(w.viewMemory);
       w.panels.erase(it);
       w.Redraw();
       return;
