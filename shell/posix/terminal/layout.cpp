@@ -218,6 +218,8 @@ std::vector<std::string> WrapLine(const std::string& text, int width, int shift)
   std::vector<std::string> rows;
   if (width <= 0 || static_cast<int>(text.size()) <= width) return {text};
   std::string rest = text;
+  // Blanks at the end show nothing: they never make a row of their own.
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
   int column = 0;  // where rest stood in the line
   int indent = 0;  // where rest goes in its row
   for (;;) {

@@ -84,6 +84,8 @@ void ListBox::Draw(const CellRect& r, bool focused) {
   int count = static_cast<int>(rows.size()) - shownHeading;
   int visible = inner.Height() - shownHeading;
   view.top = ClampTop(view.atEnd ? INT_MAX : view.top, count, visible);
+  // A list that shows its last row follows the rows added after it.
+  if (view.top == ClampTop(INT_MAX, count, visible)) view.atEnd = true;
   for (int k = 0; k < shownHeading + visible; ++k) {
     int index = k < shownHeading ? k : shownHeading + view.top + (k - shownHeading);
     if (index >= static_cast<int>(rows.size())) break;

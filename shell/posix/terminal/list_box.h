@@ -22,11 +22,12 @@ CellRect ListInner(const CellRect& r);
 // Where a list is scrolled to. A list that shows its last row follows its newest
 // lines: a program adds its results at the end, and each rebuild of the panel shows
 // them. Scrolled away from the end, it stays where it was put until End (or scrolling
-// back down to the last row) makes it follow again.
+// back down to the last row) makes it follow again. A list first shown longer than its
+// box starts at its top.
 struct ListView {
   int top = 0;  // first row shown below the heading rows
   int hscroll = 0;
-  bool atEnd = true;
+  bool atEnd = false;
 };
 // The views of the lists of the panels shown last, by template name and list id.
 using ViewMemory = std::map<std::string, std::map<int, ListView>>;

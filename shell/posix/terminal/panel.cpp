@@ -4,6 +4,7 @@
 
 #include "shell/posix/terminal/controls.h"
 #include "shell/posix/terminal/main_window.h"
+#include "shell/posix/terminal/screen_lock.h"
 
 namespace shell {
 namespace terminal {
@@ -96,6 +97,7 @@ void Panel::SendCommand(int control, int code, MainWindow& window) {
   RememberFocus(window.focusMemory);
   RememberViews(window.viewMemory);
   void (*command)(int, int) = definition_.command;
+  ProgramCall call;
   if (command) command(control, code);
 }
 
@@ -157,6 +159,26 @@ void Panel::HandleKey(const Event& e, MainWindow& window) {
   }
   if ((IsEnter(e.key) || e.key == ' ') && !onList && focused != kNone)
     SendCommand(dialog_->controls[focused].id, kNotifyClicked, window);
+}
+
+bool Panel::Scroll(const Event& e, MainWindow& window) {
+  ListBox* list = ScrollTarget();
+  if (!list) return false;
+  DialogLayout layout = Layout(window.ClientArea());
+  const CellRect& r = layout.controls[list->control];
+  if (e.key == kKeyMouse) {
+    if (!e.wheel) return false;
+    ListBox* under = list;
+    for (ListBox& l : lists_)
+      if (layout.controls[l.control].Contains(e.row, e.col)) under = &l;
+    under->ScrollByWheel(e.wheel, layout.controls[under->control]);
+  } else if (e.key == kKeyLeft || e.key == kKeyRight) {
+    list->ScrollSideways(e.key);
+  } else if (!list->ScrollByKey(e.key, r)) {
+    return false;
+  }
+  window.Redraw();
+  return true;
 }
 
 bool Panel::HandleMouse(const Event& e, MainWindow& window) {

@@ -33,6 +33,9 @@ class Panel {
   // area is the main window's client area.
   void Draw(const CellRect& area, bool active);
   void HandleKey(const Event& e, MainWindow& window);
+  // Scrolling only (the keys that scroll a list, the mouse wheel), as during a run;
+  // true when the event was one of those.
+  bool Scroll(const Event& e, MainWindow& window);
   // A mouse event; true when it was over the panel.
   bool HandleMouse(const Event& e, MainWindow& window);
   void RememberFocus(FocusMemory& memory) const;
