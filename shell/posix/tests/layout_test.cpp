@@ -299,7 +299,7 @@ TEST(WrapLineTest, RowsOfLongLines) {
   } cases[] = {
       {"short", 10, 0, {"short"}},
       {"Row   1000  Thread b2 Norm-1", 20, 9, {"Row   1000", "   Thread b2 Norm-1"}},
-      {"a b  cdefghij  klm", 10, 8, {"a b", "cdefghij", "      klm"}},
+      {"a b  cdefghij  klm", 10, 8, {"a b", "cdefghij", "       klm"}},
       {"abcdefghijkl", 5, 7, {"abcde", "fghij", "   kl"}},
       {"fits with blanks after it     ", 25, 5, {"fits with blanks after it"}},
   };
