@@ -151,7 +151,8 @@ void AnnounceMeasured(int part, int s, int n, int tests) {
 
 // An interrupt ends the run between measurements: the record keeps what is on disk.
 int StopInterruptedRun() {
-  CloseResultsFile(&results);
+  // The record stops short but is kept: the display says where it is.
+  if (CloseResultsFile(&results)) ReportResultsAppended(BusSettings.ResultsFileName);
   BusRun.ResultsFile = nullptr;
   CurrentTest = 0;
   CurrentWords = 0;

@@ -28,6 +28,10 @@ void ReportMeasured(const ProgressStep& step);
 // absolute); the sink is given its absolute path.
 void ReportResultsAppended(const char* path);
 
+// "Results appended to /home/me/Quindle.txt": what every display says of a record it
+// was told of, given the absolute path.
+std::string ResultsAppendedLine(const std::string& absolutePath);
+
 // "[17/64] Inc32wds 384 KB, 1 thread: 12345 MB/s"
 std::string ProgressLine(const ProgressStep& step);
 // path made absolute against the current directory (a path that is absolute already,

@@ -97,7 +97,10 @@ int Cancel(FILE* file) {
   if (UnattendedRun)
     std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n",
                  RunHooks.resultsFile);
-  return StopRun();
+  StopRun();
+  // The record stops short but is kept: the display says where it is.
+  if (results.error == 0) ReportResultsAppended(RunHooks.resultsFile);
+  return 0;
 }
 
 // The results file stopped taking writes (a full disk). Standard error already has

@@ -32,7 +32,7 @@ void PrintHelp() {
 }
 
 void PrintResultsAppended(const std::string& path) {
-  std::fprintf(stderr, "Results appended to %s\n", path.c_str());
+  std::fprintf(stderr, "%s\n", ResultsAppendedLine(path).c_str());
   std::fflush(stderr);
 }
 const ProgressSink kConsoleSink = {nullptr, PrintResultsAppended};

@@ -25,7 +25,7 @@ void OnMeasured(const ProgressStep& step) {
   if (progressShown) progressShown->ShowProgress(ProgressLine(step));
 }
 void OnResultsAppended(const std::string& path) {
-  if (progressShown) progressShown->ShowMessage("Results appended to " + path);
+  if (progressShown) progressShown->ShowMessage(ResultsAppendedLine(path));
 }
 const ProgressSink kPlainSink = {OnMeasured, OnResultsAppended};
 

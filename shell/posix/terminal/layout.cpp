@@ -53,9 +53,18 @@ DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bo
   int offRow = centred ? 0 : std::max(0, ToRow(dialog.y, natural));
   int availCols = area.Width() - 2 - offCol;
   int availRows = area.Height() - 2 - offRow;
-  layout.scale = FitScale(dialog.width, dialog.height, availCols, availRows);
+  // A dialog squeezed to fit in height leaves out the margin below its lowest control,
+  // so that the rows go to its controls.
+  int height = dialog.height;
+  if (ToRow(height, natural) > availRows) {
+    int lowest = 0;
+    for (const ControlTemplate& control : dialog.controls)
+      lowest = std::max(lowest, control.y + control.height);
+    if (lowest > 0) height = std::min(height, lowest);
+  }
+  layout.scale = FitScale(dialog.width, height, availCols, availRows);
   int cols = std::max(1, ToColumn(dialog.width, layout.scale));
-  int rows = std::max(1, ToRow(dialog.height, layout.scale));
+  int rows = std::max(1, ToRow(height, layout.scale));
   int left = area.left + offCol;
   int top = area.top + offRow;
   if (centred) {
@@ -186,6 +195,53 @@ int PopupItemHit(const CellRect& box, const PopupTemplate& popup, int row, int c
 int ClampTop(int top, int count, int visible) {
   int last = std::max(0, count - std::max(visible, 1));
   return std::min(std::max(top, 0), last);
+}
+
+namespace {
+
+// Where a row that starts its text at column from ends: the first blank of the last
+// run of blanks that starts after from and at most at width, a run of two or more
+// blanks before a single one; width when there is none.
+int RowEnd(const std::string& row, int from, int width) {
+  int single = -1;
+  for (int p = std::min(width, static_cast<int>(row.size()) - 1); p > from; --p) {
+    if (row[p] != ' ' || row[p - 1] == ' ') continue;
+    if (p + 1 < static_cast<int>(row.size()) && row[p + 1] == ' ') return p;
+    if (single < 0) single = p;
+  }
+  return single > 0 ? single : width;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapLine(const std::string& text, int width, int shift) {
+  std::vector<std::string> rows;
+  if (width <= 0 || static_cast<int>(text.size()) <= width) return {text};
+  std::string rest = text;
+  // Blanks at the end show nothing: they never make a row of their own.
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+  int column = 0;  // where rest stood in the line
+  int indent = 0;  // where rest goes in its row
+  for (;;) {
+    std::string row = std::string(static_cast<size_t>(indent), ' ') + rest;
+    if (static_cast<int>(row.size()) <= width) {
+      rows.push_back(row);
+      return rows;
+    }
+    int end = RowEnd(row, indent, width);
+    int next = end;
+    while (next < static_cast<int>(row.size()) && row[next] == ' ') ++next;
+    std::string shown = row.substr(0, static_cast<size_t>(end));
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    rows.push_back(shown);
+    column += next - indent;
+    rest = row.substr(static_cast<size_t>(next));
+    // The next row starts its text before the last column, so that it holds some.
+    indent = std::min(std::max(0, column - shift), width - 1);
+    if (indent > 0 && indent + static_cast<int>(rest.size()) > width &&
+        RowEnd(std::string(static_cast<size_t>(indent), ' ') + rest, indent, width) == width)
+      indent = 0;  // no place to end that row but the edge: start at the left instead
+  }
 }
 
 }  // namespace terminal

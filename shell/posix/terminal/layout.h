@@ -85,5 +85,12 @@ int PopupItemHit(const CellRect& box, const PopupTemplate& popup, int row, int c
 // range: no blank space after the last line when there are enough lines to fill it.
 int ClampTop(int top, int count, int visible);
 
+// A line too long for width cells as the rows a list shows it in, so that no text is
+// cut off: each row ends before a run of blanks (one of two or more blanks, which
+// separates columns, before a single one), and what follows goes on the next row at
+// its own column less shift, so that the lines of one list that share a shift keep
+// their columns in line. A line without a blank to end a row at is broken at width.
+std::vector<std::string> WrapLine(const std::string& text, int width, int shift);
+
 }  // namespace terminal
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "platform/interrupt.h"
 #include "shell/display.h"
 #include "shell/posix/terminal/screen.h"
+#include "shell/posix/terminal/screen_lock.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -12,6 +13,11 @@ namespace {
 const int kTitleRow = 0;
 const int kClientTop = kMenuRow + 1;  // the client area starts below the menu bar
 }  // namespace
+
+void Dispatch(int command) {
+  ProgramCall call;
+  DispatchCommand(command);
+}
 
 bool MainWindow::HintRowKept() const { return ScreenRows() > kClientTop + 8; }
 
@@ -25,8 +31,10 @@ void MainWindow::Redraw() {
   ClearRow(kTitleRow, kReverse);
   PutText(kTitleRow, 0, title, ScreenCols(), kReverse);
   menu.DrawBar();
-  // The keys, on the bottom row, which panels leave free.
-  if (HintRowKept())
+  // The keys, or the status, on the bottom row, which panels leave free.
+  if (HintRowKept() && !status.empty())
+    PutText(ScreenRows() - 1, 0, " " + status, ScreenCols(), kBold);
+  else if (HintRowKept())
     PutText(ScreenRows() - 1, 0,
             " F10 or Alt+letter: menu   Tab, Enter, mouse: buttons   q: exit   Ctrl-C: stop",
             ScreenCols(), kDim);
@@ -77,17 +85,17 @@ void MainWindow::HandleEvent(const Event& e) {
     }
     int popup = menu.PopupForKey(e.key);
     if (popup >= 0) {
-      if (int command = menu.Run(popup, *this)) DispatchCommand(command);
+      if (int command = menu.Run(popup, *this)) Dispatch(command);
     }
     return;
   }
   if (e.key == kKeyF10) {
-    if (int command = menu.Run(0, *this)) DispatchCommand(command);
+    if (int command = menu.Run(0, *this)) Dispatch(command);
     return;
   }
   if (e.key == 'q' || e.key == 'Q') {
     // As the Exit command, so that a program with unsaved results asks first.
-    DispatchCommand(kCommandExit);
+    Dispatch(kCommandExit);
     return;
   }
   if (e.key == kKeyAltF4) {
@@ -103,7 +111,7 @@ void MainWindow::HandleEvent(const Event& e) {
     if (e.IsPress() && e.row == kMenuRow) {
       int popup = menu.PopupAt(e.col);
       if (popup >= 0) {
-        if (int command = menu.Run(popup, *this)) DispatchCommand(command);
+        if (int command = menu.Run(popup, *this)) Dispatch(command);
       }
       return;
     }

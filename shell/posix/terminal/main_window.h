@@ -21,9 +21,12 @@ class MainWindow {
  public:
   bool started = false;  // the screen is open
   std::string title;
+  // Shown on the bottom row in place of the key hints once set (where results went).
+  std::string status;
   MenuBar menu;
   std::vector<std::unique_ptr<Panel>> panels;  // open panels, the last on top
   FocusMemory focusMemory;
+  ViewMemory viewMemory;
   std::deque<Event> input;  // events read during a run, kept for the message loop
   // Modal boxes, drawn over everything in the order they opened.
   std::vector<std::function<void()>> overlays;
@@ -46,6 +49,10 @@ class MainWindow {
   bool HintRowKept() const;
   int failedReads_ = 0;
 };
+
+// A command handed to the program (DispatchCommand) from the terminal UI: the screen
+// lock is let go meanwhile, so that the run watcher can answer the terminal.
+void Dispatch(int command);
 
 // A modal box drawn over the window while the object lives; its end redraws.
 class Overlay {

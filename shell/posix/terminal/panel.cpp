@@ -4,6 +4,7 @@
 
 #include "shell/posix/terminal/controls.h"
 #include "shell/posix/terminal/main_window.h"
+#include "shell/posix/terminal/screen_lock.h"
 
 namespace shell {
 namespace terminal {
@@ -13,7 +14,7 @@ const size_t kNone = static_cast<size_t>(-1);
 }  // namespace
 
 Panel::Panel(const PanelDefinition& definition, const ProgramResources* resources,
-             const FocusMemory& memory)
+             const FocusMemory& memory, const ViewMemory& views)
     : definition_(definition) {
   std::vector<ListBoxContent> contents;
   if (definition.fill) contents = definition.fill();
@@ -36,6 +37,11 @@ Panel::Panel(const PanelDefinition& definition, const ProgramResources* resource
       list.id = c.id;
       list.notify = (c.style & kLbsNotify) != 0;
       list.Fill(contents);
+      auto kept = views.find(dialog_->name ? dialog_->name : "");
+      if (kept != views.end()) {
+        auto view = kept->second.find(c.id);
+        if (view != kept->second.end()) list.view = view->second;
+      }
       lists_.push_back(list);
       focusable_.push_back(i);
     } else if (IsButton(c)) {
@@ -82,9 +88,16 @@ void Panel::RememberFocus(FocusMemory& memory) const {
   memory[dialog_->name] = dialog_->controls[focusable_[focus_]].id;
 }
 
+void Panel::RememberViews(ViewMemory& views) const {
+  if (!dialog_->name) return;
+  for (const ListBox& list : lists_) views[dialog_->name][list.id] = list.view;
+}
+
 void Panel::SendCommand(int control, int code, MainWindow& window) {
   RememberFocus(window.focusMemory);
+  RememberViews(window.viewMemory);
   void (*command)(int, int) = definition_.command;
+  ProgramCall call;
   if (command) command(control, code);
 }
 
@@ -148,6 +161,26 @@ void Panel::HandleKey(const Event& e, MainWindow& window) {
     SendCommand(dialog_->controls[focused].id, kNotifyClicked, window);
 }
 
+bool Panel::Scroll(const Event& e, MainWindow& window) {
+  ListBox* list = ScrollTarget();
+  if (!list) return false;
+  DialogLayout layout = Layout(window.ClientArea());
+  const CellRect& r = layout.controls[list->control];
+  if (e.key == kKeyMouse) {
+    if (!e.wheel) return false;
+    ListBox* under = list;
+    for (ListBox& l : lists_)
+      if (layout.controls[l.control].Contains(e.row, e.col)) under = &l;
+    under->ScrollByWheel(e.wheel, layout.controls[under->control]);
+  } else if (e.key == kKeyLeft || e.key == kKeyRight) {
+    list->ScrollSideways(e.key);
+  } else if (!list->ScrollByKey(e.key, r)) {
+    return false;
+  }
+  window.Redraw();
+  return true;
+}
+
 bool Panel::HandleMouse(const Event& e, MainWindow& window) {
   DialogLayout layout = Layout(window.ClientArea());
   int row = e.row, col = e.col;
@@ -168,11 +201,8 @@ bool Panel::HandleMouse(const Event& e, MainWindow& window) {
       }
       if (!e.IsPress()) return true;
       focus_ = k;
-      CellRect inner = ListInner(r);
-      int line = list->top + row - inner.top;
-      bool inside = inner.Contains(row, col);
-      if (inside && line >= 0 && line < static_cast<int>(list->lines.size()) &&
-          line != list->selected) {
+      int line = ListInner(r).Contains(row, col) ? list->LineAt(r, row) : -1;
+      if (line >= 0 && line != list->selected) {
         list->selected = line;
         window.Redraw();
         if (list->notify) SendCommand(c.id, kNotifySelectionChange, window);

@@ -25,16 +25,21 @@ using FocusMemory = std::map<std::string, int>;
 
 class Panel {
  public:
-  // resources may be null (no template then); focus goes where memory says.
+  // resources may be null (no template then); focus goes where memory says, and the
+  // lists take the views that views keeps for them.
   Panel(const PanelDefinition& definition, const ProgramResources* resources,
-        const FocusMemory& memory);
+        const FocusMemory& memory, const ViewMemory& views);
 
   // area is the main window's client area.
   void Draw(const CellRect& area, bool active);
   void HandleKey(const Event& e, MainWindow& window);
+  // Scrolling only (the keys that scroll a list, the mouse wheel), as during a run;
+  // true when the event was one of those.
+  bool Scroll(const Event& e, MainWindow& window);
   // A mouse event; true when it was over the panel.
   bool HandleMouse(const Event& e, MainWindow& window);
   void RememberFocus(FocusMemory& memory) const;
+  void RememberViews(ViewMemory& views) const;
 
  private:
   // A panel uses the whole width of a terminal wider than its template.

@@ -1,7 +1,9 @@
 #include "shell/posix/terminal/screen.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -36,6 +38,28 @@ void RestoreTerminalAndDie(int sig) {
 // A second Ctrl-C ends the process at once: the terminal is put back first.
 void RestoreTerminalBeforeForcedExit() {
   if (cursesActive) endwin();
+}
+
+// Resizes: curses' own handler, then a byte into the notice pipe.
+int resizePipe[2] = {-1, -1};
+struct sigaction cursesResize;
+void NoteResize(int sig) {
+  if (cursesResize.sa_handler != SIG_DFL && cursesResize.sa_handler != SIG_IGN && cursesResize.sa_handler)
+    cursesResize.sa_handler(sig);
+  if (resizePipe[1] >= 0) {
+    char byte = 0;
+    ssize_t ignored = write(resizePipe[1], &byte, 1);
+    (void)ignored;
+  }
+}
+void WatchResizes() {
+  if (resizePipe[0] >= 0 || pipe(resizePipe) != 0) return;
+  for (int fd : resizePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  struct sigaction notice = {};
+  notice.sa_handler = NoteResize;
+  sigemptyset(&notice.sa_mask);
+  notice.sa_flags = 0;  // a resize interrupts a wait for keys, which curses then reads
+  sigaction(SIGWINCH, &notice, &cursesResize);
 }
 
 attr_t CursesAttr(unsigned attr) {
@@ -87,6 +111,7 @@ bool OpenScreen() {
   // Ctrl-C stays a signal (cbreak, not raw), so that it reaches a run that reads no
   // keys: the run ends after its current measurement and the program exits.
   plat::InstallInterruptHandler(RestoreTerminalBeforeForcedExit);
+  WatchResizes();
   cbreak();
   noecho();
   nonl();
@@ -132,6 +157,14 @@ void ShowCursorAt(int row, int col) {
 void HideCursor() { curs_set(0); }
 
 void RepaintAll() { clearok(curscr, TRUE); }
+
+int ResizeNoticeFd() { return resizePipe[0]; }
+
+void DrainResizeNotices() {
+  char buf[64];
+  while (resizePipe[0] >= 0 && read(resizePipe[0], buf, sizeof buf) > 0) {
+  }
+}
 
 void PutText(int row, int col, const std::string& text, int maxWidth, unsigned attr) {
   if (row < 0 || row >= LINES || maxWidth <= 0) return;

@@ -51,6 +51,12 @@ void HideCursor();
 // The next frame repaints every cell, whatever the terminal shows now.
 void RepaintAll();
 
+// A descriptor that becomes readable when the terminal changes its size (-1 when there
+// is none), for a thread that waits on the terminal; DrainResizeNotices empties it. The
+// resize itself is read as usual, from the input.
+int ResizeNoticeFd();
+void DrainResizeNotices();
+
 // Text from a cell, at most maxWidth cells and clipped to the screen.
 void PutText(int row, int col, const std::string& text, int maxWidth, unsigned attr = kNormal);
 // A row of blanks from a column to the right edge of the screen.

@@ -1,20 +1,35 @@
 #include "shell/posix/terminal/terminal_display.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "measure/build_info.h"
+#include "measure/progress.h"
 #include "shell/posix/terminal/about_box.h"
 #include "shell/posix/terminal/input.h"
 #include "shell/posix/terminal/main_window.h"
 #include "shell/posix/terminal/message_box.h"
+#include "shell/posix/terminal/run_watch.h"
 #include "shell/posix/terminal/save_dialog.h"
 #include "shell/posix/terminal/screen.h"
+#include "shell/posix/terminal/screen_lock.h"
 #include "shell/shell.h"
 
 namespace shell {
 namespace terminal {
 
-TerminalDisplay::TerminalDisplay() : window_(new MainWindow) {}
+namespace {
+
+// The terminal display that shows where results went (the one open).
+TerminalDisplay* resultsShown = nullptr;
+void OnResultsAppended(const std::string& path) {
+  if (resultsShown) resultsShown->NoteResultsAppended(path);
+}
+const ProgressSink kTerminalSink = {nullptr, OnResultsAppended};
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay() : window_(new MainWindow), watch_(new RunWatch(*window_)) {}
 
 TerminalDisplay::~TerminalDisplay() { Finish(); }
 
@@ -22,7 +37,18 @@ bool TerminalDisplay::Open() {
   if (window_->started) return true;
   if (!OpenScreen()) return false;
   window_->started = true;
+  resultsShown = this;
+  SetProgressSink(&kTerminalSink);
+  watch_->Start();
   return true;
+}
+
+void TerminalDisplay::NoteResultsAppended(const std::string& path) {
+  ScreenUse use;
+  const std::string line = ResultsAppendedLine(path);
+  window_->status = line;
+  if (std::find(appended_.begin(), appended_.end(), line) == appended_.end()) appended_.push_back(line);
+  window_->Redraw();
 }
 
 bool TerminalDisplay::CreateMainWindow(ProgramKind kind, const char* title) {
@@ -32,21 +58,27 @@ bool TerminalDisplay::CreateMainWindow(ProgramKind kind, const char* title) {
   return Open();
 }
 
-void TerminalDisplay::ShowMainWindow() { window_->Redraw(); }
+void TerminalDisplay::ShowMainWindow() {
+  ScreenUse use;
+  window_->Redraw();
+}
 
 PanelHandle TerminalDisplay::CreatePanel(const PanelDefinition& panel) {
+  ScreenUse use;
   MainWindow& w = *window_;
-  w.panels.emplace_back(new Panel(panel, resources_, w.focusMemory));
+  w.panels.emplace_back(new Panel(panel, resources_, w.focusMemory, w.viewMemory));
   Panel* p = w.panels.back().get();
   w.Redraw();
   return p;
 }
 
 void TerminalDisplay::DestroyPanel(PanelHandle panel) {
+  ScreenUse use;
   MainWindow& w = *window_;
   for (auto it = w.panels.begin(); it != w.panels.end(); ++it)
     if (it->get() == panel) {
       (*it)->RememberFocus(w.focusMemory);
+      (*it)->RememberViews(w.viewMemory);
       w.panels.erase(it);
       w.Redraw();
       return;
@@ -54,6 +86,7 @@ void TerminalDisplay::DestroyPanel(PanelHandle panel) {
 }
 
 void TerminalDisplay::SetMainTitle(const char* title) {
+  ScreenUse use;
   window_->title = title ? title : "";
   window_->Redraw();
 }
@@ -61,6 +94,7 @@ void TerminalDisplay::SetMainTitle(const char* title) {
 void TerminalDisplay::PostCommand(int command) { posted_.push_back(command); }
 
 int TerminalDisplay::ShowMessageBox(const char* text, const char* caption, unsigned style) {
+  ScreenUse use;
   if (!window_->started) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     return (style & 0xF) == kMbYesNo ? kIdNo : kIdOk;
@@ -69,6 +103,7 @@ int TerminalDisplay::ShowMessageBox(const char* text, const char* caption, unsig
 }
 
 bool TerminalDisplay::ShowSaveDialog(char* path, size_t size, const char* initialDir) {
+  ScreenUse use;
   if (!window_->started || !path || size == 0) return false;
   return RunSaveDialog(*window_, path, size, initialDir);
 }
@@ -76,9 +111,15 @@ bool TerminalDisplay::ShowSaveDialog(char* path, size_t size, const char* initia
 // Whether Escape was pressed since the last call. The other keys read meanwhile are
 // kept for the message loop.
 short TerminalDisplay::EscapeKeyState() {
+  ScreenUse use;
   MainWindow& w = *window_;
   if (!w.started) return 0;
   short state = 0;
+  // Presses the run watcher read meanwhile count as well.
+  auto kept = std::remove_if(w.input.begin(), w.input.end(),
+                             [](const Event& e) { return e.key == kKeyEscape && !e.alt; });
+  if (kept != w.input.end()) state = 1;
+  w.input.erase(kept, w.input.end());
   for (;;) {
     Event e;
     Input got = ReadInput(false, e);
@@ -100,6 +141,7 @@ short TerminalDisplay::EscapeKeyState() {
 // Waits for keys and the mouse, hands menu choices to DispatchCommand and button
 // presses to the panel, and delivers posted commands in order, until the quit flag.
 int TerminalDisplay::RunMessageLoop() {
+  ScreenUse use;
   MainWindow& w = *window_;
   int last = 0;
   w.Redraw();
@@ -107,7 +149,7 @@ int TerminalDisplay::RunMessageLoop() {
     if (!posted_.empty()) {
       last = posted_.front();
       posted_.pop_front();
-      DispatchCommand(last);
+      Dispatch(last);
       continue;
     }
     Event e;
@@ -118,14 +160,27 @@ int TerminalDisplay::RunMessageLoop() {
 }
 
 void TerminalDisplay::ShowAboutBox() {
+  ScreenUse use;
   if (!window_->started || !resources_) return;
   RunAboutBox(*window_, resources_->aboutBox);
 }
 
 void TerminalDisplay::Finish() {
   if (!window_->started) return;
-  CloseScreen();
-  window_->started = false;
+  watch_->Stop();
+  {
+    ScreenUse use;
+    CloseScreen();
+    window_->started = false;
+  }
+  if (resultsShown == this) {
+    resultsShown = nullptr;
+    SetProgressSink(nullptr);
+  }
+  // On the normal terminal again, where it stays after the program.
+  for (const std::string& line : appended_) std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  appended_.clear();
 }
 
 }  // namespace terminal

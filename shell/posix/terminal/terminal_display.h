@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "shell/display.h"
 #include "shell/templates.h"
@@ -13,6 +15,7 @@ namespace shell {
 namespace terminal {
 
 class MainWindow;
+class RunWatch;
 
 class TerminalDisplay : public Display {
  public:
@@ -35,11 +38,18 @@ class TerminalDisplay : public Display {
   void ShowMainWindow() override;
   int RunMessageLoop() override;
   void ShowAboutBox() override;
-  // Restores the terminal; harmless when called again.
+  // Restores the terminal and then says there where results went; harmless when
+  // called again.
   void Finish() override;
+
+  // A record was appended to the file at this absolute path: the bottom row says so,
+  // and so does the terminal after the window closes.
+  void NoteResultsAppended(const std::string& path);
 
  private:
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<RunWatch> watch_;
+  std::vector<std::string> appended_;  // "Results appended to" lines, each path once
   const ProgramResources* resources_ = nullptr;
   std::deque<int> posted_;  // commands posted, delivered in order by the message loop
 };

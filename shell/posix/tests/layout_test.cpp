@@ -284,3 +284,28 @@ TEST(DialogLayout, PanelWidenedToAWideTerminal) {
 }  // namespace
 }  // namespace terminal
 }  // namespace shell
+
+namespace shell {
+namespace terminal {
+namespace {
+
+// Long list lines go on in further rows, whole: before a run of blanks, at their
+// column less the list's shift.
+TEST(WrapLineTest, RowsOfLongLines) {
+  struct Case {
+    const char* text;
+    int width, shift;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"short", 10, 0, {"short"}},
+      {"Row   1000  Thread b2 Norm-1", 20, 9, {"Row   1000", "   Thread b2 Norm-1"}},
+      {"a b  cdefghij  klm", 10, 8, {"a b", "cdefghij", "       klm"}},
+      {"abcdefghijkl", 5, 7, {"abcde", "fghij", "   kl"}},
+      {"fits with blanks after it     ", 25, 5, {"fits with blanks after it"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapLine(c.text, c.width, c.shift), c.rows) << c.text;
+}
+
+}  // namespace
+}  // namespace terminal
+}  // namespace shell

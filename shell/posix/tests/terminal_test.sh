@@ -179,8 +179,11 @@ T resize-window -t 0 -x 80 -y 24
 wait_line 23 "m" || fail "panel fits 24 rows after resize"
 screen | grep -qF "[ Exit ]" || fail "buttons after resize"
 [ "$(screen | sed -n 24p)" = "$hint" ] || fail "key hint stays visible at 80 x 24"
-screen | grep -qF "x 32 bit SSE MFLOPS              1000              2000      3000  Separx" ||
-  fail "at 80 columns the row is cut at the list's edge"
+# A row too long for the list goes on in the next row, its label whole at its own column
+# less the shift that brings the longest line's end into the list.
+screen | grep -qF "x 32 bit SSE MFLOPS              1000              2000      3000       x" ||
+  fail "at 80 columns the row ends before its label"
+screen | grep -qE "^x x x {58}Separate testxx x$" || fail "at 80 columns the label is on the next row"
 
 # ---- q is the Exit command: the program asks its question first ----
 keys q
