@@ -79,3 +79,11 @@ function(suite_check_kernel_code name)
     COMMAND_EXPAND_LISTS)
   set_tests_properties(${name} PROPERTIES LABELS "unit")
 endfunction()
+
+# Tests run side by side on a machine that is busy by design, so the programs' check
+# for a quiet machine would warn in every run: CTest switches it off for all tests
+# (the variable reaches programs under Wine too). The test of the warning itself
+# unsets it.
+file(WRITE ${CMAKE_BINARY_DIR}/quiet_check_off.cmake "set(ENV{SUITE_QUIET_CHECK} off)\n")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+             ${CMAKE_BINARY_DIR}/quiet_check_off.cmake)

@@ -59,12 +59,12 @@ std::string QuietMachineWarning(const ActivityReadings& readings) {
   std::vector<std::string> reasons;
   char text[96];
   if (readings.busyShare > kBusyShareLimit) {
-    std::snprintf(text, sizeof text, "other processes use %.0f%% of the processor time",
+    std::snprintf(text, sizeof text, "others use %.0f%% of processor time",
                   std::floor(readings.busyShare * 100 + 0.5));
     reasons.push_back(text);
   }
   if (readings.othersRunnable >= kOthersRunnableLimit) {
-    std::snprintf(text, sizeof text, "%.1f other threads want to run", readings.othersRunnable);
+    std::snprintf(text, sizeof text, "%.1f other threads runnable", readings.othersRunnable);
     reasons.push_back(text);
   }
   std::vector<std::string> governors;
@@ -77,12 +77,11 @@ std::string QuietMachineWarning(const ActivityReadings& readings) {
     at = end + 1;
   }
   if (!governors.empty())
-    reasons.push_back("CPU frequency governor " + JoinWith(governors, ", ") + " (not performance)");
+    reasons.push_back("CPU governor " + JoinWith(governors, ", ") + ", not performance");
   if (!readings.suitePrograms.empty())
-    reasons.push_back(JoinWith(readings.suitePrograms, ", ") +
-                      (readings.suitePrograms.size() == 1 ? " is running" : " are running"));
+    reasons.push_back(JoinWith(readings.suitePrograms, ", ") + " running");
   if (reasons.empty()) return "";
-  return "Machine not quiet: " + JoinWith(reasons, "; ") + ". Figures may vary more than usual.";
+  return "Machine not quiet (" + JoinWith(reasons, "; ") + "): figures may vary.";
 }
 
 ActivityReadings ReadActivity() {

@@ -29,20 +29,17 @@ TEST(QuietMachineRule, WarnsForEachReadingPastItsLimit) {
       {"nothing known (Windows without readings)", Readings(-1, -1, ""), ""},
       {"busy share at the limit", Readings(0.10, 0, ""), ""},
       {"busy share over the limit", Readings(0.35, 0, ""),
-       "Machine not quiet: other processes use 35% of the processor time. "
-       "Figures may vary more than usual."},
+       "Machine not quiet (others use 35% of processor time): figures may vary."},
       {"runnable just below one", Readings(0, 0.8, ""), ""},
       {"one other thread always runnable", Readings(0.06, 1.0, ""),
-       "Machine not quiet: 1.0 other threads want to run. Figures may vary more than usual."},
+       "Machine not quiet (1.0 other threads runnable): figures may vary."},
       {"governor other than performance", Readings(0, 0, "performance powersave"),
-       "Machine not quiet: CPU frequency governor powersave (not performance). "
-       "Figures may vary more than usual."},
+       "Machine not quiet (CPU governor powersave, not performance): figures may vary."},
       {"two programs of the suite", Readings(0, 0, "", {"dunmo64", "kestrum64"}),
-       "Machine not quiet: dunmo64, kestrum64 are running. Figures may vary more than usual."},
+       "Machine not quiet (dunmo64, kestrum64 running): figures may vary."},
       {"everything at once", Readings(0.5, 2.4, "ondemand schedutil", {"sorvet32"}),
-       "Machine not quiet: other processes use 50% of the processor time; 2.4 other threads "
-       "want to run; CPU frequency governor ondemand, schedutil (not performance); sorvet32 "
-       "is running. Figures may vary more than usual."},
+       "Machine not quiet (others use 50% of processor time; 2.4 other threads runnable; "
+       "CPU governor ondemand, schedutil, not performance; sorvet32 running): figures may vary."},
   };
   for (const RuleCase& c : cases) EXPECT_EQ(QuietMachineWarning(c.readings), c.warning) << c.what;
 }

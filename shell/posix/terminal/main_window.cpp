@@ -32,6 +32,7 @@ void MainWindow::Redraw() {
             ScreenCols(), kDim);
   CellRect area = ClientArea();
   for (size_t i = 0; i < panels.size(); ++i) panels[i]->Draw(area, i + 1 == panels.size());
+  if (HintRowKept() && !notice.empty()) PutText(ScreenRows() - 1, 0, " " + notice, ScreenCols(), kBold);
   menu.DrawOpenPopup();
   for (auto& overlay : overlays) overlay();
   EndFrame();

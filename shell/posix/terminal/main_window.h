@@ -27,6 +27,8 @@ class MainWindow {
   std::deque<Event> input;  // events read during a run, kept for the message loop
   // Modal boxes, drawn over everything in the order they opened.
   std::vector<std::function<void()>> overlays;
+  // A notice that takes the bottom row from the key hints while it stands.
+  std::string notice;
 
   Panel* Top() { return panels.empty() ? nullptr : panels.back().get(); }
 

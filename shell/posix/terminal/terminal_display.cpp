@@ -34,6 +34,15 @@ bool TerminalDisplay::CreateMainWindow(ProgramKind kind, const char* title) {
 
 void TerminalDisplay::ShowMainWindow() { window_->Redraw(); }
 
+void TerminalDisplay::ShowNotice(const std::string& text) {
+  if (!window_->started) {
+    Display::ShowNotice(text);
+    return;
+  }
+  window_->notice = text;
+  window_->Redraw();
+}
+
 PanelHandle TerminalDisplay::CreatePanel(const PanelDefinition& panel) {
   MainWindow& w = *window_;
   w.panels.emplace_back(new Panel(panel, resources_, w.focusMemory));

@@ -37,6 +37,8 @@ class TerminalDisplay : public Display {
   void ShowAboutBox() override;
   // Restores the terminal; harmless when called again.
   void Finish() override;
+  // On the bottom row, in place of the key hints.
+  void ShowNotice(const std::string& text) override;
 
  private:
   std::unique_ptr<MainWindow> window_;
