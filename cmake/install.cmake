@@ -71,6 +71,20 @@ if(WIN32)
           COMPONENT zip EXCLUDE_FROM_ALL)
 endif()
 
+# run-suite.cmd: the whole suite (N times), then the report page, with one command.
+if(WIN32)
+  set(SUITE_RUN_SCRIPT ${CMAKE_BINARY_DIR}/run-suite.cmd)
+  configure_file(${SUITE_PACKAGING_DIR}/run-suite.cmd.in ${SUITE_RUN_SCRIPT} @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${SUITE_RUN_SCRIPT} DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  add_executable(run_suite_stand_in ${SUITE_PACKAGING_DIR}/tests/stand_in.cpp)
+  set_target_properties(run_suite_stand_in PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_BIN})
+  add_test(NAME run_suite_script
+    COMMAND bash ${SUITE_PACKAGING_DIR}/tests/run_suite_test.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
+            ${SUITE_RUN_SCRIPT} $<TARGET_FILE:run_suite_stand_in> $<TARGET_FILE:benchreport>
+            ${PROJECT_SOURCE_DIR}/report/tests/fixtures/win64 ${SUITE_BITS})
+  set_tests_properties(run_suite_script PROPERTIES LABELS "wine;end_to_end" TIMEOUT 300)
+endif()
+
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${SUITE_PACKAGE_NAME})

@@ -79,3 +79,17 @@ function(suite_check_kernel_code name)
     COMMAND_EXPAND_LISTS)
   set_tests_properties(${name} PROPERTIES LABELS "unit")
 endfunction()
+
+# Tests run side by side on a machine that is busy by design, so the programs' check
+# for a quiet machine would warn in every run: CTest switches it off for all tests
+# (the variable reaches programs under Wine too). The test of the warning itself
+# unsets it.
+file(WRITE ${CMAKE_BINARY_DIR}/quiet_check_off.cmake "set(ENV{SUITE_QUIET_CHECK} off)\n")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+             ${CMAKE_BINARY_DIR}/quiet_check_off.cmake)
+# The noisy-figures step of scripts/run.sh --repeat (once, on the Linux 64-bit preset).
+if(SUITE_BITS EQUAL 64 AND NOT WIN32)
+  add_test(NAME noisy_figures_check
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/noisy_figures_test.py)
+  set_tests_properties(noisy_figures_check PROPERTIES LABELS "unit")
+endif()

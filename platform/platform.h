@@ -64,6 +64,25 @@ const char* SystemFactsSource();
 // false on Linux.
 bool RunningUnderWine();
 
+// ---- Machine activity (what else the machine is doing before a measurement) ----
+// Processor time of all processors together since start-up, in the system's own units:
+// busy (user, system, interrupts) and total (busy and idle). False where the system
+// does not say.
+struct ProcessorTimes {
+  uint64_t busy = 0, total = 0;
+};
+bool ReadProcessorTimes(ProcessorTimes* out);
+// Threads running or ready to run at this moment, the caller included (Linux
+// /proc/loadavg); -1 where the system does not say (Windows).
+int RunnableThreads();
+// The distinct frequency governors of the processors, separated by blanks
+// ("performance", "performance powersave"), into buf (size bytes); empty where the
+// system exposes none (Windows, Linux without cpufreq).
+void ReadFrequencyGovernors(char* buf, size_t size);
+// Calls visit with the name of every other process of the machine as the system lists
+// it ("quindle64", "quindle64.exe"); the calling process is left out.
+void ListOtherProcesses(void (*visit)(const char* name, void* arg), void* arg);
+
 // ---- Threads ----
 // A thread that another thread can stop at any instruction and start again
 // (SuspendThread/ResumeThread on Windows; a signal whose handler waits on Linux).

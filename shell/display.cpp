@@ -4,6 +4,11 @@
 
 namespace shell {
 
+void Display::ShowNotice(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 int QuitFlag = 0;
 int AutoRunOption = 0;
 int ExitStatus = 0;

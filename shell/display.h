@@ -34,6 +34,9 @@ class Display {
   virtual void ShowAboutBox() {}
   // The program is ending (plain mode prints the last panel's lines here).
   virtual void Finish() {}
+  // A notice for the person that stays while the program runs (the machine is not
+  // quiet): the status line of a window; a line on standard error where there is none.
+  virtual void ShowNotice(const std::string& text);
 };
 
 // Called by backends: a WM_COMMAND for the main window (About, or the program's own

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/quiet_check.h"
 #include "measure/system_description.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
@@ -46,6 +47,9 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
     return 2;
   }
   running = &program;
+  // Before anything is timed (the clock measurement of the description included).
+  std::string notice = CheckMachineQuiet();
+  if (!notice.empty()) display->ShowNotice(notice);
 
   std::string line = PrepareCommandLine(commandLine);
   DescribeSystem();

@@ -8,6 +8,7 @@
 #include "measure/command_help.h"
 #include "measure/program_identity.h"
 #include "measure/progress.h"
+#include "measure/quiet_check.h"
 #include "platform/platform.h"
 #include "platform/interrupt.h"
 #include "whetstone/driver.h"
@@ -49,6 +50,15 @@ void WarnIfUnderWine() {
   std::fflush(stderr);
 }
 
+// Before the calibration: other load, a wandering clock or another of the suite's
+// programs would change the figures.
+void WarnIfMachineBusy() {
+  const std::string notice = CheckMachineQuiet();
+  if (notice.empty()) return;
+  std::fprintf(stderr, "%s\n", notice.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +79,7 @@ int main(int argc, char** argv) {
   for (const std::string& token : tokens)
     if (LooksLikeSwitch(token)) std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(token, "").c_str());
   WarnIfUnderWine();
+  WarnIfMachineBusy();
   plat::InstallInterruptHandler();
   SetProgressSink(&kConsoleSink);
   ProgramOptions options;

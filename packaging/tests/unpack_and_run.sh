@@ -37,7 +37,7 @@ for d in $deliverables; do
 done
 if [ "$os" = win32 ]; then
   quickstart=$name/README.txt bin=$name
-  expected+=("$quickstart")
+  expected+=("$quickstart" "$name/run-suite.cmd")
 else
   quickstart=$name/$docdir/QUICKSTART.txt bin=$name/bin
   expected+=("$quickstart" "$name/$docdir/README.md")
@@ -50,7 +50,7 @@ fi
 
 for file in "$work/unpacked/$bin"/*; do
   [ -f "$file" ] || continue
-  case $file in *.txt) continue ;; esac
+  case $file in *.txt|*.cmd) continue ;; esac
   [ "$os" = win32 ] || [ -x "$file" ] || fault "${file#"$work"/unpacked/} is not executable"
   if "${ARCHIVE_OBJDUMP:-objdump}" -h "$file" | grep -q '\.debug'; then
     fault "${file#"$work"/unpacked/} carries debug sections"

@@ -49,6 +49,7 @@ class PlainDisplay : public Display {
   int RunMessageLoop() override;
   void ShowAboutBox() override;
   void Finish() override;
+  void ShowNotice(const std::string& text) override { ShowMessage(text); }
 
  private:
   struct Panel {

@@ -22,6 +22,30 @@ const char kClassName[] = "Test";
 const UINT_PTR kFirstMessageTimer = 1;
 // The resources of the program whose main window was made, for the panels' templates.
 const ProgramResources* programResources = nullptr;
+// The notice on the main window's status line (its bottom edge), empty for none.
+std::string statusNotice;
+
+// Writes the notice along the bottom of the main window's client area, where the
+// panels (placed at the top) leave room.
+void PaintStatusNotice(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (!dc) return;
+  if (!statusNotice.empty()) {
+    RECT client;
+    GetClientRect(window, &client);
+    HGDIOBJ before = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    RECT line = {client.left + 4, client.bottom - metrics.tmHeight - 4, client.right - 4,
+                 client.bottom - 4};
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, statusNotice.c_str(), static_cast<int>(statusNotice.size()), &line,
+              DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    SelectObject(dc, before);
+  }
+  EndPaint(window, &paint);
+}
 
 // The scroll-bar styles a panel's control has in its template. A list box shows and
 // hides its bars by switching these style bits, so its style now tells only whether a
@@ -42,6 +66,10 @@ Win32Display::Win32Display(HINSTANCE instance, int showCommand)
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) DispatchCommand(LOWORD(wParam));
   else if (message == WM_DESTROY) MainWindowDestroyed();
+  else if (message == WM_PAINT && !statusNotice.empty()) {
+    PaintStatusNotice(window);
+    return 0;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -212,6 +240,13 @@ void Win32Display::DestroyRetiredPanel() {
 
 void Win32Display::SetMainTitle(const char* title) {
   SetWindowTextA(main_, title);
+  PaintPending();
+}
+
+void Win32Display::ShowNotice(const std::string& text) {
+  statusNotice = text;
+  if (!main_) return;
+  InvalidateRect(main_, nullptr, TRUE);
   PaintPending();
 }
 

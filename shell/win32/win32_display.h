@@ -26,6 +26,8 @@ class Win32Display : public Display {
   int RunMessageLoop() override;
   void ShowAboutBox() override;
   void Finish() override;
+  // On the main window's status line, along its bottom edge.
+  void ShowNotice(const std::string& text) override;
 
   HWND MainWindow() const { return main_; }
   // A destroyed panel stays on screen until the panel that replaces it has been shown

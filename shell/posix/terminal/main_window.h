@@ -21,7 +21,8 @@ class MainWindow {
  public:
   bool started = false;  // the screen is open
   std::string title;
-  // Shown on the bottom row in place of the key hints once set (where results went).
+  // Shown on the bottom row in place of the key hints once set: a notice (the machine
+  // is not quiet), then where the results went.
   std::string status;
   MenuBar menu;
   std::vector<std::unique_ptr<Panel>> panels;  // open panels, the last on top

@@ -63,6 +63,18 @@ void TerminalDisplay::ShowMainWindow() {
   window_->Redraw();
 }
 
+void TerminalDisplay::ShowNotice(const std::string& text) {
+  if (!window_->started) {
+    Display::ShowNotice(text);
+    return;
+  }
+  // The bottom row holds the newest message: a notice until the run's results line
+  // takes its place.
+  ScreenUse use;
+  window_->status = text;
+  window_->Redraw();
+}
+
 PanelHandle TerminalDisplay::CreatePanel(const PanelDefinition& panel) {
   ScreenUse use;
   MainWindow& w = *window_;

@@ -41,6 +41,8 @@ class TerminalDisplay : public Display {
   // Restores the terminal and then says there where results went; harmless when
   // called again.
   void Finish() override;
+  // On the bottom row, in place of the key hints.
+  void ShowNotice(const std::string& text) override;
 
   // A record was appended to the file at this absolute path: the bottom row says so,
   // and so does the terminal after the window closes.

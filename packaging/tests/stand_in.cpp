@@ -1,0 +1,38 @@
+// A stand-in for the suite's programs in the test of run-suite.cmd, copied there under
+// each program's name: it adds its name and arguments to calls.txt and appends
+// fixture-<results file> to its results file, as a very short run would.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+  std::string name = argc > 0 ? argv[0] : "";
+  size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+  const char* results = name.rfind("sorvet", 0) == 0    ? "Whets.txt"
+                        : name.rfind("kestrum", 0) == 0 ? "Vimbrel.txt"
+                        : name.rfind("quindle", 0) == 0 ? "Quindle.txt"
+                        : name.rfind("dunmo", 0) == 0   ? "CPUInfo.txt"
+                                                         : nullptr;
+  if (!results) {
+    std::fprintf(stderr, "stand_in: no results file for %s\n", name.c_str());
+    return 1;
+  }
+  FILE* calls = std::fopen("calls.txt", "a");
+  if (!calls) return 1;
+  std::fprintf(calls, "%s", name.c_str());
+  for (int i = 1; i < argc; ++i) std::fprintf(calls, " %s", argv[i]);
+  std::fprintf(calls, "\n");
+  std::fclose(calls);
+  std::string fixture = std::string("fixture-") + results;
+  FILE* in = std::fopen(fixture.c_str(), "rb");
+  FILE* out = std::fopen(results, "ab");
+  if (!in || !out) return 1;
+  char buf[4096];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, got, out);
+  std::fclose(in);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
