@@ -271,11 +271,13 @@ def long_input_line(work):
         f.write(b"7" * size)
     with open(os.path.join(work, "input.txt"), "rb") as given:
         status, out, err, took = run([QUINDLE], work, limit_kb=LIMITS["long-line"] if LIMITS else None, stdin=given, timeout=60)
-    expect_status(status, True, err)
+    # The input holds no command that runs anything: plain mode says so and exits 2.
+    nothing = "nothing was measured: give option a, or commands on standard input\n"
+    expect(status == 2 and err.endswith(nothing), "exit %d, want 2 with %r; stderr %r" % (status, nothing, err[-300:]))
     want = "Input line of %d bytes cut to its first 1024\n" % size
     expect(err.startswith(want), "stderr %r, want it to start %r" % (err[:200], want))
     expect(err.count("Input line") == 1 and "Unknown command \"" + "7" * 1024 + "\"" in err, "stderr %r" % err[:300])
-    return "exit 0 in %.1f s%s, the cut said once" % (took, " under ulimit -v %d" % LIMITS["long-line"] if LIMITS else "")
+    return "exit 2 (nothing measured) in %.1f s%s, the cut said once" % (took, " under ulimit -v %d" % LIMITS["long-line"] if LIMITS else "")
 
 
 CASES = [
