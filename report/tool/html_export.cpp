@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <algorithm>
+#include <cmath>
 
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
@@ -95,46 +96,86 @@ void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
   *c += "]}";
 }
 
-void AppendNumbers(Chunks* c, const std::vector<double>& values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i) *c += ",";
-    AppendJsonNumber(c->text(), values[i]);
+void AppendCell(std::string* out, const ComparisonCell& cell) {
+  if (!cell.series) {
+    *out += "null";
+    return;
   }
+  const Series& x = *cell.series;
+  JsonFields j(out);
+  j.Number("\"value\":", cell.value);
+  j.Number("\"min\":", x.min);
+  j.Number("\"median\":", x.median);
+  j.Number("\"max\":", x.max);
+  j.Int("\"n\":", static_cast<int64_t>(x.n()));
+  j.Int("\"runs\":", x.runs);
+  j.Number("\"spread\":", x.spread);
+  j.Bool("\"noisy\":", x.n() > 1 && x.Noisy());
+  j.Number("\"ratio\":", cell.ratio);
+  if (!std::isnan(cell.ratio)) j.String("\"verdict\":", VerdictName(cell.verdict));
+  j.String("\"text\":", CellText(cell));
+  j.String("\"ratioText\":", RatioText(cell.ratio, cell.verdict));
 }
 
 void AppendBlock(Chunks* c, const ComparisonBlock& b) {
-  *c += "{\"program\":";
-  AppendJsonString(c->text(), ProgramName(b.program));
-  *c += ",\"title\":";
-  AppendJsonString(c->text(), ProgramTitle(b.program));
-  *c += ",\"baseline\":" + std::to_string(b.baseline) + ",\"columns\":[";
+  std::string* out = c->text();
+  JsonFields j(out);
+  j.String("\"program\":", ProgramName(b.program));
+  j.String("\"title\":", ProgramTitle(b.program));
+  j.String("\"pick\":", PickName(b.pick));
+  std::string* columns = j.Key("\"columns\":");
+  *columns += '[';
   for (size_t i = 0; i < b.columns.size(); ++i) {
     const ComparisonColumn& col = b.columns[i];
-    *c += i ? ",{\"label\":" : "{\"label\":";
-    AppendJsonString(c->text(), col.label);
-    *c += ",\"build\":";
-    AppendJsonString(c->text(), col.build);
-    *c += ",\"date\":";
-    AppendJsonString(c->text(), col.date);
-    *c += ",\"machine\":";
-    AppendJsonString(c->text(), col.machine);
-    *c += "}";
+    if (i) *columns += ',';
+    JsonFields k(columns);
+    k.String("\"label\":", b.Heading(i));
+    k.String("\"name\":", col.name);
+    k.String("\"run\":", col.label);
+    k.String("\"build\":", col.build);
+    k.String("\"date\":", col.date);
+    k.String("\"timestamp\":", col.timestamp);
+    k.String("\"machine\":", col.machine);
+    k.String("\"machineId\":", col.machineId);
+    k.Bool("\"baseline\":", col.baseline);
+    k.Int("\"records\":", static_cast<int64_t>(col.group->records.size()));
+    std::string* incomplete = k.Key("\"incomplete\":");
+    *incomplete += '[';
+    for (size_t n = 0; n < col.group->incomplete.size(); ++n) {
+      if (n) *incomplete += ',';
+      AppendJsonString(incomplete, col.group->incomplete[n]->date + " " + col.group->incomplete[n]->endNote);
+    }
+    *incomplete += ']';
+    const MeanRatio& m = b.means[i];
+    k.Number("\"meanRatio\":", m.ratio);
+    if (!std::isnan(m.ratio)) {
+      k.String("\"meanVerdict\":", VerdictName(m.verdict));
+      k.String("\"meanText\":", RatioText(m.ratio, m.verdict));
+      k.Int("\"meanFigures\":", static_cast<int64_t>(m.rows));
+    }
   }
-  *c += "],\"rows\":[";
+  *columns += ']';
+  std::string* rows = j.Key("\"rows\":");
+  *rows += '[';
   for (size_t i = 0; i < b.rows.size(); ++i) {
     const ComparisonRow& row = b.rows[i];
-    *c += i ? ",[" : "[";
-    AppendJsonString(c->text(), row.name);
-    *c += ",";
-    AppendJsonString(c->text(), row.unit);
-    if (!row.values.empty()) *c += ",";
-    AppendNumbers(c, row.values);
-    *c += "]";
-    c->Maybe();
+    if (i) *rows += ",\n";
+    JsonFields k(rows);
+    k.String("\"name\":", row.name);
+    k.String("\"unit\":", row.unit);
+    k.String("\"test\":", row.test);
+    k.Int("\"threads\":", row.threads);
+    k.Number("\"sizeKB\":", row.sizeKB);
+    k.Bool("\"headline\":", row.headline);
+    std::string* cells = k.Key("\"cells\":");
+    *cells += '[';
+    for (size_t n = 0; n < row.cells.size(); ++n) {
+      if (n) *cells += ',';
+      AppendCell(cells, row.cells[n]);
+    }
+    *cells += ']';
   }
-  *c += "],\"geomeans\":[";
-  AppendNumbers(c, b.geomeans);
-  *c += "]}";
+  *rows += ']';
 }
 
 // The runs (as the JSON export writes them, but only the records the page holds) and the
@@ -152,6 +193,7 @@ void WritePageData(std::ostream& out, const std::vector<Run>& runs, const std::v
   for (size_t k = 0; k < blocks.size(); ++k) {
     if (k) c += ",\n";
     AppendBlock(&c, blocks[k]);
+    c.Maybe();
   }
   c += "]}";
 }

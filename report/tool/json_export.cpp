@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "report/reader/machine_id.h"
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
 #include "report/tool/text_escape.h"
@@ -66,54 +67,8 @@ void AppendJsonNumber(std::string* out, double v) {
 
 namespace {
 
-// Fields of one object, in order.
-class Fields {
- public:
-  explicit Fields(std::string* out) : out_(out) { *out_ += '{'; }
-  ~Fields() { *out_ += '}'; }
-  // key is the name in quotes with its colon, for example "\"test\":"; the first field's
-  // key is written without the comma before it.
-  template <size_t N>
-  std::string* Key(const char (&key)[N]) {
-    if (first_) {
-      out_->append(key, N - 1);
-      first_ = false;
-    } else {
-      *out_ += ',';
-      out_->append(key, N - 1);
-    }
-    return out_;
-  }
-  template <size_t N>
-  void String(const char (&key)[N], std::string_view v) { AppendJsonString(Key(key), v); }
-  template <size_t N>
-  void Int(const char (&key)[N], int64_t v) {
-    char text[24];
-    auto r = std::to_chars(text, text + sizeof text, v);
-    Key(key)->append(text, r.ptr);
-  }
-  template <size_t N>
-  void Number(const char (&key)[N], double v) { AppendJsonNumber(Key(key), v); }
-  template <size_t N>
-  void Bool(const char (&key)[N], bool v) { *Key(key) += v ? "true" : "false"; }
-  template <size_t N>
-  void Strings(const char (&key)[N], const std::string* v, size_t n) {
-    std::string* out = Key(key);
-    *out += '[';
-    for (size_t i = 0; i < n; ++i) {
-      if (i) *out += ',';
-      AppendJsonString(out, v[i]);
-    }
-    *out += ']';
-  }
-
- private:
-  std::string* out_;
-  bool first_ = true;
-};
-
 void AppendMachine(std::string* out, const MachineDescription& m) {
-  Fields j(out);
+  JsonFields j(out);
   j.Bool("\"present\":", m.present);
   j.String("\"vendor\":", m.vendor);
   char hex[16];
@@ -140,7 +95,7 @@ void AppendMachine(std::string* out, const MachineDescription& m) {
 }
 
 void AppendFigure(std::string* out, const Figure& f) {
-  Fields j(out);
+  JsonFields j(out);
   j.String("\"test\":", f.test);
   j.Int("\"threads\":", f.threads);
   j.Int("\"thread\":", f.thread);
@@ -154,11 +109,13 @@ void AppendFigure(std::string* out, const Figure& f) {
 }  // namespace
 
 void AppendRecordJson(std::string* out, const Record& r) {
-  Fields j(out);
+  JsonFields j(out);
   j.String("\"program\":", ProgramName(r.program));
   j.String("\"build\":", r.build);
   j.String("\"version\":", r.versionText);
   j.String("\"date\":", r.date);
+  j.String("\"timestamp\":", r.timestamp);
+  j.String("\"machineId\":", r.machineId);
   j.String("\"file\":", r.file);
   j.Int("\"line\":", r.line);
   j.Bool("\"complete\":", r.complete);
@@ -178,7 +135,7 @@ void AppendRecordJson(std::string* out, const Record& r) {
 }
 
 void AppendProblemJson(std::string* out, const Problem& p) {
-  Fields j(out);
+  JsonFields j(out);
   j.String("\"file\":", p.file);
   j.Int("\"line\":", p.line);
   j.String("\"message\":", p.message);
@@ -212,13 +169,108 @@ void AppendRunJson(std::ostream& out, const Run& run) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-void WriteJson(std::ostream& out, const std::vector<Run>& runs) {
+void AppendSeriesJson(std::string* out, const Run& run, const SeriesGroup& g, const Series& s) {
+  JsonFields j(out);
+  j.String("\"machineId\":", g.machineId);
+  j.String("\"label\":", run.label);
+  j.String("\"program\":", ProgramName(g.program));
+  j.String("\"build\":", g.build);
+  j.String("\"test\":", s.test);
+  j.Int("\"threads\":", s.threads);
+  if (s.sizeKB > 0) j.Number("\"sizeKb\":", s.sizeKB);
+  j.String("\"unit\":", s.unit);
+  j.Int("\"n\":", static_cast<int64_t>(s.n()));
+  j.Int("\"runs\":", s.runs);
+  j.Number("\"min\":", s.min);
+  j.Number("\"median\":", s.median);
+  j.Number("\"max\":", s.max);
+  j.Number("\"latest\":", s.latest);
+  j.Number("\"spread\":", s.spread);
+  j.Bool("\"noisy\":", s.n() > 1 && s.Noisy());
+}
+
+void AppendComparisonJson(std::string* out, const ComparisonBlock& b, size_t row, size_t c) {
+  const ComparisonRow& r = b.rows[row];
+  const ComparisonCell& cell = r.cells[c];
+  const size_t ref = b.columns[c].reference;
+  JsonFields j(out);
+  j.String("\"label\":", b.Heading(c));
+  j.String("\"baseline\":", b.Heading(ref));
+  j.String("\"program\":", ProgramName(b.program));
+  j.String("\"build\":", b.columns[c].build);
+  j.String("\"test\":", r.test);
+  j.Int("\"threads\":", r.threads);
+  if (r.sizeKB > 0) j.Number("\"sizeKb\":", r.sizeKB);
+  j.String("\"unit\":", r.unit);
+  j.String("\"pick\":", PickName(b.pick));
+  j.Number("\"value\":", cell.value);
+  j.Number("\"baselineValue\":", r.cells[ref].value);
+  j.Number("\"ratio\":", cell.ratio);
+  j.String("\"verdict\":", VerdictName(cell.verdict));
+}
+
+void AppendMeanJson(std::string* out, const ComparisonBlock& b, size_t c) {
+  JsonFields j(out);
+  j.String("\"label\":", b.Heading(c));
+  j.String("\"baseline\":", b.Heading(b.columns[c].reference));
+  j.String("\"program\":", ProgramName(b.program));
+  j.String("\"build\":", b.columns[c].build);
+  j.Int("\"figures\":", static_cast<int64_t>(b.means[c].rows));
+  j.Number("\"ratio\":", b.means[c].ratio);
+  j.String("\"verdict\":", VerdictName(b.means[c].verdict));
+}
+
+void AppendAnalysisJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+                        const std::vector<ComparisonBlock>& blocks) {
+  std::string text;
+  auto flush = [&] {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+  };
+  text += "\"series\":[";
+  bool first = true;
+  for (const SeriesGroup& g : groups)
+    for (const Series& s : g.series) {
+      text += first ? "\n" : ",\n";
+      first = false;
+      AppendSeriesJson(&text, runs[g.run], g, s);
+      if (text.size() > (1 << 20)) flush();
+    }
+  text += "],\"comparisons\":[";
+  first = true;
+  for (const ComparisonBlock& b : blocks)
+    for (size_t r = 0; r < b.rows.size(); ++r)
+      for (size_t c = 0; c < b.columns.size(); ++c) {
+        if (b.columns[c].reference == static_cast<size_t>(-1) || !b.rows[r].cells[c].series ||
+            !b.rows[r].cells[b.columns[c].reference].series)
+          continue;
+        text += first ? "\n" : ",\n";
+        first = false;
+        AppendComparisonJson(&text, b, r, c);
+      }
+  text += "],\"programMeans\":[";
+  first = true;
+  for (const ComparisonBlock& b : blocks)
+    for (size_t c = 0; c < b.columns.size(); ++c) {
+      if (b.columns[c].reference == static_cast<size_t>(-1)) continue;
+      text += first ? "\n" : ",\n";
+      first = false;
+      AppendMeanJson(&text, b, c);
+    }
+  text += "]";
+  flush();
+}
+
+void WriteJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+               const std::vector<ComparisonBlock>& blocks) {
   out << "{\"schema\":\"benchreport\",\"schemaVersion\":" << kSchemaVersion << ",\"runs\":[";
   for (size_t k = 0; k < runs.size(); ++k) {
     out << (k ? "," : "") << "\n";
     AppendRunJson(out, runs[k]);
   }
-  out << "]}\n";
+  out << "],";
+  AppendAnalysisJson(out, runs, groups, blocks);
+  out << "}\n";
 }
 
 namespace {
@@ -244,13 +296,15 @@ std::string Number(double v) {
 }  // namespace
 
 void WriteCsv(std::ostream& out, const std::vector<Run>& runs) {
-  out << "label,machine,program,build,date,test,threads,size_kb,value,unit,thread,pass,detail,complete,file,line\n";
+  out << "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
+         "detail,complete,file,line\n";
   for (const Run& run : runs) {
     for (const Record& r : run.data.records) {
-      std::string prefix = CsvField(run.label) + "," + CsvField(MachineText(r.machine)) + "," +
-                           ProgramName(r.program) + "," + CsvField(r.build) + "," + CsvField(r.date) + ",";
-      std::string suffix = std::string(",") + (r.complete ? "1" : "0") + "," + CsvField(r.file) + "," +
-                           std::to_string(r.line) + "\n";
+      const std::string line = std::to_string(r.line);
+      std::string prefix = CsvField(run.label) + "," + CsvField(MachineName(r.machine)) + "," + r.machineId + "," +
+                           ProgramName(r.program) + "," + CsvField(r.build) + "," + CsvField(r.date) + "," +
+                           r.timestamp + "," + CsvField(r.file + ":" + line) + ",";
+      std::string suffix = std::string(",") + (r.complete ? "1" : "0") + "," + CsvField(r.file) + "," + line + "\n";
       for (const Figure& f : r.figures) {
         out << prefix << CsvField(f.test) << "," << f.threads << "," << (f.sizeKB > 0 ? Number(f.sizeKB) : "")
             << "," << Number(f.value) << "," << CsvField(f.unit) << "," << f.thread << ","
@@ -258,6 +312,26 @@ void WriteCsv(std::ostream& out, const std::vector<Run>& runs) {
       }
     }
   }
+}
+
+void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& blocks) {
+  out << "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
+         "spread,baseline_value,baseline_n,baseline_runs,baseline_spread,ratio,verdict\n";
+  auto number = [](double v) { return std::isfinite(v) ? Number(v) : std::string(); };
+  for (const ComparisonBlock& b : blocks)
+    for (const ComparisonRow& row : b.rows)
+      for (size_t c = 0; c < b.columns.size(); ++c) {
+        const size_t ref = b.columns[c].reference;
+        if (ref == static_cast<size_t>(-1) || !row.cells[c].series || !row.cells[ref].series) continue;
+        const Series &s = *row.cells[c].series, &base = *row.cells[ref].series;
+        out << CsvField(b.Heading(c)) << "," << CsvField(b.Heading(ref)) << "," << b.columns[c].machineId << ","
+            << b.columns[ref].machineId << "," << ProgramName(b.program) << "," << CsvField(b.columns[c].build) << ","
+            << CsvField(row.test) << "," << row.threads << "," << (row.sizeKB > 0 ? Number(row.sizeKB) : "") << ","
+            << CsvField(row.unit) << "," << PickName(b.pick) << "," << number(row.cells[c].value) << "," << s.n()
+            << "," << s.runs << "," << number(s.spread) << "," << number(row.cells[ref].value) << "," << base.n()
+            << "," << base.runs << "," << number(base.spread) << "," << number(row.cells[c].ratio) << ","
+            << VerdictName(row.cells[c].verdict) << "\n";
+      }
 }
 
 }  // namespace report

@@ -5,7 +5,12 @@
 
 #include <string>
 
-#include "report/tool/runs.h"
+#include <charconv>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "report/tool/comparison.h"
 
 namespace report {
 
@@ -15,10 +20,59 @@ namespace report {
 void AppendJsonString(std::string* out, std::string_view s);
 // A number, or null for one that is not finite (JSON has no NaN or infinity).
 void AppendJsonNumber(std::string* out, double v);
+// Fields of one object, in order.
+class JsonFields {
+ public:
+  explicit JsonFields(std::string* out) : out_(out) { *out_ += '{'; }
+  ~JsonFields() { *out_ += '}'; }
+  // key is the name in quotes with its colon, for example "\"test\":"; the first field's
+  // key is written without the comma before it.
+  template <size_t N>
+  std::string* Key(const char (&key)[N]) {
+    if (first_) {
+      out_->append(key, N - 1);
+      first_ = false;
+    } else {
+      *out_ += ',';
+      out_->append(key, N - 1);
+    }
+    return out_;
+  }
+  template <size_t N>
+  void String(const char (&key)[N], std::string_view v) { AppendJsonString(Key(key), v); }
+  template <size_t N>
+  void Int(const char (&key)[N], int64_t v) {
+    char text[24];
+    auto r = std::to_chars(text, text + sizeof text, v);
+    Key(key)->append(text, r.ptr);
+  }
+  template <size_t N>
+  void Number(const char (&key)[N], double v) { AppendJsonNumber(Key(key), v); }
+  template <size_t N>
+  void Bool(const char (&key)[N], bool v) { *Key(key) += v ? "true" : "false"; }
+  template <size_t N>
+  void Strings(const char (&key)[N], const std::string* v, size_t n) {
+    std::string* out = Key(key);
+    *out += '[';
+    for (size_t i = 0; i < n; ++i) {
+      if (i) *out += ',';
+      AppendJsonString(out, v[i]);
+    }
+    *out += ']';
+  }
+
+ private:
+  std::string* out_;
+  bool first_ = true;
+};
+
 // One record, its machine and its figures, as a JSON object appended to *out.
 void AppendRecordJson(std::string* out, const Record& r);
 void AppendProblemJson(std::string* out, const Problem& p);
 // {"label":...,"input":...,"bytes":...,"records":[...],"problems":[...]}
 void AppendRunJson(std::ostream& out, const Run& run);
+// "series":[...],"comparisons":[...],"programMeans":[...] (the members, without braces).
+void AppendAnalysisJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+                        const std::vector<ComparisonBlock>& blocks);
 
 }  // namespace report

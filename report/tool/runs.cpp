@@ -1,7 +1,9 @@
 #include "report/tool/runs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace report {
 
@@ -20,6 +22,75 @@ std::string DefaultLabel(const std::string& input) {
     if (!name.empty() && name != "." && name != "..") break;
   }
   return name.empty() ? input : name;
+}
+
+namespace {
+
+// The folder names of an input's folder, innermost first ("results", "pc-a", "home", ...).
+std::vector<std::string> FolderNames(const std::string& input) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::u8path(input);
+  if (!fs::is_directory(p, ec)) p = p.parent_path();
+  if (p.empty()) p = ".";
+  fs::path full = fs::absolute(p, ec).lexically_normal();
+  std::vector<std::string> names;
+  for (const fs::path& part : full) {
+    std::string name = part.u8string();
+    if (!name.empty() && name != "." && name != ".." && name != "/" && name != "\\" &&
+        part != full.root_name() && part != full.root_directory())
+      names.push_back(name);
+  }
+  std::reverse(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+void AssignLabels(std::vector<Run>* runs) {
+  std::vector<std::vector<std::string>> names(runs->size());
+  std::vector<size_t> depth(runs->size(), 1);
+  for (size_t i = 0; i < runs->size(); ++i)
+    if (!(*runs)[i].labelGiven) names[i] = FolderNames((*runs)[i].input);
+  auto labelOf = [&](size_t i) {
+    const Run& run = (*runs)[i];
+    if (run.labelGiven || names[i].empty()) return run.labelGiven ? run.label : DefaultLabel(run.input);
+    std::string label;
+    for (size_t k = std::min(depth[i], names[i].size()); k-- > 0;) label += names[i][k] + (k ? "/" : "");
+    return label;
+  };
+  // Lengthen the default labels that collide until none does or their paths run out.
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::map<std::string, std::vector<size_t>> users;
+    for (size_t i = 0; i < runs->size(); ++i) users[labelOf(i)].push_back(i);
+    for (const auto& [label, who] : users) {
+      if (who.size() < 2) continue;
+      for (size_t i : who)
+        if (!(*runs)[i].labelGiven && depth[i] < names[i].size()) {
+          ++depth[i];
+          changed = true;
+        }
+    }
+  }
+  std::map<std::string, int> seen;
+  for (size_t i = 0; i < runs->size(); ++i) (*runs)[i].label = labelOf(i);
+  std::map<std::string, int> count;
+  for (const Run& run : *runs) ++count[run.label];
+  for (Run& run : *runs)
+    if (count[run.label] > 1) {
+      int k = ++seen[run.label];
+      if (k > 1) run.label += " (" + std::to_string(k) + ")";
+    }
+}
+
+void OrderByTime(std::vector<Run>* runs) {
+  auto earlier = [](const Record& a, const Record& b) { return a.timestamp < b.timestamp; };
+  for (Run& run : *runs) {
+    std::vector<Record>& records = run.data.records;
+    if (!std::is_sorted(records.begin(), records.end(), earlier))
+      std::stable_sort(records.begin(), records.end(), earlier);
+  }
 }
 
 std::string MachineText(const MachineDescription& m) {

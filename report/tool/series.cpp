@@ -1,0 +1,164 @@
+#include "report/tool/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace report {
+
+const double kNoisySpread = 0.10;
+
+bool Series::Noisy() const { return !(spread <= kNoisySpread); }
+
+void Summarize(Series* s) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (s->values.empty()) {
+    s->min = s->median = s->max = s->latest = s->spread = nan;
+    return;
+  }
+  std::vector<double> v = s->values;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  s->min = v.front();
+  s->max = v.back();
+  s->median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  s->latest = s->values.back();
+  s->spread = s->min > 0 ? s->max / s->min - 1 : nan;
+}
+
+namespace {
+
+// The figures that stand for a test: results, and the whole test's figure (the CPU test
+// writes only each thread's own, which add up per pass).
+bool InSeries(Program p, const Figure& f) { return !f.detail && (p == Program::Cpu || f.thread == 0); }
+
+struct Key {
+  std::string_view test, unit;
+  int threads;
+  double sizeKB;
+  bool operator<(const Key& o) const {
+    return std::tie(test, threads, sizeKB, unit) < std::tie(o.test, o.threads, o.sizeKB, o.unit);
+  }
+  bool operator==(const Key& o) const {
+    return threads == o.threads && sizeKB == o.sizeKB && test == o.test && unit == o.unit;
+  }
+};
+
+class GroupBuilder {
+ public:
+  explicit GroupBuilder(SeriesGroup* g) : g_(g) {}
+  void Add(const Record& r) {
+    g_->records.push_back(&r);
+    g_->machine = &r.machine;
+    if (g_->program == Program::Cpu) {
+      AddCpu(r);
+      return;
+    }
+    size_t k = 0;
+    for (const Figure& f : r.figures) {
+      if (!InSeries(g_->program, f)) continue;
+      // Records of one program mostly list their figures in the same order: try the
+      // place of the last record's k-th figure before looking the key up.
+      Key key{f.test, f.unit, f.threads, f.sizeKB};
+      size_t at = k < order_.size() && g_->series[order_[k]].threads == key.threads && Same(order_[k], key)
+                      ? order_[k]
+                      : Find(key);
+      if (k < order_.size()) order_[k] = at; else order_.push_back(at);
+      ++k;
+      Series& s = g_->series[at];
+      s.values.push_back(f.value);
+      if (s.lastRecord != &r) ++s.runs;
+      s.lastRecord = &r;
+    }
+  }
+
+ private:
+  bool Same(size_t at, const Key& key) const {
+    const Series& s = g_->series[at];
+    return s.sizeKB == key.sizeKB && s.test == key.test && s.unit == key.unit;
+  }
+  size_t Find(const Key& key) {
+    auto it = index_.find(key);
+    if (it != index_.end()) return it->second;
+    Series s;
+    s.test = key.test;
+    s.unit = key.unit;
+    s.threads = key.threads;
+    s.sizeKB = key.sizeKB;
+    g_->series.push_back(std::move(s));
+    index_.emplace(key, g_->series.size() - 1);
+    return g_->series.size() - 1;
+  }
+  // Per test and thread count, the figures of one pass add up to one measurement.
+  void AddCpu(const Record& r) {
+    std::map<std::tuple<std::string_view, std::string_view, int, int>, double> totals;  // test, unit, threads, pass
+    std::vector<std::tuple<std::string_view, std::string_view, int, int>> order;
+    for (const Figure& f : r.figures) {
+      if (!InSeries(g_->program, f)) continue;
+      auto key = std::make_tuple(f.test, f.unit, f.threads, f.pass);
+      auto [it, added] = totals.emplace(key, 0.0);
+      if (added) order.push_back(key);
+      it->second += f.value;
+    }
+    for (const auto& key : order) {
+      Series& s = g_->series[Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0})];
+      s.values.push_back(totals[key]);
+      if (s.lastRecord != &r) ++s.runs;
+      s.lastRecord = &r;
+    }
+  }
+
+  SeriesGroup* g_;
+  std::map<Key, size_t> index_;
+  std::vector<size_t> order_;
+};
+
+}  // namespace
+
+std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs) {
+  std::vector<SeriesGroup> groups;
+  const Program kPrograms[] = {Program::Whetstone, Program::Memory, Program::Bus, Program::Cpu};
+  for (size_t k = 0; k < runs.size(); ++k) {
+    for (Program program : kPrograms) {
+      std::map<std::pair<std::string, std::string>, size_t> at;  // machine, build -> builder
+      std::vector<GroupBuilder> builders;
+      std::deque<SeriesGroup> mine;  // stays where it is while the builders point at it
+      for (const Record& r : runs[k].data.records) {
+        if (r.program != program) continue;
+        auto [it, added] = at.emplace(std::make_pair(r.machineId, r.build), mine.size());
+        if (added) {
+          SeriesGroup g;
+          g.run = k;
+          g.machineId = r.machineId;
+          g.machine = &r.machine;
+          g.program = program;
+          g.build = r.build;
+          mine.push_back(std::move(g));
+          builders.emplace_back(&mine.back());
+        }
+        if (r.complete)
+          builders[it->second].Add(r);
+        else
+          mine[it->second].incomplete.push_back(&r);
+      }
+      for (SeriesGroup& g : mine) {
+        for (Series& s : g.series) Summarize(&s);
+        groups.push_back(std::move(g));
+      }
+    }
+  }
+  return groups;
+}
+
+std::string SeriesName(Program program, const Series& s) {
+  std::string name(s.test);
+  if (program == Program::Whetstone) return name;
+  name += s.threads == 1 ? ", 1 thread" : ", " + std::to_string(s.threads) + " threads";
+  if (s.sizeKB > 0) name += ", " + SizeText(s.sizeKB);
+  return name;
+}
+
+}  // namespace report
