@@ -66,6 +66,10 @@ void AssignLabels(std::vector<Run>* runs) {
     for (size_t i = 0; i < runs->size(); ++i) users[labelOf(i)].push_back(i);
     for (const auto& [label, who] : users) {
       if (who.size() < 2) continue;
+      // The same folder given twice: no folder above it tells the two apart.
+      bool alike = true;
+      for (size_t i : who) alike = alike && !(*runs)[i].labelGiven && names[i] == names[who[0]];
+      if (alike) continue;
       for (size_t i : who)
         if (!(*runs)[i].labelGiven && depth[i] < names[i].size()) {
           ++depth[i];
@@ -73,8 +77,8 @@ void AssignLabels(std::vector<Run>* runs) {
         }
     }
   }
-  std::map<std::string, int> seen;
   for (size_t i = 0; i < runs->size(); ++i) (*runs)[i].label = labelOf(i);
+  std::map<std::string, int> seen;
   std::map<std::string, int> count;
   for (const Run& run : *runs) ++count[run.label];
   for (Run& run : *runs)
