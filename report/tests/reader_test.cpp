@@ -322,7 +322,7 @@ TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
       "Bus speed\n"
       "  a: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
       "  b/64: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
-      "  b/32: build 32, 1 record, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
+      "  b/32: build 32, 1 record, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
       "                                          a       b/64                    b/32\n"
       "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 faster       1000\n"
       "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.1 ±1% x2.01 ?            9.50\n"

@@ -72,7 +72,9 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
             << TerminalText(g.incomplete[k]->endNote);
       out << "]";
     }
-    if (col.baseline && block.columns.size() > 1) out << " (baseline)";
+    bool compared = false;
+    for (const ComparisonColumn& other : block.columns) compared = compared || other.reference == c;
+    if (compared) out << " (baseline)";
     out << "\n";
   }
 }
