@@ -256,7 +256,7 @@ TEST(ComparisonTest, RatiosNeverCrossBuilds) {
     ASSERT_EQ(2u, b.columns.size());
     EXPECT_EQ("pc/64", b.Heading(0));
     EXPECT_EQ("pc/64i", b.Heading(1));
-    EXPECT_TRUE(b.columns[0].baseline && b.columns[1].baseline);
+    EXPECT_FALSE(b.columns[0].baseline || b.columns[1].baseline);
     for (const auto& row : b.rows)
       for (const auto& cell : row.cells) EXPECT_TRUE(std::isnan(cell.ratio)) << row.name;
   }

@@ -211,10 +211,9 @@ bool Compare(const std::vector<Run>& runs, const std::vector<SeriesGroup>& group
     }
     for (size_t c = 0; c < block.columns.size(); ++c) {
       const size_t ref = reference[block.columns[c].build];
-      if (ref == c)
-        block.columns[c].baseline = true;
-      else
-        block.columns[c].reference = ref;
+      if (ref == c) continue;
+      block.columns[c].reference = ref;
+      block.columns[ref].baseline = true;
     }
 
     std::map<std::tuple<std::string_view, int, double, std::string_view>, size_t> rowOf;

@@ -36,7 +36,7 @@ struct ComparisonColumn {
   std::string machineId;
   const SeriesGroup* group = nullptr;
   size_t reference;             // the column its ratios divide by, or npos
-  bool baseline = false;        // it is the reference of its build
+  bool baseline = false;        // another column of its build is compared with it
 };
 
 struct ComparisonCell {

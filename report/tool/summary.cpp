@@ -72,9 +72,7 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
             << TerminalText(g.incomplete[k]->endNote);
       out << "]";
     }
-    bool compared = false;
-    for (const ComparisonColumn& other : block.columns) compared = compared || other.reference == c;
-    if (compared) out << " (baseline)";
+    if (col.baseline) out << " (baseline)";
     out << "\n";
   }
 }
