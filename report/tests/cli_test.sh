@@ -119,8 +119,11 @@ printf 'a note\n' >odd/notes.txt
 printf 'MZ\0\0binary' >odd/tool.exe
 printf '<html>' >odd/report.html
 run 1 odd
-expect err.txt "odd/notes.txt: skipped: no results record in it"
-expect err.txt "odd/tool.exe: skipped: not text (a zero byte at offset 2), no results record"
+# (the path as the system writes it: odd/notes.txt, or odd\notes.txt on Windows)
+for line in "notes.txt: skipped: no results record in it" \
+            "tool.exe: skipped: not text (a zero byte at offset 2), no results record"; do
+  tr '\\' / <err.txt | grep -qF "odd/$line" || { echo "FAIL: err.txt lacks odd/$line"; cat err.txt; failed=1; }
+done
 if grep -q report.html err.txt; then echo "FAIL: the page beside the records was read"; failed=1; fi
 expect out.txt "  MWIPS"
 
