@@ -170,7 +170,6 @@ int Main(const std::vector<std::string>& args) {
   }
 
   report::AssignLabels(&runs);
-  report::OrderByTime(&runs);
   const std::vector<report::SeriesGroup> groups = report::BuildSeries(runs);
   std::vector<report::ComparisonBlock> blocks;
   std::string error;

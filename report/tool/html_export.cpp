@@ -16,12 +16,12 @@ namespace report {
 namespace {
 
 // Per run, which of its records the page holds: the newest kPageRecords of each program
-// and build (the reader keeps them in the order they were written).
+// and build.
 std::vector<bool> KeptOnPage(const Run& run, std::vector<PageLeftOut>* leftOut, size_t runIndex) {
   std::map<std::pair<Program, std::string>, size_t> total, seen;
   for (const Record& r : run.data.records) ++total[{r.program, r.build}];
   std::vector<bool> kept(run.data.records.size());
-  for (size_t i = 0; i < kept.size(); ++i) {
+  for (size_t i : TimeOrder(run.data.records)) {
     const Record& r = run.data.records[i];
     size_t n = total[{r.program, r.build}];
     kept[i] = seen[{r.program, r.build}]++ + kPageRecords >= n;
@@ -80,7 +80,7 @@ void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
   AppendLeftOut(c, leftOut, runIndex);
   *c += ",\"records\":[";
   bool first = true;
-  for (size_t i = 0; i < kept.size(); ++i) {
+  for (size_t i : TimeOrder(run.data.records)) {
     if (!kept[i]) continue;
     *c += first ? "\n" : ",\n";
     first = false;

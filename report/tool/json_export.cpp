@@ -150,10 +150,11 @@ void AppendRunJson(std::ostream& out, const Run& run) {
   text += ",\"input\":";
   AppendJsonString(&text, run.input);
   text += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"records\":[";
-  for (size_t i = 0; i < run.data.records.size(); ++i) {
+  const std::vector<size_t> order = TimeOrder(run.data.records);
+  for (size_t i = 0; i < order.size(); ++i) {
     if (i) text += ',';
     text += '\n';
-    AppendRecordJson(&text, run.data.records[i]);
+    AppendRecordJson(&text, run.data.records[order[i]]);
     if (text.size() > (1 << 20)) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       text.clear();
@@ -299,7 +300,8 @@ void WriteCsv(std::ostream& out, const std::vector<Run>& runs) {
   out << "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
          "detail,complete,file,line\n";
   for (const Run& run : runs) {
-    for (const Record& r : run.data.records) {
+    for (size_t i : TimeOrder(run.data.records)) {
+      const Record& r = run.data.records[i];
       const std::string line = std::to_string(r.line);
       std::string prefix = CsvField(run.label) + "," + CsvField(MachineName(r.machine)) + "," + r.machineId + "," +
                            ProgramName(r.program) + "," + CsvField(r.build) + "," + CsvField(r.date) + "," +

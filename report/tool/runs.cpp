@@ -88,13 +88,12 @@ void AssignLabels(std::vector<Run>* runs) {
     }
 }
 
-void OrderByTime(std::vector<Run>* runs) {
-  auto earlier = [](const Record& a, const Record& b) { return a.timestamp < b.timestamp; };
-  for (Run& run : *runs) {
-    std::vector<Record>& records = run.data.records;
-    if (!std::is_sorted(records.begin(), records.end(), earlier))
-      std::stable_sort(records.begin(), records.end(), earlier);
-  }
+std::vector<size_t> TimeOrder(const std::vector<Record>& records) {
+  std::vector<size_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto earlier = [&](size_t a, size_t b) { return records[a].timestamp < records[b].timestamp; };
+  if (!std::is_sorted(order.begin(), order.end(), earlier)) std::stable_sort(order.begin(), order.end(), earlier);
+  return order;
 }
 
 std::string MachineText(const MachineDescription& m) {

@@ -22,9 +22,10 @@ std::string DefaultLabel(const std::string& input);
 // as it takes ("pc-a/results", "pc-b/results"); a label that still repeats (the same
 // folder twice, a --label given twice) gets " (2)", " (3)", ...
 void AssignLabels(std::vector<Run>* runs);
-// Each run's records in the order they ran (by timestamp; records without one keep
-// their place before the others).
-void OrderByTime(std::vector<Run>* runs);
+// The records' places in the order they ran: by timestamp, records without one first,
+// ties in the order read. (The records themselves stay where they are: each is dozens
+// of strings, and a large input holds a great many.)
+std::vector<size_t> TimeOrder(const std::vector<Record>& records);
 // "AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18"
 std::string MachineText(const MachineDescription& m);
 // "6 KB", "12 MB", "16380 KB"

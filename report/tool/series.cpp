@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -49,7 +48,8 @@ struct Key {
 
 class GroupBuilder {
  public:
-  explicit GroupBuilder(SeriesGroup* g) : g_(g) {}
+  // records: how many will be added, so that each series is allocated once.
+  GroupBuilder(SeriesGroup* g, size_t records) : g_(g), records_(records) {}
   void Add(const Record& r) {
     g_->records.push_back(&r);
     g_->machine = &r.machine;
@@ -78,7 +78,9 @@ class GroupBuilder {
  private:
   bool Same(size_t at, const Key& key) const {
     const Series& s = g_->series[at];
-    return s.sizeKB == key.sizeKB && s.test == key.test && s.unit == key.unit;
+    // Names are interned: the same text is most often the same view.
+    return s.sizeKB == key.sizeKB && (s.test.data() == key.test.data() || s.test == key.test) &&
+           (s.unit.data() == key.unit.data() || s.unit == key.unit);
   }
   size_t Find(const Key& key) {
     auto it = index_.find(key);
@@ -88,6 +90,7 @@ class GroupBuilder {
     s.unit = key.unit;
     s.threads = key.threads;
     s.sizeKB = key.sizeKB;
+    s.values.reserve(g_->program == Program::Cpu ? 3 * records_ : records_);
     g_->series.push_back(std::move(s));
     index_.emplace(key, g_->series.size() - 1);
     return g_->series.size() - 1;
@@ -112,6 +115,7 @@ class GroupBuilder {
   }
 
   SeriesGroup* g_;
+  size_t records_;
   std::map<Key, size_t> index_;
   std::vector<size_t> order_;
 };
@@ -122,27 +126,37 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs) {
   std::vector<SeriesGroup> groups;
   const Program kPrograms[] = {Program::Whetstone, Program::Memory, Program::Bus, Program::Cpu};
   for (size_t k = 0; k < runs.size(); ++k) {
+    const std::vector<size_t> order = TimeOrder(runs[k].data.records);
     for (Program program : kPrograms) {
       std::map<std::pair<std::string, std::string>, size_t> at;  // machine, build -> builder
-      std::vector<GroupBuilder> builders;
-      std::deque<SeriesGroup> mine;  // stays where it is while the builders point at it
-      for (const Record& r : runs[k].data.records) {
+      std::vector<SeriesGroup> mine;
+      size_t last = 0;  // the group of the record before, most often this one's too
+      std::vector<std::vector<const Record*>> members;
+      for (size_t i : order) {
+        const Record& r = runs[k].data.records[i];
         if (r.program != program) continue;
-        auto [it, added] = at.emplace(std::make_pair(r.machineId, r.build), mine.size());
-        if (added) {
-          SeriesGroup g;
-          g.run = k;
-          g.machineId = r.machineId;
-          g.machine = &r.machine;
-          g.program = program;
-          g.build = r.build;
-          mine.push_back(std::move(g));
-          builders.emplace_back(&mine.back());
+        if (mine.empty() || mine[last].machineId != r.machineId || mine[last].build != r.build) {
+          auto [it, added] = at.emplace(std::make_pair(r.machineId, r.build), mine.size());
+          last = it->second;
+          if (added) {
+            SeriesGroup g;
+            g.run = k;
+            g.machineId = r.machineId;
+            g.machine = &r.machine;
+            g.program = program;
+            g.build = r.build;
+            mine.push_back(std::move(g));
+            members.emplace_back();
+          }
         }
         if (r.complete)
-          builders[it->second].Add(r);
+          members[last].push_back(&r);
         else
-          mine[it->second].incomplete.push_back(&r);
+          mine[last].incomplete.push_back(&r);
+      }
+      for (size_t g = 0; g < mine.size(); ++g) {
+        GroupBuilder builder(&mine[g], members[g].size());
+        for (const Record* r : members[g]) builder.Add(*r);
       }
       for (SeriesGroup& g : mine) {
         for (Series& s : g.series) Summarize(&s);
