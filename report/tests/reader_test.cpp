@@ -451,8 +451,8 @@ TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"</script>&", "\"\\u003c/script\\u003e\\u0026\""},
       {"\xE2\x80\xA8\xE2\x80\xA9", "\"\\u2028\\u2029\""},
-      {"\x9b\xC3", "\"\\ufffd\\ufffd\""},       // a stray byte, a cut sequence
-      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate is no UTF-8
+      {"\x9b\xC3", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a stray byte, a cut sequence: U+FFFD each
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate is no UTF-8
   };
   for (const Case& c : cases) {
     std::string out;
@@ -460,9 +460,17 @@ TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
     EXPECT_EQ(c.json, out) << c.text;
     EXPECT_NO_THROW(nlohmann::json::parse(out)) << out;
   }
-  std::string number;
-  report::AppendJsonNumber(&number, std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ("null", number);
+  // Numbers: whole figures as integers, others in their shortest form, NaN as null.
+  const struct {
+    double v;
+    const char* json;
+  } numbers[] = {{10274, "10274"}, {9.5, "9.5"}, {-0.0, "-0.0"}, {std::numeric_limits<double>::quiet_NaN(), "null"},
+                 {std::numeric_limits<double>::infinity(), "null"}, {1e300, "1e+300"}};
+  for (const auto& n : numbers) {
+    std::string out;
+    report::AppendJson(&out, report::JsonNumber(n.v));
+    EXPECT_EQ(n.json, out) << n.v;
+  }
 }
 
 TEST(OutputTest, TerminalTextEscapesControlCodes) {

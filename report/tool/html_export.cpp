@@ -54,18 +54,13 @@ class Chunks {
 };
 
 void AppendLeftOut(Chunks* c, const std::vector<PageLeftOut>& all, size_t runIndex) {
-  *c += "\"leftOut\":[";
-  bool first = true;
-  for (const PageLeftOut& l : all) {
-    if (l.run != runIndex) continue;
-    *c += first ? "{\"program\":" : ",{\"program\":";
-    first = false;
-    AppendJsonString(c->text(), ProgramName(l.program));
-    *c += ",\"build\":";
-    AppendJsonString(c->text(), l.build);
-    *c += ",\"shown\":" + std::to_string(l.shown) + ",\"records\":" + std::to_string(l.records) + "}";
-  }
-  *c += "]";
+  Json leftOut = Json::array();
+  for (const PageLeftOut& l : all)
+    if (l.run == runIndex)
+      leftOut.push_back(
+          Json{{"program", ProgramName(l.program)}, {"build", l.build}, {"shown", l.shown}, {"records", l.records}});
+  *c += "\"leftOut\":";
+  AppendJson(c->text(), leftOut);
 }
 
 void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
@@ -84,98 +79,16 @@ void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
     if (!kept[i]) continue;
     *c += first ? "\n" : ",\n";
     first = false;
-    AppendRecordJson(c->text(), run.data.records[i]);
+    AppendJson(c->text(), RecordJson(run.data.records[i]));
     c->Maybe();
   }
   const size_t problems = std::min(run.data.problems.size(), kPageProblems);
   *c += "],\"problemCount\":" + std::to_string(run.data.problems.size()) + ",\"problems\":[";
   for (size_t i = 0; i < problems; ++i) {
     *c += i ? ",\n" : "\n";
-    AppendProblemJson(c->text(), run.data.problems[i]);
+    AppendJson(c->text(), ProblemJson(run.data.problems[i]));
   }
   *c += "]}";
-}
-
-void AppendCell(std::string* out, const ComparisonCell& cell) {
-  if (!cell.series) {
-    *out += "null";
-    return;
-  }
-  const Series& x = *cell.series;
-  JsonFields j(out);
-  j.Number("\"value\":", cell.value);
-  j.Number("\"min\":", x.min);
-  j.Number("\"median\":", x.median);
-  j.Number("\"max\":", x.max);
-  j.Int("\"n\":", static_cast<int64_t>(x.n()));
-  j.Int("\"runs\":", x.runs);
-  j.Number("\"spread\":", x.spread);
-  j.Bool("\"noisy\":", x.n() > 1 && x.Noisy());
-  j.Number("\"ratio\":", cell.ratio);
-  if (!std::isnan(cell.ratio)) j.String("\"verdict\":", VerdictName(cell.verdict));
-  j.String("\"text\":", CellText(cell));
-  j.String("\"ratioText\":", RatioText(cell.ratio, cell.verdict));
-}
-
-void AppendBlock(Chunks* c, const ComparisonBlock& b) {
-  std::string* out = c->text();
-  JsonFields j(out);
-  j.String("\"program\":", ProgramName(b.program));
-  j.String("\"title\":", ProgramTitle(b.program));
-  j.String("\"pick\":", PickName(b.pick));
-  std::string* columns = j.Key("\"columns\":");
-  *columns += '[';
-  for (size_t i = 0; i < b.columns.size(); ++i) {
-    const ComparisonColumn& col = b.columns[i];
-    if (i) *columns += ',';
-    JsonFields k(columns);
-    k.String("\"label\":", b.Heading(i));
-    k.String("\"name\":", col.name);
-    k.String("\"run\":", col.label);
-    k.String("\"build\":", col.build);
-    k.String("\"date\":", col.date);
-    k.String("\"timestamp\":", col.timestamp);
-    k.String("\"machine\":", col.machine);
-    k.String("\"machineId\":", col.machineId);
-    k.Bool("\"baseline\":", col.baseline);
-    k.Int("\"records\":", static_cast<int64_t>(col.group->records.size()));
-    std::string* incomplete = k.Key("\"incomplete\":");
-    *incomplete += '[';
-    for (size_t n = 0; n < col.group->incomplete.size(); ++n) {
-      if (n) *incomplete += ',';
-      AppendJsonString(incomplete, col.group->incomplete[n]->date + " " + col.group->incomplete[n]->endNote);
-    }
-    *incomplete += ']';
-    const MeanRatio& m = b.means[i];
-    k.Number("\"meanRatio\":", m.ratio);
-    if (!std::isnan(m.ratio)) {
-      k.String("\"meanVerdict\":", VerdictName(m.verdict));
-      k.String("\"meanText\":", RatioText(m.ratio, m.verdict));
-      k.Int("\"meanFigures\":", static_cast<int64_t>(m.rows));
-    }
-  }
-  *columns += ']';
-  std::string* rows = j.Key("\"rows\":");
-  *rows += '[';
-  for (size_t i = 0; i < b.rows.size(); ++i) {
-    const ComparisonRow& row = b.rows[i];
-    if (i) *rows += ",\n";
-    JsonFields k(rows);
-    k.String("\"name\":", row.name);
-    k.String("\"unit\":", row.unit);
-    k.String("\"test\":", row.test);
-    k.Int("\"threads\":", row.threads);
-    k.Number("\"sizeKB\":", row.sizeKB);
-    k.Bool("\"headline\":", row.headline);
-    std::string* cells = k.Key("\"cells\":");
-    *cells += '[';
-    for (size_t n = 0; n < row.cells.size(); ++n) {
-      if (n) *cells += ',';
-      AppendCell(cells, row.cells[n]);
-    }
-    *cells += ']';
-  }
-  *rows += ']';
 }
 
 // The runs (as the JSON export writes them, but only the records the page holds) and the
@@ -192,7 +105,7 @@ void WritePageData(std::ostream& out, const std::vector<Run>& runs, const std::v
   c += "],\"blocks\":[";
   for (size_t k = 0; k < blocks.size(); ++k) {
     if (k) c += ",\n";
-    AppendBlock(&c, blocks[k]);
+    AppendJson(c.text(), BlockJson(blocks[k]));
     c.Maybe();
   }
   c += "]}";

@@ -1,74 +1,41 @@
-// The data model as JSON text, shared by the JSON export and the page. Written by hand
-// rather than through a tree of values: the figures are most of a large model, and a
-// tree would make the export the slowest part of the tool.
+// The data model as JSON text, for the JSON export and the page: every value is made and
+// written by nlohmann's library, and only the brackets of the long arrays are written
+// here, one element at a time, so that a large model is never held whole as text.
 #pragma once
 
-#include <string>
-
-#include <charconv>
-#include <cstdint>
+#include <cstddef>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "report/tool/comparison.h"
 
 namespace report {
 
-// A JSON string (quoted, escaped) appended to *out. Besides what JSON requires, <, >, &,
-// U+2028 and U+2029 are escaped, so that the text can stand inside a page's script
-// element; a byte outside well-formed UTF-8 becomes U+FFFD.
+using Json = nlohmann::ordered_json;
+
+// v as JSON text appended to *out. A byte outside well-formed UTF-8 becomes U+FFFD; <, >,
+// &, U+2028 and U+2029 are escaped as well, so that the text can stand inside a page's
+// script element.
+void AppendJson(std::string* out, const Json& v);
+// A JSON string (quoted, escaped as above) appended to *out.
 void AppendJsonString(std::string* out, std::string_view s);
-// A number, or null for one that is not finite (JSON has no NaN or infinity).
-void AppendJsonNumber(std::string* out, double v);
-// Fields of one object, in order.
-class JsonFields {
- public:
-  explicit JsonFields(std::string* out) : out_(out) { *out_ += '{'; }
-  ~JsonFields() { *out_ += '}'; }
-  // key is the name in quotes with its colon, for example "\"test\":"; the first field's
-  // key is written without the comma before it.
-  template <size_t N>
-  std::string* Key(const char (&key)[N]) {
-    if (first_) {
-      out_->append(key, N - 1);
-      first_ = false;
-    } else {
-      *out_ += ',';
-      out_->append(key, N - 1);
-    }
-    return out_;
-  }
-  template <size_t N>
-  void String(const char (&key)[N], std::string_view v) { AppendJsonString(Key(key), v); }
-  template <size_t N>
-  void Int(const char (&key)[N], int64_t v) {
-    char text[24];
-    auto r = std::to_chars(text, text + sizeof text, v);
-    Key(key)->append(text, r.ptr);
-  }
-  template <size_t N>
-  void Number(const char (&key)[N], double v) { AppendJsonNumber(Key(key), v); }
-  template <size_t N>
-  void Bool(const char (&key)[N], bool v) { *Key(key) += v ? "true" : "false"; }
-  template <size_t N>
-  void Strings(const char (&key)[N], const std::string* v, size_t n) {
-    std::string* out = Key(key);
-    *out += '[';
-    for (size_t i = 0; i < n; ++i) {
-      if (i) *out += ',';
-      AppendJsonString(out, v[i]);
-    }
-    *out += ']';
-  }
+// A number as the model writes it: a whole figure as an integer, null for one that is
+// not finite (JSON has no NaN or infinity).
+Json JsonNumber(double v);
 
- private:
-  std::string* out_;
-  bool first_ = true;
-};
+Json RecordJson(const Record& r);  // the record, its machine and its figures
+Json ProblemJson(const Problem& p);
+Json SeriesJson(const Run& run, const SeriesGroup& g, const Series& s);
+// The ratio of one row's column to its baseline; the geometric mean of a column's ratios.
+Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t column);
+Json MeanJson(const ComparisonBlock& b, size_t column);
+// A block as the page draws it: its columns, and per row the cells with spread and verdict.
+Json BlockJson(const ComparisonBlock& b);
 
-// One record, its machine and its figures, as a JSON object appended to *out.
-void AppendRecordJson(std::string* out, const Record& r);
-void AppendProblemJson(std::string* out, const Problem& p);
 // {"label":...,"input":...,"bytes":...,"records":[...],"problems":[...]}
 void AppendRunJson(std::ostream& out, const Run& run);
 // "series":[...],"comparisons":[...],"programMeans":[...] (the members, without braces).
