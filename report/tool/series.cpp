@@ -128,7 +128,7 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs) {
   for (size_t k = 0; k < runs.size(); ++k) {
     const std::vector<size_t> order = TimeOrder(runs[k].data.records);
     for (Program program : kPrograms) {
-      std::map<std::pair<std::string, std::string>, size_t> at;  // machine, build -> builder
+      std::map<std::pair<std::string, std::string>, size_t> at;  // machine, build -> group
       std::vector<SeriesGroup> mine;
       size_t last = 0;  // the group of the record before, most often this one's too
       std::vector<std::vector<const Record*>> members;
