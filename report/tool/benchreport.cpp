@@ -56,8 +56,7 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 when every input was read, 1 when an input could not be read whole or\n"
     "holds a file without results records, or an output could not be written, 2 for a\n"
-    "wrong command line\n"
-    "or an output that would replace an input or a results file.\n";
+    "wrong command line or an output that would replace an input or a results file.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "benchreport: " << TerminalText(message) << "\nTry 'benchreport --help'.\n";
