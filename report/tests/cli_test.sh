@@ -110,6 +110,7 @@ cat linux64/Whets.txt win64/Whets.txt >mixed/Whets.txt
 run 0 mixed
 expect out.txt "  mixed [Linux 6.18]: build 64, 1 record, Wed Dec 23 17:01:52 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18 (baseline)"
 expect out.txt "  mixed [Windows NT 6.1]: build 64, 1 record, Wed Dec 23 17:16:29 2026"
+expect out.txt "mixed holds records of 2 machines, one column each: mixed [Linux 6.18]; mixed [Windows NT 6.1]"
 
 # Files of a folder that hold no record are named with the reason; exit status 1. The
 # tool's own pages and exports beside the records are not read.

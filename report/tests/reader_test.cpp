@@ -369,10 +369,10 @@ TEST(OutputTest, CsvCompareOneRowPerRatio) {
   const std::string id = m.runs[0].data.records[0].machineId;
   EXPECT_EQ(
       "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
-      "spread,baseline_value,baseline_n,baseline_runs,baseline_spread,ratio,verdict\n"
-      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,6,MB/s,median,2000,3,3,0.0202020202,1000,3,3,0.08,2,faster\n"
-      "b/64,a," + id + "," + id + ",bus,64,ReadAll,2,6,MB/s,median,8000,3,3,0.0202020202,4000,3,3,0.08,2,faster\n"
-      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,24,MB/s,median,19.095,2,2,0.01,9.5,3,3,0.08,2.01,few-runs\n",
+      "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict\n"
+      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,6,MB/s,median,2000,3,3,0.0202020202,0,1000,3,3,0.08,0,2,faster\n"
+      "b/64,a," + id + "," + id + ",bus,64,ReadAll,2,6,MB/s,median,8000,3,3,0.0202020202,0,4000,3,3,0.08,0,2,faster\n"
+      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,24,MB/s,median,19.095,2,2,0.01,0,9.5,3,3,0.08,0,2.01,few-runs\n",
       out.str());
 }
 

@@ -51,9 +51,15 @@ void WriteCsv(std::ostream& out, const std::vector<Run>& runs) {
   }
 }
 
+namespace {
+
+const char* Noisy(const Series& s) { return s.n() > 1 && s.Noisy() ? "1" : "0"; }
+
+}  // namespace
+
 void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& blocks) {
   out << "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
-         "spread,baseline_value,baseline_n,baseline_runs,baseline_spread,ratio,verdict\n";
+         "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict\n";
   auto number = [](double v) { return std::isfinite(v) ? Number(v) : std::string(); };
   for (const ComparisonBlock& b : blocks)
     for (const ComparisonRow& row : b.rows)
@@ -65,8 +71,9 @@ void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& bloc
             << b.columns[ref].machineId << "," << ProgramName(b.program) << "," << CsvField(b.columns[c].build) << ","
             << CsvField(row.test) << "," << row.threads << "," << (row.sizeKB > 0 ? Number(row.sizeKB) : "") << ","
             << CsvField(row.unit) << "," << PickName(b.pick) << "," << number(row.cells[c].value) << "," << s.n()
-            << "," << s.runs << "," << number(s.spread) << "," << number(row.cells[ref].value) << "," << base.n()
-            << "," << base.runs << "," << number(base.spread) << "," << number(row.cells[c].ratio) << ","
+            << "," << s.runs << "," << number(s.spread) << "," << Noisy(s) << "," << number(row.cells[ref].value)
+            << "," << base.n() << "," << base.runs << "," << number(base.spread) << "," << Noisy(base) << ","
+            << number(row.cells[c].ratio) << ","
             << VerdictName(row.cells[c].verdict) << "\n";
       }
 }

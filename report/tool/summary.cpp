@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "report/tool/outputs.h"
 #include "report/tool/text_escape.h"
@@ -142,7 +144,18 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
       << " of each figure's runs, with its spread (max/min - 1) where there are several;\n"
          "ratios only between columns of the same build. faster/slower: the difference is\n"
          "larger than the spread of both sides, each with 3 runs or more; ~ within the\n"
-         "noise; ? too few runs to tell; * a spread over 10% (noisy).\n\n";
+         "noise; ? too few runs to tell; * a spread over 10% (noisy).\n";
+  // A run that holds records of several machines is shown as one column per machine.
+  std::map<std::string, std::set<std::string>> machines;
+  for (const ComparisonBlock& block : blocks)
+    for (const ComparisonColumn& col : block.columns)
+      if (col.name != col.label) machines[col.label].insert(col.name);
+  for (const auto& [label, names] : machines) {
+    out << TerminalText(label) << " holds records of " << names.size() << " machines, one column each:";
+    for (const std::string& name : names) out << " " << TerminalText(name) << (&name == &*names.rbegin() ? "" : ";");
+    out << "\n";
+  }
+  out << "\n";
   for (const ComparisonBlock& block : blocks) {
     out << ProgramTitle(block.program) << "\n";
     WriteLegend(out, block);
