@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -88,11 +89,27 @@ void AssignLabels(std::vector<Run>* runs) {
     }
 }
 
+namespace {
+
+// "2026-12-23T17:01:52" as the number 20261223170152, -1 for none: records are compared
+// by a number held in one array rather than by strings spread over the model.
+int64_t TimeKey(const std::string& timestamp) {
+  if (timestamp.empty()) return -1;
+  int64_t key = 0;
+  for (char c : timestamp)
+    if (c >= '0' && c <= '9') key = key * 10 + (c - '0');
+  return key;
+}
+
+}  // namespace
+
 std::vector<size_t> TimeOrder(const std::vector<Record>& records) {
+  std::vector<int64_t> keys(records.size());
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = TimeKey(records[i].timestamp);
   std::vector<size_t> order(records.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto earlier = [&](size_t a, size_t b) { return records[a].timestamp < records[b].timestamp; };
-  if (!std::is_sorted(order.begin(), order.end(), earlier)) std::stable_sort(order.begin(), order.end(), earlier);
+  if (!std::is_sorted(keys.begin(), keys.end()))
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
   return order;
 }
 

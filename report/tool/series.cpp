@@ -124,44 +124,44 @@ class GroupBuilder {
 
 std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs) {
   std::vector<SeriesGroup> groups;
-  const Program kPrograms[] = {Program::Whetstone, Program::Memory, Program::Bus, Program::Cpu};
   for (size_t k = 0; k < runs.size(); ++k) {
-    const std::vector<size_t> order = TimeOrder(runs[k].data.records);
-    for (Program program : kPrograms) {
-      std::map<std::pair<std::string, std::string>, size_t> at;  // machine, build -> group
-      std::vector<SeriesGroup> mine;
-      size_t last = 0;  // the group of the record before, most often this one's too
-      std::vector<std::vector<const Record*>> members;
-      for (size_t i : order) {
-        const Record& r = runs[k].data.records[i];
-        if (r.program != program) continue;
-        if (mine.empty() || mine[last].machineId != r.machineId || mine[last].build != r.build) {
-          auto [it, added] = at.emplace(std::make_pair(r.machineId, r.build), mine.size());
-          last = it->second;
-          if (added) {
-            SeriesGroup g;
-            g.run = k;
-            g.machineId = r.machineId;
-            g.machine = &r.machine;
-            g.program = program;
-            g.build = r.build;
-            mine.push_back(std::move(g));
-            members.emplace_back();
-          }
+    // One pass over the records in the order they ran, each to its group.
+    std::map<std::tuple<Program, std::string, std::string>, size_t> at;  // program, machine, build -> group
+    std::vector<SeriesGroup> mine;
+    std::vector<std::vector<const Record*>> members;
+    size_t last = 0;  // the group of the record before, most often this one's too
+    for (size_t i : TimeOrder(runs[k].data.records)) {
+      const Record& r = runs[k].data.records[i];
+      if (mine.empty() || mine[last].program != r.program || mine[last].machineId != r.machineId ||
+          mine[last].build != r.build) {
+        auto [it, added] = at.emplace(std::make_tuple(r.program, r.machineId, r.build), mine.size());
+        last = it->second;
+        if (added) {
+          SeriesGroup g;
+          g.run = k;
+          g.machineId = r.machineId;
+          g.machine = &r.machine;
+          g.program = r.program;
+          g.build = r.build;
+          mine.push_back(std::move(g));
+          members.emplace_back();
         }
-        if (r.complete)
-          members[last].push_back(&r);
-        else
-          mine[last].incomplete.push_back(&r);
       }
-      for (size_t g = 0; g < mine.size(); ++g) {
-        GroupBuilder builder(&mine[g], members[g].size());
-        for (const Record* r : members[g]) builder.Add(*r);
-      }
-      for (SeriesGroup& g : mine) {
-        for (Series& s : g.series) Summarize(&s);
-        groups.push_back(std::move(g));
-      }
+      if (r.complete)
+        members[last].push_back(&r);
+      else
+        mine[last].incomplete.push_back(&r);
+    }
+    // The groups by program, each program's in the order first seen.
+    std::vector<size_t> byProgram(mine.size());
+    for (size_t g = 0; g < byProgram.size(); ++g) byProgram[g] = g;
+    std::stable_sort(byProgram.begin(), byProgram.end(),
+                     [&](size_t a, size_t b) { return mine[a].program < mine[b].program; });
+    for (size_t g : byProgram) {
+      GroupBuilder builder(&mine[g], members[g].size());
+      for (const Record* r : members[g]) builder.Add(*r);
+      for (Series& s : mine[g].series) Summarize(&s);
+      groups.push_back(std::move(mine[g]));
     }
   }
   return groups;
