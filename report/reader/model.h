@@ -58,6 +58,8 @@ struct Record {
   std::string build;        // "32", "64", "64i" or empty when the record does not say
   std::string versionText;  // as written, e.g. "64 bit/int32 Ver 1.2"
   std::string date;         // the run's date text without its newline
+  std::string timestamp;    // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
+  std::string machineId;    // MachineId of the description: the same for every run of one PC
   std::vector<std::string> banners;  // compiler / assembler lines
   MachineDescription machine;
   std::vector<Figure> figures;

@@ -1,14 +1,17 @@
 #include "report/reader/reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "report/reader/machine_id.h"
 #include "report/reader/record_input.h"
 #include "report/reader/text_lines.h"
+#include "report/reader/timestamp.h"
 
 namespace report {
 
@@ -261,6 +264,8 @@ class FileReader {
     }
     if (overflow_) record.complete = false;
     if (!record.complete && record.endNote.empty()) record.endNote = "ends early";
+    record.timestamp = IsoTimestamp(record.date);
+    record.machineId = MachineId(record.machine);
     std::vector<Record>& records = result_->records;
     if (records.size() == records.capacity()) records.reserve(std::max<size_t>(64, 2 * records.capacity()));
     records.push_back(std::move(record));
@@ -329,6 +334,26 @@ bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadRe
   return true;
 }
 
+// The tool's own outputs (a page, an export) sit beside results files; a folder's
+// reading leaves them out.
+bool IsReportOutput(const std::filesystem::path& path) {
+  std::string ext = path.extension().u8string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".html" || ext == ".htm" || ext == ".json" || ext == ".csv";
+}
+
+// Why a file held no record: bytes that are no text (a zero byte), or none of the titles.
+std::string NoRecordReason(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 16);
+  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  const size_t got = static_cast<size_t>(in.gcount());
+  if (got == 0) return "empty, no results record";
+  for (size_t i = 0; i < got; ++i)
+    if (buffer[i] == 0) return "not text (a zero byte at offset " + std::to_string(i) + "), no results record";
+  return "no results record in it";
+}
+
 }  // namespace
 
 bool ReadPath(const std::string& path, ReadResult* result) {
@@ -361,11 +386,17 @@ bool ReadPath(const std::string& path, ReadResult* result) {
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
       std::string name = f.u8string();
+      if (IsReportOutput(f)) continue;
       std::string error;
-      // Quietly pass over files of the folder that hold no record at all.
+      // A file of the folder without any record is named once with the reason, not
+      // with every line it holds.
       size_t records = result->records.size(), problems = result->problems.size();
       const bool read = ReadFile(f, name, result, &error);
-      if (result->records.size() == records) result->problems.resize(problems);
+      if (read && result->records.size() == records) {
+        result->problems.resize(problems);
+        result->problems.push_back(Problem{name, 0, "skipped: " + NoRecordReason(f)});
+        whole = false;
+      }
       if (!read) {
         result->problems.push_back(Problem{name, 0, "cannot read file: " + error});
         whole = false;

@@ -17,9 +17,10 @@ void ReadText(std::string_view text, const std::string& fileName, ReadResult* re
 // True for the title line of a record of any of the four programs.
 bool IsRecordTitle(std::string_view line);
 
-// A file, or every file of a folder (not its subfolders). A named file without any record
-// is a problem; files of a folder without any record (a page, a note) are passed over.
-// Returns false when the path cannot be read at all.
+// A file, or every file of a folder (not its subfolders) but the tool's own outputs
+// (.html, .htm, .json, .csv). A file without any record is a problem: a named one with
+// its lines not understood, one of a folder once with the reason. Returns false when the
+// path could not be read whole or held a file without records.
 bool ReadPath(const std::string& path, ReadResult* result);
 
 }  // namespace report

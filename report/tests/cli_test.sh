@@ -44,19 +44,92 @@ run 1 notes.txt
 expect err.txt "notes.txt:1: line not understood"
 expect err.txt "benchreport: notes.txt: no results records"
 run 2 linux64 --baseline nobody
-expect err.txt 'no run is labelled "nobody"'
+expect err.txt 'no run or column is labelled "nobody"'
+run 2 linux64 --pick mean
+expect err.txt "--pick needs median, best or latest"
 
-# Two machines side by side (Linux and Windows records, LF and CRLF), the second
-# relabelled and taken as the baseline.
+# Two machines side by side (Linux and Windows records, LF and CRLF), one record each:
+# ratios, but too few runs for a verdict; the second relabelled and taken as the baseline.
 run 0 linux64 --label windows win64 --baseline windows
-expect out.txt "  windows: build 64, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, numeric results as expected (baseline)"
-expect out.txt "  MWIPS           MWIPS       10274 x3.06        3361"
-expect out.txt "  Integer MIPS, 1 thread, pass 1      MIPS        13427 x1.00       13443"
-expect out.txt "  Geometric mean                             19898 x0.95         14381 x0.69       20844"
+expect out.txt "  windows: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1 (baseline)"
+expect out.txt "  MWIPS                     MWIPS      10274 x3.06 ?       3361"
+# The CPU test's three passes are one figure, with their spread.
+expect out.txt "  Integer MIPS, 1 thread    MIPS    13391 ±0% x1.00 ?  13431 ±6%"
 if [ -s err.txt ]; then echo "FAIL: warnings on real records"; cat err.txt; failed=1; fi
 
+# Three runs of each machine (copies of the records on later days, MWIPS edited a little):
+# series of three, verdicts beside the ratios, the summary first.
+repeats() {  # repeats SOURCE DEST SED-EXPRESSION...: one copy of the records per expression
+  local src=$1 dest=$2 f k
+  shift 2
+  mkdir "$dest"
+  for f in "$src"/*.txt; do
+    k=0
+    for e in "$@"; do
+      k=$((k + 1))
+      sed -e "s/Dec 23/Dec 2$((3 + k))/" -e "$e" "$f"
+    done >"$dest/${f##*/}"
+  done
+}
+repeats linux64 linux3 's/ 14347  10274 / 14347  10274 /' 's/ 14347  10274 / 14347  10103 /' \
+  's/ 14347  10274 / 14347  10452 /'
+repeats win64 win3 's/ 5236   3361 / 5236   3361 /' 's/ 5236   3361 / 5236   3298 /' 's/ 5236   3361 / 5236   3420 /'
+run 0 linux3 win3 --baseline win3 --csv-compare compare.csv --summary
+expect out.txt "Summary: the median of each figure's runs"
+expect out.txt "  linux3: build 64, 3 records, latest Wed Dec 26 17:01:52 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18"
+expect out.txt "  MWIPS                     MWIPS  10274 ±3% x3.06 faster   3361 ±4%"
+expect out.txt "  Geometric mean of ratios                   x2.64 faster"
+# 64 and 64i bus records: two columns, no ratio between them.
+expect out.txt "  ReadAll, 1 thread, 6 KB        MB/s  50340 ±0% x0.94 slower   23200 ±0%  53296 ±0%"
+head -1 out.txt | grep -q "^Summary" || { echo "FAIL: the summary does not come first"; failed=1; }
+"$python" - compare.csv <<'PY' || failed=1
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
+mwips = [r for r in rows if r["test"] == "MWIPS"]
+assert len(mwips) == 1 and mwips[0]["verdict"] == "faster" and mwips[0]["n"] == "3", mwips
+assert mwips[0]["label"] == "linux3" and mwips[0]["baseline"] == "win3", mwips
+assert {r["verdict"] for r in rows} <= {"faster", "slower", "within-noise"}, {r["verdict"] for r in rows}
+assert not [r for r in rows if r["build"] == "64i"], "a 64i figure has a partner"
+PY
+run 0 linux3 --pick best
+expect out.txt "  MWIPS                     MWIPS  10452 ±3%"
+run 0 linux3 --pick latest
+expect out.txt "  MWIPS                     MWIPS  10452 ±3%"
+
+# Same-named folders get labels from their paths; --baseline takes any of them.
+mkdir -p pc-a pc-b
+cp -r linux64 pc-a/results
+cp -r win64 pc-b/results
+run 0 pc-a/results pc-b/results --baseline pc-b/results
+expect out.txt "  pc-b/results: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1 (baseline)"
+expect out.txt "                                   pc-a/results          pc-b/results"
+
+# A folder holding a Linux and a Windows run: one column per machine, named by what differs.
+mkdir mixed
+cat linux64/Whets.txt win64/Whets.txt >mixed/Whets.txt
+run 0 mixed
+expect out.txt "  mixed [Linux 6.18]: build 64, 1 record, Wed Dec 23 17:01:52 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18 (baseline)"
+expect out.txt "  mixed [Windows NT 6.1]: build 64, 1 record, Wed Dec 23 17:16:29 2026"
+expect out.txt "mixed holds records of 2 machines, one column each: mixed [Linux 6.18]; mixed [Windows NT 6.1]"
+
+# Files of a folder that hold no record are named with the reason; exit status 1. The
+# tool's own pages and exports beside the records are not read.
+mkdir odd
+cp linux64/Whets.txt odd/
+printf 'a note\n' >odd/notes.txt
+printf 'MZ\0\0binary' >odd/tool.exe
+printf '<html>' >odd/report.html
+run 1 odd
+# (the path as the system writes it: odd/notes.txt, or odd\notes.txt on Windows)
+for line in "notes.txt: skipped: no results record in it" \
+            "tool.exe: skipped: not text (a zero byte at offset 2), no results record"; do
+  tr '\\' / <err.txt | grep -qF "odd/$line" || { echo "FAIL: err.txt lacks odd/$line"; cat err.txt; failed=1; }
+done
+if grep -q report.html err.txt; then echo "FAIL: the page beside the records was read"; failed=1; fi
+expect out.txt "  MWIPS"
+
 # Exports agree with the text of each folder.
-run 0 linux64 win64 --csv out.csv --json out.json --html out.html
+run 0 linux64 win64 --csv out.csv --json out.json --html out.html --csv-compare out-compare.csv
 expect err.txt "benchreport: report page written to out.html"
 if [ -s out.txt ]; then echo "FAIL: exports printed a summary"; failed=1; fi
 for run in linux64 win64; do
@@ -115,7 +188,7 @@ assert "AMD \x1b[2J\ufffdEPYC" in brands, brands  # the stray byte 9B made U+FFF
 labels = {row["label"] for row in csv.DictReader(open(sys.argv[2], encoding="utf-8", newline=""))}
 assert labels == {"Zürich-機", "'=cmd|' /C calc'!A0"}, labels
 PY
-expect out.txt "  Zürich-機: build 64, Wed Dec 23 17:16:29 2026, AMD \x1b[2J\x9bEPYC, 2445 MHz"
+expect out.txt "  Zürich-機 [Windows NT 6.1]: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD \x1b[2J\x9bEPYC, 2445 MHz"
 if LC_ALL=C grep -q $'\x1b' out.txt err.txt; then echo "FAIL: an escape code reached the terminal"; failed=1; fi
 
 # The page holds the newest records of each series and says what it left out; the

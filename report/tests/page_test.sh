@@ -30,6 +30,31 @@ check_page() {
   fi
 }
 check_page "$page"
+# The answer first and one colour per column: the summary opens the page, and every
+# chart draws a column in the colour the legend at the top gives it.
+"$python" - "$out/dom.html" <<'PY' || failed=1
+import html, re, sys
+dom = open(sys.argv[1], encoding="utf-8").read()
+body = dom[dom.index("<body"):]
+first = re.search(r"<h2>([^<]*)</h2>", body).group(1)
+assert first == "Summary", "the page opens with %r" % first
+assert body.index('id="legend"') < body.index('id="headline"') < body.index('id="content"')
+legend = {html.unescape(m.group(1)): m.group(2)
+          for m in re.finditer(r'<li data-column="([^"]*)" data-colour="(#[0-9a-f]{6})"', body)}
+assert len(legend) == 2, legend
+assert len(set(legend.values())) == len(legend), "two columns share a colour: %s" % legend
+charts = 0
+for m in re.finditer(r'<canvas[^>]*data-datasets="([^"]*)"', body):
+    charts += 1
+    for line in html.unescape(m.group(1)).split("\n"):
+        name, colour = line.rsplit("=", 1)
+        assert legend.get(name) == colour, "a chart draws %s in %s, the legend in %s" % (name, colour, legend.get(name))
+assert charts == 19, charts
+headline = body[body.index('id="headline"'):body.index('id="content"')]
+for figure in ("MWIPS", "Serial RD, 1 thread, 6 KB", "ReadAll, 1 thread, 6 KB", "Integer MIPS, 4 threads",
+               "Geometric mean of ratios"):
+    assert "<td>%s</td>" % figure in headline, "the summary lacks " + figure
+PY
 
 # Hostile text in labels, a CPU brand and a banner: the page still draws every chart, no
 # script of the data runs (each would mark the document), and the text is shown as text.

@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "report/reader/machine_id.h"
 #include "report/reader/reader.h"
+#include "report/reader/timestamp.h"
 #include "report/tool/comparison.h"
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
@@ -271,6 +273,8 @@ report::Record BusRecord(const std::string& build, double scale) {
   r.machine.cpuCount = 2;
   r.machine.osName = "Linux";
   r.machine.osVersion = "6.1";
+  r.timestamp = report::IsoTimestamp(r.date);
+  r.machineId = report::MachineId(r.machine);
   r.figures = {{"ReadAll", 1, 0, 0, 6, 1000 * scale, "MB/s"},
                {"ReadAll", 2, 0, 0, 6, 4000 * scale, "MB/s"},
                {"ReadAll", 1, 0, 0, 24, 9.5 * scale, "MB/s"}};
@@ -280,89 +284,144 @@ report::Record BusRecord(const std::string& build, double scale) {
   return r;
 }
 
+// Run a: three 64-bit records; run b: three 64-bit records at about twice the figures (the
+// latest without its 24 KB figure) and one 32-bit record, which has no partner.
 std::vector<report::Run> TwoRuns() {
   std::vector<report::Run> runs(2);
   runs[0].label = "a";
   runs[0].input = "a/";
-  runs[0].data.records = {BusRecord("64", 1)};
+  runs[0].data.records = {BusRecord("64", 1), BusRecord("64", 1.08), BusRecord("64", 1)};
   runs[1].label = "b";
   runs[1].input = "b/";
-  runs[1].data.records = {BusRecord("32", 1.5), BusRecord("32", 2)};
-  runs[1].data.records[1].figures.pop_back();  // the latest has no 24 KB figure
-  runs[1].data.records[1].figures.erase(runs[1].data.records[1].figures.begin() + 2);
+  runs[1].data.records = {BusRecord("64", 2), BusRecord("64", 2.02), BusRecord("64", 1.98), BusRecord("32", 1)};
+  runs[1].data.records[2].figures.erase(runs[1].data.records[2].figures.begin() + 2);
   return runs;
 }
 
-TEST(OutputTest, SummarySideBySideWithRatiosAndMeans) {
+struct Model {
+  std::vector<report::Run> runs;
+  std::vector<report::SeriesGroup> groups;
   std::vector<report::ComparisonBlock> blocks;
-  std::string error;
-  auto runs = TwoRuns();
-  ASSERT_TRUE(report::Compare(runs, "", &blocks, &error));
+  explicit Model(std::vector<report::Run> r, const std::string& baseline = "") : runs(std::move(r)) {
+    groups = report::BuildSeries(runs);
+    std::string error;
+    EXPECT_TRUE(report::Compare(runs, groups, baseline, report::Pick::Median, &blocks, &error)) << error;
+  }
+};
+
+TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
+  Model m(TwoRuns());
   std::ostringstream out;
-  report::WriteSummary(out, blocks);
+  report::WriteSummary(out, m.blocks);
   EXPECT_EQ(
+      "Summary: the median of each figure's runs, with its spread (max/min - 1) where there are several;\n"
+      "ratios only between columns of the same build. faster/slower: the difference is\n"
+      "larger than the spread of both sides, each with 3 runs or more; ~ within the\n"
+      "noise; ? too few runs to tell; * a spread over 10% (noisy).\n"
+      "\n"
       "Bus speed\n"
-      "  a: build 64, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
-      "  b: build 32, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (latest of 2 records)\n"
-      "                                          a          b\n"
-      "  ReadAll, 1 thread, 6 KB   MB/s       1000       2000 x2.00\n"
-      "  ReadAll, 2 threads, 6 KB  MB/s       4000       8000 x2.00\n"
-      "  ReadAll, 1 thread, 24 KB  MB/s       9.50          -\n"
-      "  Geometric mean                       2000       4000 x2.00\n"
-      "  (geometric mean over the 2 of 3 figures that every column has)\n"
+      "  a: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
+      "  b/64: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
+      "  b/32: build 32, 1 record, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
+      "                                          a       b/64                    b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 faster       1000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.1 ±1% x2.01 ?            9.50\n"
+      "  Geometric mean of ratios                             x2.00 ?\n"
+      "\n"
+      "Bus speed, every figure\n"
+      "                                          a       b/64                    b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 faster       1000\n"
+      "  ReadAll, 2 threads, 6 KB  MB/s   4000 ±8%   8000 ±2% x2.00 faster       4000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.1 ±1% x2.01 ?            9.50\n"
       "\n",
       out.str());
-
-  ASSERT_TRUE(report::Compare(runs, "b", &blocks, &error));
-  EXPECT_EQ(1u, blocks[0].baseline);
-  EXPECT_FALSE(report::Compare(runs, "c", &blocks, &error));
-  EXPECT_EQ("no run is labelled \"c\"", error);
+  // Any label shown names the baseline; one that none has is an error.
+  Model byHeading(TwoRuns(), "b/64");
+  EXPECT_TRUE(byHeading.blocks[0].columns[1].baseline);
+  EXPECT_EQ(1u, byHeading.blocks[0].columns[0].reference);
+  std::string error;
+  EXPECT_FALSE(report::Compare(m.runs, m.groups, "c", report::Pick::Median, &m.blocks, &error));
 }
 
 TEST(OutputTest, CsvOneRowPerFigure) {
   auto runs = TwoRuns();
   runs.resize(1);
   runs[0].label = "lab,el";
+  runs[0].data.records.resize(1);
   std::ostringstream out;
   report::WriteCsv(out, runs);
+  const std::string id = runs[0].data.records[0].machineId;
+  const std::string row = "\"lab,el\",\"Test CPU, 2 CPUs, Linux 6.1\"," + id +
+                          ",bus,64,Tue Dec 22 10:22:37 2026,2026-12-22T10:22:37,a/Quindle.txt:4,";
   EXPECT_EQ(
-      "label,machine,program,build,date,test,threads,size_kb,value,unit,thread,pass,detail,complete,file,line\n"
-      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,1,6,1000,MB/s,0,,0,1,a/Quindle.txt,4\n"
-      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,2,6,4000,MB/s,0,,0,1,a/Quindle.txt,4\n"
-      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,1,24,9.5,MB/s,0,,0,1,a/Quindle.txt,4\n"
-      "\"lab,el\",\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,Tue Dec 22 10:22:37 2026,ReadAll,1,6,12,ms,0,,1,1,a/Quindle.txt,4\n",
+      "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
+      "detail,complete,file,line\n" +
+          row + "ReadAll,1,6,1000,MB/s,0,,0,1,a/Quindle.txt,4\n" + row +
+          "ReadAll,2,6,4000,MB/s,0,,0,1,a/Quindle.txt,4\n" + row +
+          "ReadAll,1,24,9.5,MB/s,0,,0,1,a/Quindle.txt,4\n" + row + "ReadAll,1,6,12,ms,0,,1,1,a/Quindle.txt,4\n",
+      out.str());
+}
+
+TEST(OutputTest, CsvCompareOneRowPerRatio) {
+  Model m(TwoRuns());
+  std::ostringstream out;
+  report::WriteCsvCompare(out, m.blocks);
+  const std::string id = m.runs[0].data.records[0].machineId;
+  EXPECT_EQ(
+      "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
+      "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict\n"
+      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,6,MB/s,median,2000,3,3,0.0202020202,0,1000,3,3,0.08,0,2,faster\n"
+      "b/64,a," + id + "," + id + ",bus,64,ReadAll,2,6,MB/s,median,8000,3,3,0.0202020202,0,4000,3,3,0.08,0,2,faster\n"
+      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,24,MB/s,median,19.095,2,2,0.01,0,9.5,3,3,0.08,0,2.01,few-runs\n",
       out.str());
 }
 
 TEST(OutputTest, JsonHoldsTheWholeModel) {
-  auto runs = TwoRuns();
-  runs[0].data.problems.push_back({"a/x.txt", 3, "line not understood"});
+  Model m(TwoRuns());
+  m.runs[0].data.problems.push_back({"a/x.txt", 3, "line not understood"});
   std::ostringstream out;
-  report::WriteJson(out, runs);
+  report::WriteJson(out, m.runs, m.groups, m.blocks);
   auto j = nlohmann::json::parse(out.str());
   EXPECT_EQ(report::kSchemaVersion, j["schemaVersion"]);
   ASSERT_EQ(2u, j["runs"].size());
   const auto& record = j["runs"][0]["records"][0];
   EXPECT_EQ("bus", record["program"]);
   EXPECT_EQ("64", record["build"]);
+  EXPECT_EQ("2026-12-22T10:22:37", record["timestamp"]);
+  EXPECT_EQ(m.runs[0].data.records[0].machineId, record["machineId"]);
   EXPECT_EQ(2000, record["machine"]["mhz"]);
   ASSERT_EQ(4u, record["figures"].size());
   EXPECT_EQ(9.5, record["figures"][2]["value"]);
   EXPECT_EQ(24, record["figures"][2]["sizeKB"]);
   EXPECT_EQ(true, record["figures"][3]["detail"]);
   EXPECT_EQ(3, j["runs"][0]["problems"][0]["line"]);
-  EXPECT_EQ(2u, j["runs"][1]["records"].size());
+  EXPECT_EQ(4u, j["runs"][1]["records"].size());
+  // Series: a's three, b's 64-bit three (one with two runs) and b's 32-bit three.
+  ASSERT_EQ(9u, j["series"].size());
+  const auto& s = j["series"][0];
+  EXPECT_EQ("a", s["label"]);
+  EXPECT_EQ("ReadAll", s["test"]);
+  EXPECT_EQ(6, s["sizeKb"]);
+  EXPECT_EQ(3, s["n"]);
+  EXPECT_EQ(1000, s["median"]);
+  EXPECT_EQ(1080, s["max"]);
+  EXPECT_NEAR(0.08, s["spread"].get<double>(), 1e-12);
+  ASSERT_EQ(3u, j["comparisons"].size());  // no ratio for the 32-bit build
+  const auto& c = j["comparisons"][0];
+  EXPECT_EQ("b/64", c["label"]);
+  EXPECT_EQ("a", c["baseline"]);
+  EXPECT_EQ(2, c["ratio"]);
+  EXPECT_EQ("faster", c["verdict"]);
+  EXPECT_EQ("few-runs", j["comparisons"][2]["verdict"]);
 }
 
 TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
   auto runs = TwoRuns();
   runs[0].label = "</script><!--<script>&\xE2\x80\xA8";
-  runs[0].data.records[0].machine.brand = "<img src=x onerror=alert(1)>";
-  std::vector<report::ComparisonBlock> blocks;
-  std::string error;
-  ASSERT_TRUE(report::Compare(runs, "", &blocks, &error));
+  runs[0].data.records[2].machine.brand = "<img src=x onerror=alert(1)>";
+  Model m(runs);
   std::ostringstream out;
-  report::WriteHtml(out, runs, blocks);
+  report::WriteHtml(out, m.runs, m.blocks);
   std::string page = out.str();
   EXPECT_EQ(std::string::npos, page.find("@@"));
   EXPECT_NE(std::string::npos, page.find("Chart.js v3"));  // the library's own banner, embedded
@@ -378,7 +437,8 @@ TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
   auto j = nlohmann::json::parse(data);
   EXPECT_EQ(runs[0].label, j["runs"][0]["label"]);
   EXPECT_EQ(runs[0].label, j["blocks"][0]["columns"][0]["label"]);
-  EXPECT_EQ("<img src=x onerror=alert(1)>", j["runs"][0]["records"][0]["machine"]["brand"]);
+  EXPECT_EQ("x2.00 faster", j["blocks"][0]["rows"][0]["cells"][1]["ratioText"]);
+  EXPECT_EQ("<img src=x onerror=alert(1)>", j["runs"][0]["records"][2]["machine"]["brand"]);
 }
 
 TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
@@ -391,8 +451,8 @@ TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"</script>&", "\"\\u003c/script\\u003e\\u0026\""},
       {"\xE2\x80\xA8\xE2\x80\xA9", "\"\\u2028\\u2029\""},
-      {"\x9b\xC3", "\"\\ufffd\\ufffd\""},       // a stray byte, a cut sequence
-      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate is no UTF-8
+      {"\x9b\xC3", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a stray byte, a cut sequence: U+FFFD each
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate is no UTF-8
   };
   for (const Case& c : cases) {
     std::string out;
@@ -400,9 +460,17 @@ TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
     EXPECT_EQ(c.json, out) << c.text;
     EXPECT_NO_THROW(nlohmann::json::parse(out)) << out;
   }
-  std::string number;
-  report::AppendJsonNumber(&number, std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ("null", number);
+  // Numbers: whole figures as integers, others in their shortest form, NaN as null.
+  const struct {
+    double v;
+    const char* json;
+  } numbers[] = {{10274, "10274"}, {9.5, "9.5"}, {-0.0, "-0.0"}, {std::numeric_limits<double>::quiet_NaN(), "null"},
+                 {std::numeric_limits<double>::infinity(), "null"}, {1e300, "1e+300"}};
+  for (const auto& n : numbers) {
+    std::string out;
+    report::AppendJson(&out, report::JsonNumber(n.v));
+    EXPECT_EQ(n.json, out) << n.v;
+  }
 }
 
 TEST(OutputTest, TerminalTextEscapesControlCodes) {
@@ -424,7 +492,8 @@ TEST(OutputTest, CsvQuotesFormulaLikeCells) {
   std::ostringstream out;
   report::WriteCsv(out, runs);
   EXPECT_NE(std::string::npos,
-            out.str().find("\n'=1+1,\"Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\",bus,64,\"'-x,y\",'@SUM(A1),1,6,-5,MB/s,"))
+            out.str().find("\n'=1+1,\"Test CPU, 2 CPUs, Linux 6.1\"," + runs[0].data.records[0].machineId +
+                           ",bus,64,\"'-x,y\",2026-12-22T10:22:37,a/Quindle.txt:4,'@SUM(A1),1,6,-5,MB/s,"))
       << out.str();
 }
 

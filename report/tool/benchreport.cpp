@@ -25,16 +25,29 @@ const char kHelp[] =
     "Usage: benchreport [options] INPUT...\n"
     "Reads the results files of the suite (Whets.txt, Vimbrel.txt, Quindle.txt, CPUInfo.txt\n"
     "and logs under other names) and compares the runs. Each INPUT is a results folder\n"
-    "(one per machine or run) or a results file; its label is the folder's name.\n"
+    "(one per machine or run) or a results file; its label is the folder's name, with\n"
+    "the folders above it where two inputs have the same name. A folder's .html, .htm,\n"
+    ".json and .csv files (pages and exports) are not read; any other file without a\n"
+    "record is named on standard error.\n"
     "\n"
-    "With no output option, prints a summary per program: the runs side by side, the\n"
-    "ratio of each to the baseline and a geometric mean.\n"
+    "The complete records of one input, machine, program and build form a series: each\n"
+    "figure with its runs, median, minimum, maximum and spread (max/min - 1). With no\n"
+    "output option, prints a summary: per program the headline figures of every column\n"
+    "and the geometric mean of its ratios, then every figure. Ratios compare one build\n"
+    "with the same build only; a verdict says faster or slower when the difference is\n"
+    "larger than the spread of both sides (3 runs or more each), within-noise when it\n"
+    "is not, and few-runs when a side has fewer than 3 runs.\n"
     "\n"
     "Options:\n"
     "  --label NAME      label of the next INPUT (instead of its folder's name)\n"
-    "  --baseline LABEL  the run the ratios divide by (default: the first)\n"
-    "  --json FILE       the whole data model as JSON (FILE - for standard output)\n"
+    "  --baseline LABEL  the column the ratios divide by, by any label shown (default:\n"
+    "                    the first column of each build)\n"
+    "  --pick WHICH      what the tables show of a series: median (default), best or latest\n"
+    "  --json FILE       the whole data model as JSON, with its series and comparisons\n"
+    "                    (FILE - for standard output)\n"
     "  --csv FILE        one row per figure, long form (FILE - for standard output)\n"
+    "  --csv-compare FILE  one row per ratio with both sides and its verdict (FILE - for\n"
+    "                    standard output)\n"
     "  --html FILE       one self-contained page with tables and charts (of each run,\n"
     "                    program and build the newest 20 records)\n"
     "  --summary         print the summary as well as writing the files above (not with\n"
@@ -49,9 +62,9 @@ const char kHelp[] =
     "A FILE is replaced only once it is written whole; an input, or any file that holds a\n"
     "results record, is never written over.\n"
     "\n"
-    "Exit status: 0 when every input was read, 1 when an input could not be read or\n"
-    "holds no results record, or an output could not be written, 2 for a wrong command line\n"
-    "or an output that would replace an input or a results file.\n";
+    "Exit status: 0 when every input was read, 1 when an input could not be read whole or\n"
+    "holds a file without results records, or an output could not be written, 2 for a\n"
+    "wrong command line or an output that would replace an input or a results file.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "benchreport: " << TerminalText(message) << "\nTry 'benchreport --help'.\n";
@@ -76,7 +89,8 @@ int Main(const std::vector<std::string>& args) {
   std::ios::sync_with_stdio(false);
   const size_t argc = args.size();
   std::vector<report::Run> runs;
-  std::string baseline, jsonFile, csvFile, htmlFile, pendingLabel;
+  std::string baseline, jsonFile, csvFile, compareFile, htmlFile, pendingLabel;
+  report::Pick pick = report::Pick::Median;
   bool labelPending = false, summary = false;
   report::FleetCommand fleet;
   std::string outlierText;
@@ -102,6 +116,11 @@ int Main(const std::vector<std::string>& args) {
       if (!value(&jsonFile)) return Usage("--json needs a file name (- for standard output)");
     } else if (arg == "--csv") {
       if (!value(&csvFile)) return Usage("--csv needs a file name (- for standard output)");
+    } else if (arg == "--csv-compare") {
+      if (!value(&compareFile)) return Usage("--csv-compare needs a file name (- for standard output)");
+    } else if (arg == "--pick") {
+      std::string which;
+      if (!value(&which) || !report::ParsePick(which, &pick)) return Usage("--pick needs median, best or latest");
     } else if (arg == "--html") {
       if (!value(&htmlFile) || htmlFile == "-") return Usage("--html needs a file name");
     } else if (arg == "--summary") {
@@ -116,6 +135,7 @@ int Main(const std::vector<std::string>& args) {
       report::Run run;
       run.input = arg;
       run.label = labelPending ? pendingLabel : report::DefaultLabel(arg);
+      run.labelGiven = labelPending;
       labelPending = false;
       runs.push_back(std::move(run));
     }
@@ -138,16 +158,18 @@ int Main(const std::vector<std::string>& args) {
     const char* option;
     const std::string& path;
   };
-  const Output outputs[] = {{"--json", jsonFile}, {"--csv", csvFile}, {"--html", htmlFile}};
+  const Output outputs[] = {{"--json", jsonFile}, {"--csv", csvFile}, {"--csv-compare", compareFile},
+                            {"--html", htmlFile}};
+  const size_t kOutputs = sizeof outputs / sizeof outputs[0];
   std::vector<std::string> inputs;
   for (const report::Run& run : runs) inputs.push_back(run.input);
   if (!fleet.folder.empty()) inputs.push_back(fleet.folder);
-  for (size_t k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kOutputs; ++k) {
     const Output& o = outputs[k];
     if (o.path.empty()) continue;
     if (summary && o.path == "-")
       return Usage(std::string("--summary and ") + o.option + " - would both write to standard output");
-    for (size_t m = k + 1; m < 3; ++m)
+    for (size_t m = k + 1; m < kOutputs; ++m)
       if (!outputs[m].path.empty() && report::SameOutput(o.path, outputs[m].path))
         return Usage(std::string(o.option) + " and " + outputs[m].option + " name the same output " + o.path);
     std::string why = report::RefusedOutput(o.path, inputs);
@@ -184,18 +206,23 @@ int Main(const std::vector<std::string>& args) {
     }
   }
 
+  report::AssignLabels(&runs);
+  const std::vector<report::SeriesGroup> groups = report::BuildSeries(runs);
   std::vector<report::ComparisonBlock> blocks;
   std::string error;
-  if (!report::Compare(runs, baseline, &blocks, &error)) return Usage(error);
+  if (!report::Compare(runs, groups, baseline, pick, &blocks, &error)) return Usage(error);
 
-  bool files = !jsonFile.empty() || !csvFile.empty() || !htmlFile.empty();
+  bool files = !jsonFile.empty() || !csvFile.empty() || !compareFile.empty() || !htmlFile.empty();
   if ((!files || summary) &&
       !WriteTo("-", "the summary to standard output", [&](std::ostream& o) { report::WriteSummary(o, blocks); }))
     status = 1;
   auto name = [](const std::string& path) { return path == "-" ? std::string("standard output") : path; };
-  if (!jsonFile.empty() && !WriteTo(jsonFile, name(jsonFile), [&](std::ostream& o) { report::WriteJson(o, runs); }))
+  if (!jsonFile.empty() && !WriteTo(jsonFile, name(jsonFile), [&](std::ostream& o) { report::WriteJson(o, runs, groups, blocks); }))
     status = 1;
   if (!csvFile.empty() && !WriteTo(csvFile, name(csvFile), [&](std::ostream& o) { report::WriteCsv(o, runs); }))
+    status = 1;
+  if (!compareFile.empty() &&
+      !WriteTo(compareFile, name(compareFile), [&](std::ostream& o) { report::WriteCsvCompare(o, blocks); }))
     status = 1;
   if (!htmlFile.empty()) {
     if (WriteTo(htmlFile, htmlFile, [&](std::ostream& o) { report::WriteHtml(o, runs, blocks); })) {

@@ -1,21 +1,150 @@
 #include "report/tool/comparison.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <set>
+
+#include "report/reader/machine_id.h"
 
 namespace report {
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const size_t kNone = static_cast<size_t>(-1);
+
+// A short text telling the machines of one run apart: the first of the system, the
+// processor, the CPU count and the memory that differs between all of them, else the key.
+std::map<std::string, std::string> MachineTags(const std::vector<const SeriesGroup*>& groups) {
+  std::map<std::string, const MachineDescription*> machines;
+  for (const SeriesGroup* g : groups) machines.emplace(g->machineId, g->machine);
+  std::map<std::string, std::string> tags;
+  if (machines.size() < 2) return tags;
+  const std::function<std::string(const MachineDescription&)> kinds[] = {
+      [](const MachineDescription& m) { return m.osName + " " + m.osVersion; },
+      [](const MachineDescription& m) { return m.brand.empty() ? m.vendor : m.brand; },
+      [](const MachineDescription& m) { return std::to_string(m.cpuCount) + " CPUs"; },
+      [](const MachineDescription& m) { return std::to_string(m.memoryMB) + " MB"; }};
+  for (const auto& kind : kinds) {
+    std::set<std::string> seen;
+    for (const auto& [id, m] : machines) seen.insert(kind(*m));
+    if (seen.size() != machines.size()) continue;
+    for (const auto& [id, m] : machines) tags[id] = kind(*m);
+    return tags;
+  }
+  for (const auto& [id, m] : machines) tags[id] = id.empty() ? "no description" : "machine " + id;
+  return tags;
+}
+
+// The program's headline figures: a handful that say most of it.
+void MarkHeadlines(Program program, std::vector<ComparisonRow>* rows) {
+  auto sizes = [&](std::string_view test) {
+    std::vector<double> s;
+    for (const ComparisonRow& r : *rows)
+      if (r.test == test && r.threads == 1) s.push_back(r.sizeKB);
+    std::sort(s.begin(), s.end());
+    return s;
+  };
+  auto mark = [&](std::string_view test, int threads, double size) {
+    for (ComparisonRow& r : *rows)
+      if (r.test == test && r.threads == threads && r.sizeKB == size) r.headline = true;
+  };
+  switch (program) {
+    case Program::Whetstone:
+      for (ComparisonRow& r : *rows) r.headline = r.test == "MWIPS";
+      break;
+    case Program::Memory: {
+      std::vector<double> serial = sizes("Serial RD"), random = sizes("Random RD");
+      if (!serial.empty())
+        for (double s : {serial.front(), serial[serial.size() / 2], serial.back()}) mark("Serial RD", 1, s);
+      if (!random.empty()) mark("Random RD", 1, random.back());
+      break;
+    }
+    case Program::Bus:
+      for (std::string_view test : {"ReadAll", "128bSSE2"}) {
+        std::vector<double> s = sizes(test);
+        if (s.empty()) continue;
+        mark(test, 1, s.front());
+        mark(test, 1, s.back());
+      }
+      break;
+    case Program::Cpu:
+      for (ComparisonRow& r : *rows)
+        r.headline = (r.test == "Integer MIPS" || r.test == "SSE MFLOPS") &&
+                     (r.threads == 1 || r.threads == 2 || r.threads == 4);
+      break;
+  }
+}
+
+MeanRatio Mean(const ComparisonBlock& b, size_t c) {
+  MeanRatio m;
+  m.ratio = kNaN;
+  const size_t ref = b.columns[c].reference;
+  if (ref == kNone) return m;
+  double logRatio = 0, logSpread = 0, logBaseSpread = 0;
+  int fewest = std::numeric_limits<int>::max();
+  bool spreads = true;
+  for (const ComparisonRow& row : b.rows) {
+    const ComparisonCell &x = row.cells[c], &base = row.cells[ref];
+    if (std::isnan(x.ratio)) continue;
+    ++m.rows;
+    logRatio += std::log(x.ratio);
+    spreads = spreads && !std::isnan(x.series->spread) && !std::isnan(base.series->spread);
+    if (spreads) {
+      logSpread += std::log1p(x.series->spread);
+      logBaseSpread += std::log1p(base.series->spread);
+    }
+    fewest = std::min({fewest, x.series->runs, base.series->runs});
+  }
+  if (!m.rows) return m;
+  const double n = static_cast<double>(m.rows);
+  m.ratio = std::exp(logRatio / n);
+  // The typical spread of each side: the geometric mean of (1 + spread), less 1.
+  m.verdict = Judge(m.ratio, fewest, spreads ? std::expm1(logSpread / n) : kNaN, fewest,
+                    spreads ? std::expm1(logBaseSpread / n) : kNaN);
+  return m;
+}
 
 }  // namespace
 
-bool InSummary(Program p, const Figure& f) {
-  if (f.detail) return false;
-  // The CPU rows are each one thread's own; elsewhere the totals stand for a test.
-  return p == Program::Cpu || f.thread == 0;
+const int kVerdictRuns = 3;
+
+const char* VerdictName(Verdict v) {
+  switch (v) {
+    case Verdict::Faster: return "faster";
+    case Verdict::Slower: return "slower";
+    case Verdict::WithinNoise: return "within-noise";
+    case Verdict::FewRuns: break;
+  }
+  return "few-runs";
+}
+
+Verdict Judge(double ratio, int runs, double spread, int baseRuns, double baseSpread) {
+  if (runs < kVerdictRuns || baseRuns < kVerdictRuns) return Verdict::FewRuns;
+  const double difference = std::max(ratio, 1 / ratio) - 1;
+  // A spread that is unknown (a figure of 0) leaves every difference within it.
+  if (difference > spread && difference > baseSpread) return ratio > 1 ? Verdict::Faster : Verdict::Slower;
+  return Verdict::WithinNoise;
+}
+
+bool ParsePick(const std::string& text, Pick* pick) {
+  for (Pick p : {Pick::Median, Pick::Best, Pick::Latest})
+    if (text == PickName(p)) {
+      *pick = p;
+      return true;
+    }
+  return false;
+}
+
+const char* PickName(Pick pick) {
+  return pick == Pick::Best ? "best" : pick == Pick::Latest ? "latest" : "median";
+}
+
+double Picked(const Series& s, Pick pick) {
+  return pick == Pick::Best ? s.max : pick == Pick::Latest ? s.latest : s.median;
 }
 
 double Ratio(double value, double base) {
@@ -23,77 +152,113 @@ double Ratio(double value, double base) {
   return value / base;
 }
 
-bool Compare(const std::vector<Run>& runs, const std::string& baselineLabel, std::vector<ComparisonBlock>* blocks,
-             std::string* error) {
+std::string ComparisonBlock::Heading(size_t c) const {
+  const ComparisonColumn& col = columns[c];
+  int same = 0;
+  for (const ComparisonColumn& other : columns) same += other.name == col.name;
+  return same > 1 && !col.build.empty() ? col.name + "/" + col.build : col.name;
+}
+
+bool Compare(const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
+             Pick pick, std::vector<ComparisonBlock>* blocks, std::string* error) {
   blocks->clear();
-  bool baselineFound = baselineLabel.empty();
-  for (const Run& run : runs)
-    if (run.label == baselineLabel) baselineFound = true;
-  if (!baselineFound) {
-    *error = "no run is labelled \"" + baselineLabel + "\"";
-    return false;
+  // Column names: a run's label, with the machine where the run holds several.
+  std::vector<std::map<std::string, std::string>> tags(runs.size());
+  for (size_t k = 0; k < runs.size(); ++k) {
+    std::vector<const SeriesGroup*> mine;
+    for (const SeriesGroup& g : groups)
+      if (g.run == k) mine.push_back(&g);
+    tags[k] = MachineTags(mine);
   }
+  bool baselineFound = baseline.empty();
   const Program kPrograms[] = {Program::Whetstone, Program::Memory, Program::Bus, Program::Cpu};
   for (Program program : kPrograms) {
     ComparisonBlock block;
     block.program = program;
-    for (const Run& run : runs) {
-      // Builds in the order first seen; per build the latest complete record, else the latest.
-      std::vector<std::string> builds;
-      std::map<std::string, const Record*> chosen;
-      std::map<std::string, int> count;
-      for (const Record& r : run.data.records) {
-        if (r.program != program) continue;
-        if (!count[r.build]++) builds.push_back(r.build);
-        const Record*& c = chosen[r.build];
-        if (!c || r.complete || !c->complete) c = &r;
-      }
-      for (const std::string& b : builds) {
-        ComparisonColumn col;
-        col.label = run.label;
-        col.build = b;
-        col.record = chosen[b];
-        col.date = col.record->date;
-        col.machine = MachineText(col.record->machine);
-        col.records = count[b];
-        block.columns.push_back(col);
-      }
+    block.pick = pick;
+    for (const SeriesGroup& g : groups) {
+      if (g.program != program) continue;
+      ComparisonColumn col;
+      col.label = runs[g.run].label;
+      auto tag = tags[g.run].find(g.machineId);
+      col.name = tag == tags[g.run].end() ? col.label : col.label + " [" + tag->second + "]";
+      col.build = g.build;
+      const Record* shown = !g.records.empty() ? g.records.back() : g.incomplete.back();
+      col.date = shown->date;
+      col.timestamp = shown->timestamp;
+      col.machine = MachineText(shown->machine);
+      col.machineId = g.machineId;
+      col.group = &g;
+      col.reference = kNone;
+      block.columns.push_back(std::move(col));
     }
     if (block.columns.empty()) continue;
-    for (size_t c = 0; c < block.columns.size(); ++c)
-      if (block.columns[c].label == baselineLabel) {
-        block.baseline = c;
-        break;
-      }
-
-    std::map<std::string, size_t> rowOf;
+    // Per build, the reference: the first column called by the baseline's name, else
+    // the first column of the build. Ratios never cross builds.
+    std::map<std::string, size_t> reference;
     for (size_t c = 0; c < block.columns.size(); ++c) {
-      for (const Figure& f : block.columns[c].record->figures) {
-        if (!InSummary(program, f)) continue;
-        std::string name = FigureName(program, f);
-        auto it = rowOf.find(name);
-        if (it == rowOf.end()) {
-          it = rowOf.emplace(name, block.rows.size()).first;
-          block.rows.push_back(ComparisonRow{name, std::string(f.unit), std::vector<double>(block.columns.size(), kNaN)});
-        }
-        block.rows[it->second].values[c] = f.value;
+      const ComparisonColumn& col = block.columns[c];
+      const bool named = !baseline.empty() && (col.label == baseline || col.name == baseline ||
+                                               block.Heading(c) == baseline);
+      baselineFound = baselineFound || named;
+      auto it = reference.find(col.build);
+      if (it == reference.end()) {
+        reference.emplace(col.build, c);
+      } else if (named) {
+        const ComparisonColumn& old = block.columns[it->second];
+        if (!(old.label == baseline || old.name == baseline || block.Heading(it->second) == baseline)) it->second = c;
       }
     }
-    // Geometric means over the rows where every column has a positive figure, so that
-    // the means of two runs compare like with like.
-    std::vector<double> logSum(block.columns.size(), 0);
-    for (const ComparisonRow& row : block.rows) {
-      bool all = true;
-      for (double v : row.values) all = all && v > 0;
-      if (!all) continue;
-      ++block.geomeanRows;
-      for (size_t c = 0; c < row.values.size(); ++c) logSum[c] += std::log(row.values[c]);
+    for (size_t c = 0; c < block.columns.size(); ++c) {
+      const size_t ref = reference[block.columns[c].build];
+      if (ref == c) continue;
+      block.columns[c].reference = ref;
+      block.columns[ref].baseline = true;
     }
-    for (size_t c = 0; c < block.columns.size(); ++c)
-      block.geomeans.push_back(block.geomeanRows ? std::exp(logSum[c] / block.geomeanRows) : kNaN);
+
+    std::map<std::tuple<std::string_view, int, double, std::string_view>, size_t> rowOf;
+    for (size_t c = 0; c < block.columns.size(); ++c) {
+      for (const Series& s : block.columns[c].group->series) {
+        auto [it, added] = rowOf.emplace(std::make_tuple(s.test, s.threads, s.sizeKB, s.unit), block.rows.size());
+        if (added) {
+          ComparisonRow row;
+          row.name = SeriesName(program, s);
+          row.unit = std::string(s.unit);
+          row.test = s.test;
+          row.threads = s.threads;
+          row.sizeKB = s.sizeKB;
+          row.cells.resize(block.columns.size(), ComparisonCell{nullptr, kNaN, kNaN, Verdict::FewRuns});
+          block.rows.push_back(std::move(row));
+        }
+        ComparisonCell& cell = block.rows[it->second].cells[c];
+        cell.series = &s;
+        cell.value = Picked(s, pick);
+      }
+    }
+    for (ComparisonRow& row : block.rows)
+      for (size_t c = 0; c < block.columns.size(); ++c) {
+        const size_t ref = block.columns[c].reference;
+        ComparisonCell& cell = row.cells[c];
+        if (ref == kNone || !cell.series || !row.cells[ref].series) continue;
+        const Series &s = *cell.series, &base = *row.cells[ref].series;
+        cell.ratio = Ratio(cell.value, row.cells[ref].value);
+        if (!std::isnan(cell.ratio)) cell.verdict = Judge(cell.ratio, s.runs, s.spread, base.runs, base.spread);
+      }
+    MarkHeadlines(program, &block.rows);
+    for (size_t c = 0; c < block.columns.size(); ++c) block.means.push_back(Mean(block, c));
     blocks->push_back(std::move(block));
   }
+  if (!baselineFound) {
+    *error = "no run or column is labelled \"" + baseline + "\"";
+    return false;
+  }
   return true;
+}
+
+bool InSummary(Program p, const Figure& f) {
+  if (f.detail) return false;
+  // The CPU rows are each one thread's own; elsewhere the totals stand for a test.
+  return p == Program::Cpu || f.thread == 0;
 }
 
 }  // namespace report

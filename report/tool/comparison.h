@@ -1,45 +1,81 @@
-// Runs side by side, one block per program: the figures each run has, their ratios to
-// the baseline run and a geometric mean per run. The terminal summary and the page's
-// tables both show these blocks.
+// Series side by side, one block per program: one column per run, machine and build, the
+// figure each shows (median, best or latest), the ratio to the column of the same build
+// it is compared with, and a verdict on whether the difference stands out of the noise.
+// The terminal summary, the page and the exports all show these blocks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "report/tool/runs.h"
+#include "report/tool/series.h"
 
 namespace report {
 
+enum class Verdict { Faster, Slower, WithinNoise, FewRuns };
+const char* VerdictName(Verdict v);  // "faster", "slower", "within-noise", "few-runs"
+
+extern const int kVerdictRuns;  // 3: the runs each side needs for a verdict
+
+// The rule: with fewer than kVerdictRuns runs on either side, few-runs; otherwise faster
+// or slower when the difference (the larger figure over the smaller, less 1) is larger
+// than the spread of each side, else within-noise. The figures are rates: more is faster.
+Verdict Judge(double ratio, int runs, double spread, int baseRuns, double baseSpread);
+
+enum class Pick { Median, Best, Latest };
+bool ParsePick(const std::string& text, Pick* pick);  // "median", "best", "latest"
+const char* PickName(Pick pick);
+double Picked(const Series& s, Pick pick);
+
 struct ComparisonColumn {
-  std::string label;      // the run's label
-  std::string build;      // of the record shown
-  std::string date;
-  std::string machine;
-  const Record* record = nullptr;
-  int records = 0;        // records of this program and build in the run
+  std::string label;    // of the run
+  std::string name;     // as shown: the label, with the machine where the run holds several
+  std::string build;
+  std::string date, timestamp;  // of the latest complete record (else the latest)
+  std::string machine;          // MachineText of that record
+  std::string machineId;
+  const SeriesGroup* group = nullptr;
+  size_t reference;             // the column its ratios divide by, or npos
+  bool baseline = false;        // another column of its build is compared with it
+};
+
+struct ComparisonCell {
+  const Series* series = nullptr;  // null where the column has no such figure
+  double value;                    // as picked, NaN where there is none
+  double ratio;                    // value / the reference column's value, NaN if none
+  Verdict verdict = Verdict::FewRuns;
 };
 
 struct ComparisonRow {
-  std::string name;
-  std::string unit;
-  std::vector<double> values;  // one per column; NaN where the run has no such figure
+  std::string name, unit;
+  std::string_view test;
+  int threads = 1;
+  double sizeKB = 0;
+  bool headline = false;  // one of the program's few figures in the summary
+  std::vector<ComparisonCell> cells;  // one per column
+};
+
+// Per column, the geometric mean of its ratios to its reference (same units cancel, so
+// the mean means something) and a verdict by the same rule on the typical spreads.
+struct MeanRatio {
+  double ratio;      // NaN for a reference column or without common figures
+  Verdict verdict = Verdict::FewRuns;
+  size_t rows = 0;   // figures both columns have
 };
 
 struct ComparisonBlock {
   Program program;
+  Pick pick = Pick::Median;
   std::vector<ComparisonColumn> columns;
   std::vector<ComparisonRow> rows;
-  size_t baseline = 0;            // column the ratios divide by
-  std::vector<double> geomeans;   // per column, over the rows that every column has; NaN if none
-  size_t geomeanRows = 0;
+  std::vector<MeanRatio> means;  // per column
+  std::string Heading(size_t column) const;  // name, with "/build" where the name repeats
 };
 
-// For every program found: one column per run and build, showing the latest complete
-// record of it (the latest record when none is complete). Only results (no
-// diagnostics), and of the two-thread tests only the totals.
-// baselineLabel empty: the first column. Returns false (with *error) for an unknown label.
-bool Compare(const std::vector<Run>& runs, const std::string& baselineLabel, std::vector<ComparisonBlock>* blocks,
-             std::string* error);
+// baseline: a run's label or any column's name or heading; empty for the first column of
+// each build. Returns false (with *error) when nothing is labelled so.
+bool Compare(const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
+             Pick pick, std::vector<ComparisonBlock>* blocks, std::string* error);
 
 // The figures that stand for a program's results: no diagnostics, and of the two-thread
 // tests only the totals (the CPU test's rows are each one thread's own).

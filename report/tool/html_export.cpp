@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <algorithm>
+#include <cmath>
 
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
@@ -15,12 +16,12 @@ namespace report {
 namespace {
 
 // Per run, which of its records the page holds: the newest kPageRecords of each program
-// and build (the reader keeps them in the order they were written).
+// and build.
 std::vector<bool> KeptOnPage(const Run& run, std::vector<PageLeftOut>* leftOut, size_t runIndex) {
   std::map<std::pair<Program, std::string>, size_t> total, seen;
   for (const Record& r : run.data.records) ++total[{r.program, r.build}];
   std::vector<bool> kept(run.data.records.size());
-  for (size_t i = 0; i < kept.size(); ++i) {
+  for (size_t i : TimeOrder(run.data.records)) {
     const Record& r = run.data.records[i];
     size_t n = total[{r.program, r.build}];
     kept[i] = seen[{r.program, r.build}]++ + kPageRecords >= n;
@@ -53,18 +54,13 @@ class Chunks {
 };
 
 void AppendLeftOut(Chunks* c, const std::vector<PageLeftOut>& all, size_t runIndex) {
-  *c += "\"leftOut\":[";
-  bool first = true;
-  for (const PageLeftOut& l : all) {
-    if (l.run != runIndex) continue;
-    *c += first ? "{\"program\":" : ",{\"program\":";
-    first = false;
-    AppendJsonString(c->text(), ProgramName(l.program));
-    *c += ",\"build\":";
-    AppendJsonString(c->text(), l.build);
-    *c += ",\"shown\":" + std::to_string(l.shown) + ",\"records\":" + std::to_string(l.records) + "}";
-  }
-  *c += "]";
+  Json leftOut = Json::array();
+  for (const PageLeftOut& l : all)
+    if (l.run == runIndex)
+      leftOut.push_back(
+          Json{{"program", ProgramName(l.program)}, {"build", l.build}, {"shown", l.shown}, {"records", l.records}});
+  *c += "\"leftOut\":";
+  AppendJson(c->text(), leftOut);
 }
 
 void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
@@ -79,61 +75,19 @@ void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
   AppendLeftOut(c, leftOut, runIndex);
   *c += ",\"records\":[";
   bool first = true;
-  for (size_t i = 0; i < kept.size(); ++i) {
+  for (size_t i : TimeOrder(run.data.records)) {
     if (!kept[i]) continue;
     *c += first ? "\n" : ",\n";
     first = false;
-    AppendRecordJson(c->text(), run.data.records[i]);
+    AppendJson(c->text(), RecordJson(run.data.records[i]));
     c->Maybe();
   }
   const size_t problems = std::min(run.data.problems.size(), kPageProblems);
   *c += "],\"problemCount\":" + std::to_string(run.data.problems.size()) + ",\"problems\":[";
   for (size_t i = 0; i < problems; ++i) {
     *c += i ? ",\n" : "\n";
-    AppendProblemJson(c->text(), run.data.problems[i]);
+    AppendJson(c->text(), ProblemJson(run.data.problems[i]));
   }
-  *c += "]}";
-}
-
-void AppendNumbers(Chunks* c, const std::vector<double>& values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i) *c += ",";
-    AppendJsonNumber(c->text(), values[i]);
-  }
-}
-
-void AppendBlock(Chunks* c, const ComparisonBlock& b) {
-  *c += "{\"program\":";
-  AppendJsonString(c->text(), ProgramName(b.program));
-  *c += ",\"title\":";
-  AppendJsonString(c->text(), ProgramTitle(b.program));
-  *c += ",\"baseline\":" + std::to_string(b.baseline) + ",\"columns\":[";
-  for (size_t i = 0; i < b.columns.size(); ++i) {
-    const ComparisonColumn& col = b.columns[i];
-    *c += i ? ",{\"label\":" : "{\"label\":";
-    AppendJsonString(c->text(), col.label);
-    *c += ",\"build\":";
-    AppendJsonString(c->text(), col.build);
-    *c += ",\"date\":";
-    AppendJsonString(c->text(), col.date);
-    *c += ",\"machine\":";
-    AppendJsonString(c->text(), col.machine);
-    *c += "}";
-  }
-  *c += "],\"rows\":[";
-  for (size_t i = 0; i < b.rows.size(); ++i) {
-    const ComparisonRow& row = b.rows[i];
-    *c += i ? ",[" : "[";
-    AppendJsonString(c->text(), row.name);
-    *c += ",";
-    AppendJsonString(c->text(), row.unit);
-    if (!row.values.empty()) *c += ",";
-    AppendNumbers(c, row.values);
-    *c += "]";
-    c->Maybe();
-  }
-  *c += "],\"geomeans\":[";
-  AppendNumbers(c, b.geomeans);
   *c += "]}";
 }
 
@@ -151,7 +105,8 @@ void WritePageData(std::ostream& out, const std::vector<Run>& runs, const std::v
   c += "],\"blocks\":[";
   for (size_t k = 0; k < blocks.size(); ++k) {
     if (k) c += ",\n";
-    AppendBlock(&c, blocks[k]);
+    AppendJson(c.text(), BlockJson(blocks[k]));
+    c.Maybe();
   }
   c += "]}";
 }

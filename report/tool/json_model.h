@@ -1,24 +1,45 @@
-// The data model as JSON text, shared by the JSON export and the page. Written by hand
-// rather than through a tree of values: the figures are most of a large model, and a
-// tree would make the export the slowest part of the tool.
+// The data model as JSON text, for the JSON export and the page: every value is made and
+// written by nlohmann's library, and only the brackets of the long arrays are written
+// here, one element at a time, so that a large model is never held whole as text.
 #pragma once
 
+#include <cstddef>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "report/tool/runs.h"
+#include <nlohmann/json.hpp>
+
+#include "report/tool/comparison.h"
 
 namespace report {
 
-// A JSON string (quoted, escaped) appended to *out. Besides what JSON requires, <, >, &,
-// U+2028 and U+2029 are escaped, so that the text can stand inside a page's script
-// element; a byte outside well-formed UTF-8 becomes U+FFFD.
+using Json = nlohmann::ordered_json;
+
+// v as JSON text appended to *out. A byte outside well-formed UTF-8 becomes U+FFFD; <, >,
+// &, U+2028 and U+2029 are escaped as well, so that the text can stand inside a page's
+// script element.
+void AppendJson(std::string* out, const Json& v);
+// A JSON string (quoted, escaped as above) appended to *out.
 void AppendJsonString(std::string* out, std::string_view s);
-// A number, or null for one that is not finite (JSON has no NaN or infinity).
-void AppendJsonNumber(std::string* out, double v);
-// One record, its machine and its figures, as a JSON object appended to *out.
-void AppendRecordJson(std::string* out, const Record& r);
-void AppendProblemJson(std::string* out, const Problem& p);
+// A number as the model writes it: a whole figure as an integer, null for one that is
+// not finite (JSON has no NaN or infinity).
+Json JsonNumber(double v);
+
+Json RecordJson(const Record& r);  // the record, its machine and its figures
+Json ProblemJson(const Problem& p);
+Json SeriesJson(const Run& run, const SeriesGroup& g, const Series& s);
+// The ratio of one row's column to its baseline; the geometric mean of a column's ratios.
+Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t column);
+Json MeanJson(const ComparisonBlock& b, size_t column);
+// A block as the page draws it: its columns, and per row the cells with spread and verdict.
+Json BlockJson(const ComparisonBlock& b);
+
 // {"label":...,"input":...,"bytes":...,"records":[...],"problems":[...]}
 void AppendRunJson(std::ostream& out, const Run& run);
+// "series":[...],"comparisons":[...],"programMeans":[...] (the members, without braces).
+void AppendAnalysisJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+                        const std::vector<ComparisonBlock>& blocks);
 
 }  // namespace report

@@ -12,12 +12,16 @@ namespace report {
 
 extern const int kSchemaVersion;
 
-// Runs side by side per program, with ratios to the baseline and geometric means.
+// The headline figures of every program with the geometric means of their ratios, then
+// every figure: columns side by side, each figure with its spread, ratios with verdicts.
 void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks);
-// The whole data model.
-void WriteJson(std::ostream& out, const std::vector<Run>& runs);
-// One row per figure, long form.
+// The whole data model: the runs' records, the series and the comparisons.
+void WriteJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+               const std::vector<ComparisonBlock>& blocks);
+// One row per figure of every record, long form.
 void WriteCsv(std::ostream& out, const std::vector<Run>& runs);
+// One row per ratio: both sides' figures, runs and spreads, the ratio and its verdict.
+void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& blocks);
 // One self-contained page: tables of the comparison and charts of the newest records.
 void WriteHtml(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks);
 
@@ -36,5 +40,11 @@ std::vector<PageLeftOut> PageLeftOuts(const std::vector<Run>& runs);
 
 // A figure as the tables show it: whole numbers from 100, else three significant decimals.
 std::string ValueText(double v);
+// " ±8%" for a series of several measurements, else empty.
+std::string SpreadText(const Series& s);
+// The figure with its spread, "*" when noisy; "-" for none.
+std::string CellText(const ComparisonCell& cell);
+// "x1.32 faster", "x0.50 slower", "x1.05 ~" (within the noise), "x1.05 ?" (few runs).
+std::string RatioText(double ratio, Verdict verdict);
 
 }  // namespace report

@@ -1,7 +1,10 @@
 #include "report/tool/runs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 
 namespace report {
 
@@ -20,6 +23,94 @@ std::string DefaultLabel(const std::string& input) {
     if (!name.empty() && name != "." && name != "..") break;
   }
   return name.empty() ? input : name;
+}
+
+namespace {
+
+// The folder names of an input's folder, innermost first ("results", "pc-a", "home", ...).
+std::vector<std::string> FolderNames(const std::string& input) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::u8path(input);
+  if (!fs::is_directory(p, ec)) p = p.parent_path();
+  if (p.empty()) p = ".";
+  fs::path full = fs::absolute(p, ec).lexically_normal();
+  std::vector<std::string> names;
+  for (const fs::path& part : full) {
+    std::string name = part.u8string();
+    if (!name.empty() && name != "." && name != ".." && name != "/" && name != "\\" &&
+        part != full.root_name() && part != full.root_directory())
+      names.push_back(name);
+  }
+  std::reverse(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+void AssignLabels(std::vector<Run>* runs) {
+  std::vector<std::vector<std::string>> names(runs->size());
+  std::vector<size_t> depth(runs->size(), 1);
+  for (size_t i = 0; i < runs->size(); ++i)
+    if (!(*runs)[i].labelGiven) names[i] = FolderNames((*runs)[i].input);
+  auto labelOf = [&](size_t i) {
+    const Run& run = (*runs)[i];
+    if (run.labelGiven || names[i].empty()) return run.labelGiven ? run.label : DefaultLabel(run.input);
+    std::string label;
+    for (size_t k = std::min(depth[i], names[i].size()); k-- > 0;) label += names[i][k] + (k ? "/" : "");
+    return label;
+  };
+  // Lengthen the default labels that collide until none does or their paths run out.
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::map<std::string, std::vector<size_t>> users;
+    for (size_t i = 0; i < runs->size(); ++i) users[labelOf(i)].push_back(i);
+    for (const auto& [label, who] : users) {
+      if (who.size() < 2) continue;
+      // The same folder given twice: no folder above it tells the two apart.
+      bool alike = true;
+      for (size_t i : who) alike = alike && !(*runs)[i].labelGiven && names[i] == names[who[0]];
+      if (alike) continue;
+      for (size_t i : who)
+        if (!(*runs)[i].labelGiven && depth[i] < names[i].size()) {
+          ++depth[i];
+          changed = true;
+        }
+    }
+  }
+  for (size_t i = 0; i < runs->size(); ++i) (*runs)[i].label = labelOf(i);
+  std::map<std::string, int> seen;
+  std::map<std::string, int> count;
+  for (const Run& run : *runs) ++count[run.label];
+  for (Run& run : *runs)
+    if (count[run.label] > 1) {
+      int k = ++seen[run.label];
+      if (k > 1) run.label += " (" + std::to_string(k) + ")";
+    }
+}
+
+namespace {
+
+// "2026-12-23T17:01:52" as the number 20261223170152, -1 for none: records are compared
+// by a number held in one array rather than by strings spread over the model.
+int64_t TimeKey(const std::string& timestamp) {
+  if (timestamp.empty()) return -1;
+  int64_t key = 0;
+  for (char c : timestamp)
+    if (c >= '0' && c <= '9') key = key * 10 + (c - '0');
+  return key;
+}
+
+}  // namespace
+
+std::vector<size_t> TimeOrder(const std::vector<Record>& records) {
+  std::vector<int64_t> keys(records.size());
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = TimeKey(records[i].timestamp);
+  std::vector<size_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (!std::is_sorted(keys.begin(), keys.end()))
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  return order;
 }
 
 std::string MachineText(const MachineDescription& m) {

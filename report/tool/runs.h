@@ -12,11 +12,20 @@ namespace report {
 struct Run {
   std::string label;
   std::string input;  // the path given
+  bool labelGiven = false;  // by --label, kept as it is unless another run has it too
   ReadResult data;
 };
 
 // The label of an input: the name of the folder, or of the folder holding the file.
 std::string DefaultLabel(const std::string& input);
+// Labels that tell the runs apart: a folder's name, with as many of the folders above it
+// as it takes ("pc-a/results", "pc-b/results"); a label that still repeats (the same
+// folder twice, a --label given twice) gets " (2)", " (3)", ...
+void AssignLabels(std::vector<Run>* runs);
+// The records' places in the order they ran: by timestamp, records without one first,
+// ties in the order read. (The records themselves stay where they are: each is dozens
+// of strings, and a large input holds a great many.)
+std::vector<size_t> TimeOrder(const std::vector<Record>& records);
 // "AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18"
 std::string MachineText(const MachineDescription& m);
 // "6 KB", "12 MB", "16380 KB"

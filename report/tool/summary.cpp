@@ -1,7 +1,10 @@
-// The terminal summary: per program a legend of its columns and the table of figures.
+// The terminal summary: first the headline figures of every program with the geometric
+// mean of its ratios, then every figure; each column's legend once per program.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "report/tool/outputs.h"
 #include "report/tool/text_escape.h"
@@ -16,14 +19,29 @@ std::string ValueText(double v) {
   return text;
 }
 
-namespace {
-
-std::string RatioText(double r) {
-  if (std::isnan(r)) return "";
+std::string SpreadText(const Series& s) {
+  if (s.n() < 2) return "";
+  if (std::isnan(s.spread)) return " ±?";
   char text[40];
-  std::snprintf(text, sizeof text, "x%.2f", r);
+  std::snprintf(text, sizeof text, " ±%.0f%%", s.spread * 100);
   return text;
 }
+
+std::string CellText(const ComparisonCell& cell) {
+  if (!cell.series) return "-";
+  return ValueText(cell.value) + SpreadText(*cell.series) + (cell.series->Noisy() && cell.series->n() > 1 ? "*" : "");
+}
+
+std::string RatioText(double ratio, Verdict verdict) {
+  if (std::isnan(ratio)) return "";
+  char text[40];
+  std::snprintf(text, sizeof text, "x%.2f", ratio);
+  const char* mark = verdict == Verdict::Faster ? " faster" : verdict == Verdict::Slower ? " slower"
+                     : verdict == Verdict::WithinNoise ? " ~" : " ?";
+  return text + std::string(mark);
+}
+
+namespace {
 
 // Pads to a width in characters (the texts are UTF-8).
 std::string Pad(const std::string& s, size_t width, bool right) {
@@ -32,83 +50,121 @@ std::string Pad(const std::string& s, size_t width, bool right) {
   return right ? std::string(width - n, ' ') + s : s + std::string(width - n, ' ');
 }
 
-std::string Heading(const ComparisonBlock& block, size_t c) {
-  const ComparisonColumn& col = block.columns[c];
-  int sameLabel = 0;
-  for (const auto& other : block.columns) sameLabel += other.label == col.label;
-  return TerminalText(sameLabel > 1 && !col.build.empty() ? col.label + "/" + col.build : col.label);
+void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
+  for (size_t c = 0; c < block.columns.size(); ++c) {
+    const ComparisonColumn& col = block.columns[c];
+    const SeriesGroup& g = *col.group;
+    // Texts of the data are shown with their control codes escaped: a CPU brand or a
+    // folder name can hold anything, and none of it may act on the terminal.
+    out << "  " << TerminalText(block.Heading(c)) << ": ";
+    if (!col.build.empty()) out << "build " << TerminalText(col.build) << ", ";
+    const size_t n = g.records.size();
+    out << n << (n == 1 ? " record" : " records") << (n > 1 ? ", latest " : ", ")
+        << (col.date.empty() ? "no date" : TerminalText(col.date));
+    if (!col.machine.empty()) out << ", " << TerminalText(col.machine);
+    for (const Record* r : g.records)
+      if (r->program == Program::Whetstone && r->numericCheck != "as expected") {
+        out << ", numeric results " << TerminalText(r->numericCheck.empty() ? "not checked" : r->numericCheck);
+        break;
+      }
+    if (!g.incomplete.empty()) {
+      out << " [" << g.incomplete.size() << " incomplete, in no series:";
+      for (size_t k = 0; k < g.incomplete.size(); ++k)
+        out << (k ? "; " : " ") << TerminalText(g.incomplete[k]->date) << " "
+            << TerminalText(g.incomplete[k]->endNote);
+      out << "]";
+    }
+    if (col.baseline) out << " (baseline)";
+    out << "\n";
+  }
+}
+
+void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines) {
+  std::vector<const ComparisonRow*> rows;
+  for (const ComparisonRow& row : block.rows)
+    if (!headlines || row.headline) rows.push_back(&row);
+  std::vector<std::string> names, units;
+  for (const ComparisonRow* row : rows) {
+    names.push_back(TerminalText(row->name));
+    units.push_back(TerminalText(row->unit));
+  }
+  const std::string meanName = "Geometric mean of ratios";
+  size_t nameWidth = headlines ? meanName.size() : 0, unitWidth = 4;
+  for (size_t r = 0; r < names.size(); ++r) {
+    nameWidth = std::max(nameWidth, DisplayWidth(names[r]));
+    unitWidth = std::max(unitWidth, DisplayWidth(units[r]));
+  }
+  const size_t columns = block.columns.size();
+  std::vector<std::vector<std::string>> cells(rows.size()), ratios(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < columns; ++c) {
+      cells[r].push_back(CellText(rows[r]->cells[c]));
+      ratios[r].push_back(RatioText(rows[r]->cells[c].ratio, rows[r]->cells[c].verdict));
+    }
+  std::vector<std::string> meanCells(columns), meanRatios(columns);
+  for (size_t c = 0; c < columns; ++c) meanRatios[c] = RatioText(block.means[c].ratio, block.means[c].verdict);
+  std::vector<size_t> widths(columns, 9), ratioWidths(columns, 0);
+  for (size_t c = 0; c < columns; ++c) {
+    widths[c] = std::max(widths[c], DisplayWidth(TerminalText(block.Heading(c))));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      widths[c] = std::max(widths[c], DisplayWidth(cells[r][c]));
+      ratioWidths[c] = std::max(ratioWidths[c], ratios[r][c].size());
+    }
+    if (headlines) ratioWidths[c] = std::max(ratioWidths[c], meanRatios[c].size());
+  }
+  auto line = [&](const std::string& name, const std::string& unit, const std::vector<std::string>& values,
+                  const std::vector<std::string>& ratioCells) {
+    std::string text = "  " + Pad(name, nameWidth, false) + "  " + Pad(unit, unitWidth, false);
+    for (size_t c = 0; c < columns; ++c) {
+      text += "  " + Pad(values[c], widths[c], true);
+      if (ratioWidths[c]) text += " " + Pad(ratioCells[c], ratioWidths[c], false);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << text << "\n";
+  };
+  std::vector<std::string> head, blank(columns);
+  for (size_t c = 0; c < columns; ++c) head.push_back(TerminalText(block.Heading(c)));
+  line("", "", head, blank);
+  for (size_t r = 0; r < rows.size(); ++r) line(names[r], units[r], cells[r], ratios[r]);
+  if (headlines && columns > 1) {
+    line(meanName, "", meanCells, meanRatios);
+    for (size_t c = 0; c < columns; ++c)
+      if (!std::isnan(block.means[c].ratio) && block.means[c].rows < block.rows.size()) {
+        out << "  (" << TerminalText(block.Heading(c)) << ": over the " << block.means[c].rows << " of "
+            << block.rows.size() << " figures both columns have)\n";
+      }
+  }
 }
 
 }  // namespace
 
 void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks) {
+  if (blocks.empty()) return;
+  out << "Summary: the " << PickName(blocks[0].pick)
+      << " of each figure's runs, with its spread (max/min - 1) where there are several;\n"
+         "ratios only between columns of the same build. faster/slower: the difference is\n"
+         "larger than the spread of both sides, each with 3 runs or more; ~ within the\n"
+         "noise; ? too few runs to tell; * a spread over 10% (noisy).\n";
+  // A run that holds records of several machines is shown as one column per machine.
+  std::map<std::string, std::set<std::string>> machines;
+  for (const ComparisonBlock& block : blocks)
+    for (const ComparisonColumn& col : block.columns)
+      if (col.name != col.label) machines[col.label].insert(col.name);
+  for (const auto& [label, names] : machines) {
+    out << TerminalText(label) << " holds records of " << names.size() << " machines, one column each:";
+    for (const std::string& name : names) out << " " << TerminalText(name) << (&name == &*names.rbegin() ? "" : ";");
+    out << "\n";
+  }
+  out << "\n";
   for (const ComparisonBlock& block : blocks) {
     out << ProgramTitle(block.program) << "\n";
-    for (size_t c = 0; c < block.columns.size(); ++c) {
-      const ComparisonColumn& col = block.columns[c];
-      out << "  " << Heading(block, c) << ": ";
-      // Texts of the data are shown with their control codes escaped: a CPU brand or a
-      // folder name can hold anything, and none of it may act on the terminal.
-      if (!col.build.empty()) out << "build " << TerminalText(col.build) << ", ";
-      out << (col.date.empty() ? "no date" : TerminalText(col.date));
-      if (!col.machine.empty()) out << ", " << TerminalText(col.machine);
-      if (col.records > 1) out << " (latest of " << col.records << " records)";
-      if (!col.record->complete) out << " [incomplete: " << TerminalText(col.record->endNote) << "]";
-      if (col.record->program == Program::Whetstone && !col.record->numericCheck.empty())
-        out << ", numeric results " << TerminalText(col.record->numericCheck);
-      if (c == block.baseline && block.columns.size() > 1) out << " (baseline)";
-      out << "\n";
-    }
-    std::vector<std::string> names, units;
-    for (const auto& row : block.rows) {
-      names.push_back(TerminalText(row.name));
-      units.push_back(TerminalText(row.unit));
-    }
-    size_t nameWidth = std::string("Geometric mean").size();
-    size_t unitWidth = 4;
-    for (size_t r = 0; r < names.size(); ++r) {
-      nameWidth = std::max(nameWidth, DisplayWidth(names[r]));
-      unitWidth = std::max(unitWidth, DisplayWidth(units[r]));
-    }
-    std::vector<size_t> widths;
-    for (size_t c = 0; c < block.columns.size(); ++c) {
-      size_t w = 9;
-      for (const auto& row : block.rows) w = std::max(w, ValueText(row.values[c]).size());
-      w = std::max(w, DisplayWidth(Heading(block, c)));
-      widths.push_back(w);
-    }
-    const bool ratios = block.columns.size() > 1;
-    auto line = [&](const std::string& name, const std::string& unit, const std::vector<std::string>& cells,
-                    const std::vector<std::string>& ratioCells) {
-      std::string text = "  " + Pad(name, nameWidth, false) + "  " + Pad(unit, unitWidth, false);
-      for (size_t c = 0; c < cells.size(); ++c) {
-        text += "  " + Pad(cells[c], widths[c], true);
-        if (ratios && c != block.baseline) text += " " + Pad(ratioCells[c], 6, false);
-      }
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      out << text << "\n";
-    };
-    std::vector<std::string> head, blank(block.columns.size());
-    for (size_t c = 0; c < block.columns.size(); ++c) head.push_back(Heading(block, c));
-    line("", "", head, blank);
-    auto rowCells = [&](const std::vector<double>& values, std::vector<std::string>* cells,
-                        std::vector<std::string>* ratioCells) {
-      for (size_t c = 0; c < values.size(); ++c) {
-        cells->push_back(ValueText(values[c]));
-        ratioCells->push_back(c == block.baseline ? "" : RatioText(Ratio(values[c], values[block.baseline])));
-      }
-    };
-    for (size_t r = 0; r < block.rows.size(); ++r) {
-      std::vector<std::string> cells, ratioCells;
-      rowCells(block.rows[r].values, &cells, &ratioCells);
-      line(names[r], units[r], cells, ratioCells);
-    }
-    std::vector<std::string> cells, ratioCells;
-    rowCells(block.geomeans, &cells, &ratioCells);
-    line("Geometric mean", "", cells, ratioCells);
-    if (block.geomeanRows < block.rows.size())
-      out << "  (geometric mean over the " << block.geomeanRows << " of " << block.rows.size()
-          << " figures that every column has)\n";
+    WriteLegend(out, block);
+    WriteTable(out, block, true);
+    out << "\n";
+  }
+  for (const ComparisonBlock& block : blocks) {
+    out << ProgramTitle(block.program) << ", every figure\n";
+    WriteTable(out, block, false);
     out << "\n";
   }
 }

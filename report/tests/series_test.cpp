@@ -1,0 +1,300 @@
+// The model's steps after the records: machine keys, timestamps, labels, series and the
+// comparisons with their verdicts, on records of real runs (copied, figures scaled where
+// a case needs other numbers).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report/reader/machine_id.h"
+#include "report/reader/reader.h"
+#include "report/reader/timestamp.h"
+#include "report/tool/comparison.h"
+#include "report/tool/series.h"
+
+namespace {
+
+using report::Program;
+using report::Verdict;
+
+TEST(TimestampTest, CtimeDatesBecomeIso8601) {
+  const struct {
+    const char* date;
+    const char* iso;
+  } cases[] = {
+      {"Wed Dec 23 17:01:52 2026", "2026-12-23T17:01:52"},
+      {"Thu Jan  1 00:00:00 1970", "1970-01-01T00:00:00"},  // ctime pads the day with a blank
+      {"Sat Feb 29 23:59:60 2020", "2020-02-29T23:59:60"},  // a leap second
+      {"Wed Dcx 23 17:01:52 2026", ""},
+      {"Wed Dec 23 17:01 2026", ""},
+      {"Wed Dec 32 17:01:52 2026", ""},
+      {"Wed Dec 23 24:01:52 2026", ""},
+      {"Wed Dec 23 17:01:52 2026 extra", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.iso, report::IsoTimestamp(c.date)) << c.date;
+}
+
+report::ReadResult Fixture(const std::string& folder) {
+  report::ReadResult r;
+  EXPECT_TRUE(report::ReadPath(std::string(REPORT_FIXTURES) + "/" + folder, &r)) << folder;
+  return r;
+}
+
+TEST(MachineIdTest, SameMachineWhateverItMeasured) {
+  const report::ReadResult onLinux = Fixture("linux64"), onWindows = Fixture("win64");
+  ASSERT_FALSE(onLinux.records.empty());
+  const std::string id = onLinux.records[0].machineId;
+  EXPECT_EQ(12u, id.size());
+  // Every record of the folder has the same key, though their free memory differs.
+  for (const report::Record& r : onLinux.records) EXPECT_EQ(id, r.machineId) << r.file;
+  report::MachineDescription m = onLinux.records[0].machine;
+  m.mhz += 300;
+  m.freeMemoryMB /= 2;
+  m.freeVirtualMB /= 2;
+  EXPECT_EQ(id, report::MachineId(m));
+  // The same processor under another system is another machine.
+  EXPECT_NE(id, onWindows.records[0].machineId);
+  m.memoryMB *= 2;
+  EXPECT_NE(id, report::MachineId(m));
+  EXPECT_EQ("AMD EPYC, 15 CPUs, 24103 MB, Linux 6.18", report::MachineName(onLinux.records[0].machine));
+  EXPECT_EQ("", report::MachineId(report::MachineDescription{}));
+}
+
+TEST(VerdictTest, TheRule) {
+  const struct {
+    double ratio;
+    int runs, baseRuns;
+    double spread, baseSpread;
+    Verdict verdict;
+  } cases[] = {
+      {1.32, 3, 3, 0.05, 0.08, Verdict::Faster},
+      {0.5, 5, 3, 0.10, 0.10, Verdict::Slower},       // larger figure / smaller - 1 = 1
+      {1.05, 3, 3, 0.08, 0.01, Verdict::WithinNoise},  // inside one side's spread
+      {1.05, 3, 3, 0.01, 0.08, Verdict::WithinNoise},
+      {1.09, 3, 3, 0.10, 0.02, Verdict::WithinNoise},
+      {0.85, 3, 3, 0.10, 0.02, Verdict::Slower},
+      {2.00, 2, 3, 0.0, 0.0, Verdict::FewRuns},
+      {2.00, 3, 1, 0.0, 0.0, Verdict::FewRuns},
+      {2.00, 3, 3, NAN, 0.0, Verdict::WithinNoise},  // a spread that is unknown
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(report::VerdictName(c.verdict),
+              report::VerdictName(report::Judge(c.ratio, c.runs, c.spread, c.baseRuns, c.baseSpread)))
+        << c.ratio << " " << c.spread << " " << c.baseSpread;
+}
+
+TEST(LabelTest, SameNamedFoldersGetTheirPaths) {
+  const struct {
+    std::vector<std::string> inputs;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {{"pc-a/results", "pc-b/results"}, {"pc-a/results", "pc-b/results"}},
+      {{"x/pc-a/results", "y/pc-a/results", "z/results"}, {"x/pc-a/results", "y/pc-a/results", "z/results"}},
+      {{"one/results", "two"}, {"results", "two"}},
+      {{"same", "same"}, {"same", "same (2)"}},
+      {{"lab/Whets.txt", "lab/CPUInfo.txt"}, {"lab", "lab (2)"}},
+  };
+  const std::filesystem::path root = std::filesystem::u8path(testing::TempDir()) / "labels";
+  std::filesystem::remove_all(root);
+  for (const auto& c : cases) {
+    std::vector<report::Run> runs;
+    for (const std::string& in : c.inputs) {
+      report::Run run;
+      const std::filesystem::path p = root / std::filesystem::u8path(in);
+      std::filesystem::create_directories(p.extension().empty() ? p : p.parent_path());
+      run.input = p.u8string();
+      runs.push_back(run);
+    }
+    report::AssignLabels(&runs);
+    for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(c.labels[i], runs[i].label) << c.inputs[i];
+  }
+  // A given label stays; a default one that meets it is the one that grows.
+  std::filesystem::create_directories(root / "a/results");
+  std::filesystem::create_directories(root / "b/other");
+  std::vector<report::Run> runs(2);
+  runs[0].input = (root / "a/results").u8string();
+  runs[1].input = (root / "b/other").u8string();
+  runs[1].label = "results";
+  runs[1].labelGiven = true;
+  report::AssignLabels(&runs);
+  EXPECT_EQ("a/results", runs[0].label);
+  EXPECT_EQ("results", runs[1].label);
+}
+
+// A run of the folder's records copied once per scale, each copy's figures multiplied.
+report::Run Copies(const std::string& label, const std::string& folder, const std::vector<double>& scales) {
+  report::Run run;
+  run.label = label;
+  run.input = folder;
+  const report::ReadResult one = Fixture(folder);
+  for (double scale : scales)
+    for (report::Record r : one.records) {
+      for (report::Figure& f : r.figures) f.value *= scale;
+      run.data.records.push_back(r);
+    }
+  return run;
+}
+
+const report::Series* Find(const std::vector<report::SeriesGroup>& groups, Program p, const std::string& test,
+                           int threads, double sizeKB = 0) {
+  for (const report::SeriesGroup& g : groups)
+    if (g.program == p)
+      for (const report::Series& s : g.series)
+        if (s.test == test && s.threads == threads && s.sizeKB == sizeKB) return &s;
+  return nullptr;
+}
+
+TEST(SeriesTest, ThreeRecordsOfOneMachine) {
+  std::vector<report::Run> runs{Copies("pc", "linux64", {1.0, 1.08, 0.96})};
+  const auto groups = report::BuildSeries(runs);
+  const report::Series* mwips = Find(groups, Program::Whetstone, "MWIPS", 2);
+  ASSERT_NE(nullptr, mwips);
+  EXPECT_EQ(3u, mwips->n());
+  EXPECT_EQ(3, mwips->runs);
+  EXPECT_DOUBLE_EQ(10274 * 0.96, mwips->min);
+  EXPECT_DOUBLE_EQ(10274, mwips->median);
+  EXPECT_DOUBLE_EQ(10274 * 1.08, mwips->max);
+  EXPECT_NEAR(1.08 / 0.96 - 1, mwips->spread, 1e-12);
+  EXPECT_TRUE(mwips->Noisy());  // 12.5%
+  // The CPU test: three passes per record, one figure per test and thread count; the
+  // four-thread figure adds its two threads of the test.
+  const report::Series* sse4 = Find(groups, Program::Cpu, "SSE MFLOPS", 4);
+  ASSERT_NE(nullptr, sse4);
+  EXPECT_EQ(9u, sse4->n());
+  EXPECT_EQ(3, sse4->runs);
+  EXPECT_DOUBLE_EQ(16398 + 16311, sse4->values[0]);
+  size_t cpuSeries = 0;
+  for (const auto& g : groups) cpuSeries += g.program == Program::Cpu ? g.series.size() : 0;
+  EXPECT_EQ(6u, cpuSeries);
+  // 64 and 64i bus records of one folder are two groups.
+  int busGroups = 0;
+  for (const auto& g : groups) busGroups += g.program == Program::Bus;
+  EXPECT_EQ(2, busGroups);
+}
+
+TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {
+  std::vector<report::Run> runs{Copies("pc", "linux64", {1.0, 2.0})};
+  for (report::Record& r : runs[0].data.records)
+    if (r.program == Program::Whetstone && r.figures[0].value > 3000) {
+      r.complete = false;
+      r.endNote = "cancelled";
+    }
+  const auto groups = report::BuildSeries(runs);
+  const report::Series* mwips = Find(groups, Program::Whetstone, "MWIPS", 2);
+  ASSERT_NE(nullptr, mwips);
+  EXPECT_EQ(1u, mwips->n());
+  for (const auto& g : groups)
+    if (g.program == Program::Whetstone) EXPECT_EQ(1u, g.incomplete.size());
+}
+
+struct Compared {
+  std::vector<report::Run> runs;
+  std::vector<report::SeriesGroup> groups;
+  std::vector<report::ComparisonBlock> blocks;
+};
+
+void CompareRuns(Compared* c, const std::string& baseline = "") {
+  c->groups = report::BuildSeries(c->runs);
+  std::string error;
+  ASSERT_TRUE(report::Compare(c->runs, c->groups, baseline, report::Pick::Median, &c->blocks, &error)) << error;
+}
+
+// Every ratio's verdict, counted.
+std::map<std::string, int> Verdicts(const Compared& c) {
+  std::map<std::string, int> count;
+  for (const auto& b : c.blocks)
+    for (const auto& row : b.rows)
+      for (const auto& cell : row.cells)
+        if (!std::isnan(cell.ratio)) ++count[report::VerdictName(cell.verdict)];
+  return count;
+}
+
+TEST(ComparisonTest, TheSameFolderTwiceIsNeverFasterOrSlower) {
+  Compared c;
+  c.runs = {Copies("a", "linux64", {1.0, 1.05, 0.97}), Copies("b", "linux64", {1.0, 1.05, 0.97})};
+  CompareRuns(&c);
+  auto count = Verdicts(c);
+  EXPECT_EQ(0, count["faster"] + count["slower"]);
+  EXPECT_LT(0, count["within-noise"]);
+  c.runs = {Copies("a", "linux64", {1.0}), Copies("b", "linux64", {1.0})};
+  CompareRuns(&c);
+  count = Verdicts(c);
+  EXPECT_EQ(0, count["faster"] + count["slower"] + count["within-noise"]);
+  EXPECT_LT(0, count["few-runs"]);
+}
+
+TEST(ComparisonTest, HalfTheFiguresIsSlowerEverywhere) {
+  Compared c;
+  c.runs = {Copies("fast", "linux64", {1.0, 1.02, 0.99}), Copies("slow", "linux64", {0.5, 0.51, 0.495})};
+  CompareRuns(&c);
+  auto count = Verdicts(c);
+  EXPECT_EQ(1u, count.size());
+  EXPECT_LT(100, count["slower"]);
+  for (const auto& b : c.blocks)
+    for (size_t k = 0; k < b.columns.size(); ++k)
+      if (b.columns[k].label == "slow") {
+        EXPECT_NEAR(0.5, b.means[k].ratio, 0.01);
+        EXPECT_EQ(Verdict::Slower, b.means[k].verdict);
+      }
+  // The other way round, with the slow run as baseline.
+  CompareRuns(&c, "slow");
+  count = Verdicts(c);
+  EXPECT_EQ(1u, count.size());
+  EXPECT_LT(100, count["faster"]);
+}
+
+TEST(ComparisonTest, RatiosNeverCrossBuilds) {
+  Compared c;
+  c.runs = {Copies("pc", "linux64", {1.0, 1.0, 1.0})};
+  CompareRuns(&c);
+  for (const auto& b : c.blocks) {
+    if (b.program != Program::Bus) continue;
+    ASSERT_EQ(2u, b.columns.size());
+    EXPECT_EQ("pc/64", b.Heading(0));
+    EXPECT_EQ("pc/64i", b.Heading(1));
+    EXPECT_FALSE(b.columns[0].baseline || b.columns[1].baseline);
+    for (const auto& row : b.rows)
+      for (const auto& cell : row.cells) EXPECT_TRUE(std::isnan(cell.ratio)) << row.name;
+  }
+}
+
+TEST(ComparisonTest, TwoMachinesInOneFolderAreTwoColumns) {
+  Compared c;
+  report::Run mixed = Copies("results", "linux64", {1.0});
+  for (const report::Record& r : Fixture("win64").records) mixed.data.records.push_back(r);
+  c.runs = {mixed};
+  CompareRuns(&c, "results [Windows NT 6.1]");
+  const report::ComparisonBlock& w = c.blocks[0];
+  ASSERT_EQ(Program::Whetstone, w.program);
+  ASSERT_EQ(2u, w.columns.size());
+  EXPECT_EQ("results [Linux 6.18]", w.Heading(0));
+  EXPECT_EQ("results [Windows NT 6.1]", w.Heading(1));
+  EXPECT_TRUE(w.columns[1].baseline);
+  EXPECT_EQ(1u, w.columns[0].reference);
+  for (const auto& row : w.rows)
+    if (row.test == "MWIPS") EXPECT_NEAR(10274.0 / 3361, row.cells[0].ratio, 1e-9);
+  std::string error;
+  EXPECT_FALSE(report::Compare(c.runs, c.groups, "nobody", report::Pick::Median, &c.blocks, &error));
+  EXPECT_EQ("no run or column is labelled \"nobody\"", error);
+}
+
+TEST(ComparisonTest, PickChoosesWhatTheTableShows) {
+  Compared c;
+  c.runs = {Copies("pc", "linux64", {1.0, 1.2, 0.9})};
+  c.groups = report::BuildSeries(c.runs);
+  const report::Series* mwips = Find(c.groups, Program::Whetstone, "MWIPS", 2);
+  ASSERT_NE(nullptr, mwips);
+  EXPECT_DOUBLE_EQ(10274, report::Picked(*mwips, report::Pick::Median));
+  EXPECT_DOUBLE_EQ(10274 * 1.2, report::Picked(*mwips, report::Pick::Best));
+  EXPECT_DOUBLE_EQ(10274 * 0.9, report::Picked(*mwips, report::Pick::Latest));
+  report::Pick pick;
+  EXPECT_TRUE(report::ParsePick("best", &pick));
+  EXPECT_EQ(report::Pick::Best, pick);
+  EXPECT_FALSE(report::ParsePick("mean", &pick));
+}
+
+}  // namespace

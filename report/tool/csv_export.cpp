@@ -1,0 +1,81 @@
+// The CSV exports: one row per figure of every record, and one row per ratio.
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "report/reader/machine_id.h"
+#include "report/tool/outputs.h"
+#include "report/tool/text_escape.h"
+
+namespace report {
+
+namespace {
+
+// A text cell, in UTF-8. One that begins like a formula (=, +, - or @) gets a leading '
+// so that a spreadsheet shows it as text rather than running it.
+std::string CsvField(std::string_view s) {
+  std::string text;
+  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@')) text = "'";
+  text += ValidUtf8(s);
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string q = "\"";
+  for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+}  // namespace
+
+void WriteCsv(std::ostream& out, const std::vector<Run>& runs) {
+  out << "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
+         "detail,complete,file,line\n";
+  for (const Run& run : runs) {
+    for (size_t i : TimeOrder(run.data.records)) {
+      const Record& r = run.data.records[i];
+      const std::string line = std::to_string(r.line);
+      std::string prefix = CsvField(run.label) + "," + CsvField(MachineName(r.machine)) + "," + r.machineId + "," +
+                           ProgramName(r.program) + "," + CsvField(r.build) + "," + CsvField(r.date) + "," +
+                           r.timestamp + "," + CsvField(r.file + ":" + line) + ",";
+      std::string suffix = std::string(",") + (r.complete ? "1" : "0") + "," + CsvField(r.file) + "," + line + "\n";
+      for (const Figure& f : r.figures) {
+        out << prefix << CsvField(f.test) << "," << f.threads << "," << (f.sizeKB > 0 ? Number(f.sizeKB) : "")
+            << "," << Number(f.value) << "," << CsvField(f.unit) << "," << f.thread << ","
+            << (f.pass ? std::to_string(f.pass) : "") << "," << (f.detail ? "1" : "0") << suffix;
+      }
+    }
+  }
+}
+
+namespace {
+
+const char* Noisy(const Series& s) { return s.n() > 1 && s.Noisy() ? "1" : "0"; }
+
+}  // namespace
+
+void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& blocks) {
+  out << "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
+         "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict\n";
+  auto number = [](double v) { return std::isfinite(v) ? Number(v) : std::string(); };
+  for (const ComparisonBlock& b : blocks)
+    for (const ComparisonRow& row : b.rows)
+      for (size_t c = 0; c < b.columns.size(); ++c) {
+        const size_t ref = b.columns[c].reference;
+        if (ref == static_cast<size_t>(-1) || !row.cells[c].series || !row.cells[ref].series) continue;
+        const Series &s = *row.cells[c].series, &base = *row.cells[ref].series;
+        out << CsvField(b.Heading(c)) << "," << CsvField(b.Heading(ref)) << "," << b.columns[c].machineId << ","
+            << b.columns[ref].machineId << "," << ProgramName(b.program) << "," << CsvField(b.columns[c].build) << ","
+            << CsvField(row.test) << "," << row.threads << "," << (row.sizeKB > 0 ? Number(row.sizeKB) : "") << ","
+            << CsvField(row.unit) << "," << PickName(b.pick) << "," << number(row.cells[c].value) << "," << s.n()
+            << "," << s.runs << "," << number(s.spread) << "," << Noisy(s) << "," << number(row.cells[ref].value)
+            << "," << base.n() << "," << base.runs << "," << number(base.spread) << "," << Noisy(base) << ","
+            << number(row.cells[c].ratio) << ","
+            << VerdictName(row.cells[c].verdict) << "\n";
+      }
+}
+
+}  // namespace report

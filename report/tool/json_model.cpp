@@ -1,0 +1,356 @@
+#include "report/tool/json_model.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "report/tool/outputs.h"
+
+namespace report {
+
+const int kSchemaVersion = 1;
+
+namespace {
+
+const size_t kNone = static_cast<size_t>(-1);
+
+// Appends JSON text with the characters that could open or end markup, or end a line
+// in a script, escaped. In JSON text they can stand only inside strings, where the
+// escape means the same character.
+void AppendForScript(std::string* out, const std::string& text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c != '<' && c != '>' && c != '&' && c != '\xE2') {
+      ++i;
+      continue;
+    }
+    const char* escape = nullptr;
+    size_t n = 1;
+    switch (text[i]) {
+      case '<': escape = "\\u003c"; break;
+      case '>': escape = "\\u003e"; break;
+      case '&': escape = "\\u0026"; break;
+      default:  // E2 80 A8 and E2 80 A9: U+2028 and U+2029
+        if (i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+          escape = text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+          n = 3;
+        }
+    }
+    if (!escape) {
+      ++i;
+      continue;
+    }
+    out->append(text, start, i - start);
+    *out += escape;
+    i += n;
+    start = i;
+  }
+  out->append(text, start, std::string::npos);
+}
+
+std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%8.8X", v);
+  return text;
+}
+
+// An object with room for n members: most of a large model is small objects, and
+// growing each one member by member is most of the cost of writing it.
+Json Object(size_t n) {
+  Json j(Json::value_t::object);
+  j.get_ref<Json::object_t&>().reserve(n);
+  return j;
+}
+
+Json Strings(const std::string* v, size_t n) {
+  Json a = Json::array();
+  for (size_t i = 0; i < n; ++i) a.push_back(v[i]);
+  return a;
+}
+
+Json MachineJson(const MachineDescription& m) {
+  Json j = Object(20);
+  j["present"] = m.present;
+  j["vendor"] = m.vendor;
+  j["featuresCode"] = Hex(m.featuresCode);
+  j["modelCode"] = Hex(m.modelCode);
+  j["cpuType"] = m.cpuType;
+  j["brand"] = m.brand;
+  j["mhz"] = m.mhz;
+  j["features"] = m.features;
+  j["api"] = m.api;
+  j["architecture"] = m.architecture;
+  j["cpuCount"] = m.cpuCount;
+  j["os"] = m.osName;
+  j["osVersion"] = m.osVersion;
+  j["osBuild"] = m.osBuild;
+  j["osDetail"] = m.osDetail;
+  j["memoryMB"] = m.memoryMB;
+  j["freeMemoryMB"] = m.freeMemoryMB;
+  j["virtualMB"] = m.virtualMB;
+  j["freeVirtualMB"] = m.freeVirtualMB;
+  j["lines"] = Strings(m.lines, 9);
+  return j;
+}
+
+Json FigureJson(const Figure& f) {
+  Json j = Object(8);
+  j["test"] = f.test;
+  j["threads"] = f.threads;
+  j["thread"] = f.thread;
+  if (f.pass) j["pass"] = f.pass;
+  if (f.sizeKB > 0) j["sizeKB"] = JsonNumber(f.sizeKB);
+  j["value"] = JsonNumber(f.value);
+  j["unit"] = f.unit;
+  if (f.detail) j["detail"] = true;
+  return j;
+}
+
+// Writes what has gathered once it is large.
+void Flush(std::ostream& out, std::string* text, size_t above) {
+  if (text->size() < above) return;
+  out.write(text->data(), static_cast<std::streamsize>(text->size()));
+  text->clear();
+}
+
+}  // namespace
+
+void AppendJson(std::string* out, const Json& v) {
+  AppendForScript(out, v.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void AppendJsonString(std::string* out, std::string_view s) { AppendJson(out, Json(std::string(s))); }
+
+Json JsonNumber(double v) {
+  if (!std::isfinite(v)) return nullptr;
+  // Most figures are whole numbers: written as integers, "10274" rather than "10274.0".
+  if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v) && !(v == 0 && std::signbit(v)))
+    return static_cast<int64_t>(v);
+  return v;
+}
+
+Json RecordJson(const Record& r) {
+  Json j = Object(18);
+  j["program"] = ProgramName(r.program);
+  j["build"] = r.build;
+  j["version"] = r.versionText;
+  j["date"] = r.date;
+  j["timestamp"] = r.timestamp;
+  j["machineId"] = r.machineId;
+  j["file"] = r.file;
+  j["line"] = r.line;
+  j["complete"] = r.complete;
+  j["endNote"] = r.endNote;
+  if (r.program == Program::Whetstone) j["numericCheck"] = r.numericCheck;
+  j["banners"] = Strings(r.banners.data(), r.banners.size());
+  j["messages"] = Strings(r.messages.data(), r.messages.size());
+  j["machineText"] = MachineText(r.machine);
+  j["machine"] = MachineJson(r.machine);
+  Json figures = Json::array();
+  figures.get_ref<Json::array_t&>().reserve(r.figures.size());
+  for (const Figure& f : r.figures) figures.push_back(FigureJson(f));
+  j["figures"] = std::move(figures);
+  return j;
+}
+
+Json ProblemJson(const Problem& p) { return Json{{"file", p.file}, {"line", p.line}, {"message", p.message}}; }
+
+Json SeriesJson(const Run& run, const SeriesGroup& g, const Series& s) {
+  Json j;
+  j["machineId"] = g.machineId;
+  j["label"] = run.label;
+  j["program"] = ProgramName(g.program);
+  j["build"] = g.build;
+  j["test"] = s.test;
+  j["threads"] = s.threads;
+  if (s.sizeKB > 0) j["sizeKb"] = JsonNumber(s.sizeKB);
+  j["unit"] = s.unit;
+  j["n"] = s.n();
+  j["runs"] = s.runs;
+  j["min"] = JsonNumber(s.min);
+  j["median"] = JsonNumber(s.median);
+  j["max"] = JsonNumber(s.max);
+  j["latest"] = JsonNumber(s.latest);
+  j["spread"] = JsonNumber(s.spread);
+  j["noisy"] = s.n() > 1 && s.Noisy();
+  return j;
+}
+
+Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t c) {
+  const ComparisonRow& r = b.rows[row];
+  const size_t ref = b.columns[c].reference;
+  Json j;
+  j["label"] = b.Heading(c);
+  j["baseline"] = b.Heading(ref);
+  j["program"] = ProgramName(b.program);
+  j["build"] = b.columns[c].build;
+  j["test"] = r.test;
+  j["threads"] = r.threads;
+  if (r.sizeKB > 0) j["sizeKb"] = JsonNumber(r.sizeKB);
+  j["unit"] = r.unit;
+  j["pick"] = PickName(b.pick);
+  j["value"] = JsonNumber(r.cells[c].value);
+  j["baselineValue"] = JsonNumber(r.cells[ref].value);
+  j["ratio"] = JsonNumber(r.cells[c].ratio);
+  j["verdict"] = VerdictName(r.cells[c].verdict);
+  return j;
+}
+
+Json MeanJson(const ComparisonBlock& b, size_t c) {
+  Json j;
+  j["label"] = b.Heading(c);
+  j["baseline"] = b.Heading(b.columns[c].reference);
+  j["program"] = ProgramName(b.program);
+  j["build"] = b.columns[c].build;
+  j["figures"] = b.means[c].rows;
+  j["ratio"] = JsonNumber(b.means[c].ratio);
+  j["verdict"] = VerdictName(b.means[c].verdict);
+  return j;
+}
+
+namespace {
+
+Json CellJson(const ComparisonCell& cell) {
+  if (!cell.series) return nullptr;
+  const Series& x = *cell.series;
+  Json j;
+  j["value"] = JsonNumber(cell.value);
+  j["min"] = JsonNumber(x.min);
+  j["median"] = JsonNumber(x.median);
+  j["max"] = JsonNumber(x.max);
+  j["n"] = x.n();
+  j["runs"] = x.runs;
+  j["spread"] = JsonNumber(x.spread);
+  j["noisy"] = x.n() > 1 && x.Noisy();
+  j["ratio"] = JsonNumber(cell.ratio);
+  if (!std::isnan(cell.ratio)) j["verdict"] = VerdictName(cell.verdict);
+  j["text"] = CellText(cell);
+  j["ratioText"] = RatioText(cell.ratio, cell.verdict);
+  return j;
+}
+
+}  // namespace
+
+Json BlockJson(const ComparisonBlock& b) {
+  Json j;
+  j["program"] = ProgramName(b.program);
+  j["title"] = ProgramTitle(b.program);
+  j["pick"] = PickName(b.pick);
+  Json columns = Json::array();
+  for (size_t i = 0; i < b.columns.size(); ++i) {
+    const ComparisonColumn& col = b.columns[i];
+    Json c;
+    c["label"] = b.Heading(i);
+    c["name"] = col.name;
+    c["run"] = col.label;
+    c["build"] = col.build;
+    c["date"] = col.date;
+    c["timestamp"] = col.timestamp;
+    c["machine"] = col.machine;
+    c["machineId"] = col.machineId;
+    c["baseline"] = col.baseline;
+    c["records"] = col.group->records.size();
+    Json incomplete = Json::array();
+    for (const Record* r : col.group->incomplete) incomplete.push_back(r->date + " " + r->endNote);
+    c["incomplete"] = std::move(incomplete);
+    const MeanRatio& m = b.means[i];
+    c["meanRatio"] = JsonNumber(m.ratio);
+    if (!std::isnan(m.ratio)) {
+      c["meanVerdict"] = VerdictName(m.verdict);
+      c["meanText"] = RatioText(m.ratio, m.verdict);
+      c["meanFigures"] = m.rows;
+    }
+    columns.push_back(std::move(c));
+  }
+  j["columns"] = std::move(columns);
+  Json rows = Json::array();
+  for (const ComparisonRow& row : b.rows) {
+    Json r;
+    r["name"] = row.name;
+    r["unit"] = row.unit;
+    r["test"] = row.test;
+    r["threads"] = row.threads;
+    r["sizeKB"] = JsonNumber(row.sizeKB);
+    r["headline"] = row.headline;
+    Json cells = Json::array();
+    for (const ComparisonCell& cell : row.cells) cells.push_back(CellJson(cell));
+    r["cells"] = std::move(cells);
+    rows.push_back(std::move(r));
+  }
+  j["rows"] = std::move(rows);
+  return j;
+}
+
+void AppendRunJson(std::ostream& out, const Run& run) {
+  std::string text;
+  text.reserve(1 << 21);
+  text += "{\"label\":";
+  AppendJsonString(&text, run.label);
+  text += ",\"input\":";
+  AppendJsonString(&text, run.input);
+  text += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"records\":[";
+  const std::vector<size_t> order = TimeOrder(run.data.records);
+  for (size_t i = 0; i < order.size(); ++i) {
+    text += i ? ",\n" : "\n";
+    AppendJson(&text, RecordJson(run.data.records[order[i]]));
+    Flush(out, &text, 1 << 20);
+  }
+  text += "],\"problems\":[";
+  for (size_t i = 0; i < run.data.problems.size(); ++i) {
+    text += i ? ",\n" : "\n";
+    AppendJson(&text, ProblemJson(run.data.problems[i]));
+    Flush(out, &text, 1 << 20);
+  }
+  text += "]}";
+  Flush(out, &text, 0);
+}
+
+void AppendAnalysisJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+                        const std::vector<ComparisonBlock>& blocks) {
+  std::string text = "\"series\":[";
+  bool first = true;
+  for (const SeriesGroup& g : groups)
+    for (const Series& s : g.series) {
+      text += first ? "\n" : ",\n";
+      first = false;
+      AppendJson(&text, SeriesJson(runs[g.run], g, s));
+      Flush(out, &text, 1 << 20);
+    }
+  text += "],\"comparisons\":[";
+  first = true;
+  for (const ComparisonBlock& b : blocks)
+    for (size_t r = 0; r < b.rows.size(); ++r)
+      for (size_t c = 0; c < b.columns.size(); ++c) {
+        const size_t ref = b.columns[c].reference;
+        if (ref == kNone || !b.rows[r].cells[c].series || !b.rows[r].cells[ref].series) continue;
+        text += first ? "\n" : ",\n";
+        first = false;
+        AppendJson(&text, ComparisonJson(b, r, c));
+      }
+  text += "],\"programMeans\":[";
+  first = true;
+  for (const ComparisonBlock& b : blocks)
+    for (size_t c = 0; c < b.columns.size(); ++c) {
+      if (b.columns[c].reference == kNone) continue;
+      text += first ? "\n" : ",\n";
+      first = false;
+      AppendJson(&text, MeanJson(b, c));
+    }
+  text += "]";
+  Flush(out, &text, 0);
+}
+
+void WriteJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+               const std::vector<ComparisonBlock>& blocks) {
+  out << "{\"schema\":\"benchreport\",\"schemaVersion\":" << kSchemaVersion << ",\"runs\":[";
+  for (size_t k = 0; k < runs.size(); ++k) {
+    out << (k ? "," : "") << "\n";
+    AppendRunJson(out, runs[k]);
+  }
+  out << "],";
+  AppendAnalysisJson(out, runs, groups, blocks);
+  out << "}\n";
+}
+
+}  // namespace report

@@ -1,0 +1,178 @@
+#include "report/tool/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace report {
+
+const double kNoisySpread = 0.10;
+
+bool Series::Noisy() const { return !(spread <= kNoisySpread); }
+
+void Summarize(Series* s) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (s->values.empty()) {
+    s->min = s->median = s->max = s->latest = s->spread = nan;
+    return;
+  }
+  std::vector<double> v = s->values;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  s->min = v.front();
+  s->max = v.back();
+  s->median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  s->latest = s->values.back();
+  s->spread = s->min > 0 ? s->max / s->min - 1 : nan;
+}
+
+namespace {
+
+// The figures that stand for a test: results, and the whole test's figure (the CPU test
+// writes only each thread's own, which add up per pass).
+bool InSeries(Program p, const Figure& f) { return !f.detail && (p == Program::Cpu || f.thread == 0); }
+
+struct Key {
+  std::string_view test, unit;
+  int threads;
+  double sizeKB;
+  bool operator<(const Key& o) const {
+    return std::tie(test, threads, sizeKB, unit) < std::tie(o.test, o.threads, o.sizeKB, o.unit);
+  }
+  bool operator==(const Key& o) const {
+    return threads == o.threads && sizeKB == o.sizeKB && test == o.test && unit == o.unit;
+  }
+};
+
+class GroupBuilder {
+ public:
+  // records: how many will be added, so that each series is allocated once.
+  GroupBuilder(SeriesGroup* g, size_t records) : g_(g), records_(records) {}
+  void Add(const Record& r) {
+    g_->records.push_back(&r);
+    g_->machine = &r.machine;
+    if (g_->program == Program::Cpu) {
+      AddCpu(r);
+      return;
+    }
+    size_t k = 0;
+    for (const Figure& f : r.figures) {
+      if (!InSeries(g_->program, f)) continue;
+      // Records of one program mostly list their figures in the same order: try the
+      // place of the last record's k-th figure before looking the key up.
+      Key key{f.test, f.unit, f.threads, f.sizeKB};
+      size_t at = k < order_.size() && g_->series[order_[k]].threads == key.threads && Same(order_[k], key)
+                      ? order_[k]
+                      : Find(key);
+      if (k < order_.size()) order_[k] = at; else order_.push_back(at);
+      ++k;
+      Series& s = g_->series[at];
+      s.values.push_back(f.value);
+      if (s.lastRecord != &r) ++s.runs;
+      s.lastRecord = &r;
+    }
+  }
+
+ private:
+  bool Same(size_t at, const Key& key) const {
+    const Series& s = g_->series[at];
+    // Names are interned: the same text is most often the same view.
+    return s.sizeKB == key.sizeKB && (s.test.data() == key.test.data() || s.test == key.test) &&
+           (s.unit.data() == key.unit.data() || s.unit == key.unit);
+  }
+  size_t Find(const Key& key) {
+    auto it = index_.find(key);
+    if (it != index_.end()) return it->second;
+    Series s;
+    s.test = key.test;
+    s.unit = key.unit;
+    s.threads = key.threads;
+    s.sizeKB = key.sizeKB;
+    s.values.reserve(g_->program == Program::Cpu ? 3 * records_ : records_);
+    g_->series.push_back(std::move(s));
+    index_.emplace(key, g_->series.size() - 1);
+    return g_->series.size() - 1;
+  }
+  // Per test and thread count, the figures of one pass add up to one measurement.
+  void AddCpu(const Record& r) {
+    std::map<std::tuple<std::string_view, std::string_view, int, int>, double> totals;  // test, unit, threads, pass
+    std::vector<std::tuple<std::string_view, std::string_view, int, int>> order;
+    for (const Figure& f : r.figures) {
+      if (!InSeries(g_->program, f)) continue;
+      auto key = std::make_tuple(f.test, f.unit, f.threads, f.pass);
+      auto [it, added] = totals.emplace(key, 0.0);
+      if (added) order.push_back(key);
+      it->second += f.value;
+    }
+    for (const auto& key : order) {
+      Series& s = g_->series[Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0})];
+      s.values.push_back(totals[key]);
+      if (s.lastRecord != &r) ++s.runs;
+      s.lastRecord = &r;
+    }
+  }
+
+  SeriesGroup* g_;
+  size_t records_;
+  std::map<Key, size_t> index_;
+  std::vector<size_t> order_;
+};
+
+}  // namespace
+
+std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs) {
+  std::vector<SeriesGroup> groups;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    // One pass over the records in the order they ran, each to its group.
+    std::map<std::tuple<Program, std::string, std::string>, size_t> at;  // program, machine, build -> group
+    std::vector<SeriesGroup> mine;
+    std::vector<std::vector<const Record*>> members;
+    size_t last = 0;  // the group of the record before, most often this one's too
+    for (size_t i : TimeOrder(runs[k].data.records)) {
+      const Record& r = runs[k].data.records[i];
+      if (mine.empty() || mine[last].program != r.program || mine[last].machineId != r.machineId ||
+          mine[last].build != r.build) {
+        auto [it, added] = at.emplace(std::make_tuple(r.program, r.machineId, r.build), mine.size());
+        last = it->second;
+        if (added) {
+          SeriesGroup g;
+          g.run = k;
+          g.machineId = r.machineId;
+          g.machine = &r.machine;
+          g.program = r.program;
+          g.build = r.build;
+          mine.push_back(std::move(g));
+          members.emplace_back();
+        }
+      }
+      if (r.complete)
+        members[last].push_back(&r);
+      else
+        mine[last].incomplete.push_back(&r);
+    }
+    // The groups by program, each program's in the order first seen.
+    std::vector<size_t> byProgram(mine.size());
+    for (size_t g = 0; g < byProgram.size(); ++g) byProgram[g] = g;
+    std::stable_sort(byProgram.begin(), byProgram.end(),
+                     [&](size_t a, size_t b) { return mine[a].program < mine[b].program; });
+    for (size_t g : byProgram) {
+      GroupBuilder builder(&mine[g], members[g].size());
+      for (const Record* r : members[g]) builder.Add(*r);
+      for (Series& s : mine[g].series) Summarize(&s);
+      groups.push_back(std::move(mine[g]));
+    }
+  }
+  return groups;
+}
+
+std::string SeriesName(Program program, const Series& s) {
+  std::string name(s.test);
+  if (program == Program::Whetstone) return name;
+  name += s.threads == 1 ? ", 1 thread" : ", " + std::to_string(s.threads) + " threads";
+  if (s.sizeKB > 0) name += ", " + SizeText(s.sizeKB);
+  return name;
+}
+
+}  // namespace report

@@ -1,0 +1,55 @@
+// Repeated runs as series: the complete records of one run (label), machine, program and
+// build, and per figure every measurement of it with n, minimum, median, maximum and
+// spread. Computed from the records alone.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/tool/runs.h"
+
+namespace report {
+
+// One figure measured again and again. The CPU test's passes are measurements of one
+// figure (so a record gives three), and its figures of one test under several threads
+// add up to the test's total.
+struct Series {
+  std::string_view test;
+  int threads = 1;
+  double sizeKB = 0;  // 0 where the figure has none
+  std::string_view unit;
+  std::vector<double> values;  // in the order the records ran
+  int runs = 0;                // records it was measured in
+  double min = 0, median = 0, max = 0, latest = 0;
+  double spread = 0;           // max / min - 1; NaN when min is not positive
+  const Record* lastRecord = nullptr;  // the record measured last, while the series is built
+  size_t n() const { return values.size(); }
+  bool Noisy() const;          // spread over kNoisySpread
+};
+
+extern const double kNoisySpread;  // 0.10
+
+// The series of one run's records of one machine, program and build.
+struct SeriesGroup {
+  size_t run = 0;                // index into the runs
+  std::string machineId;
+  const MachineDescription* machine = nullptr;  // of its latest record
+  Program program = Program::Whetstone;
+  std::string build;
+  std::vector<const Record*> records;     // complete ones, by time
+  std::vector<const Record*> incomplete;  // listed, in no series
+  std::vector<Series> series;             // in the order first measured
+};
+
+// Groups in the order of the runs, then of the programs, then as first seen in a run.
+std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs);
+
+// Fills min, median, max, latest and spread from values.
+void Summarize(Series* s);
+
+// "Serial RD, 2 threads, 6 KB", "MWIPS", "Integer MIPS, 4 threads"
+std::string SeriesName(Program program, const Series& s);
+
+}  // namespace report
