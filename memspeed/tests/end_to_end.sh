@@ -17,7 +17,6 @@ if [ "$os" = win32 ]; then
   # Windows programs with windows need a display (and a window manager).
   source "$scripts/display.sh"
   start_virtual_display
-  trap 'stop_virtual_display; rm -rf "$work"' EXIT
   "$scripts/wine-run.sh" "$program" a >stdout.txt 2>stderr.txt || { echo "exit status $?"; cat stderr.txt; exit 1; }
 else
   "$program" a </dev/null >stdout.txt 2>stderr.txt || { echo "exit status $?"; cat stderr.txt; exit 1; }
