@@ -16,6 +16,7 @@ find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump REQUIRED)
 # One test program, run by CTest as one test (under Wine on the Windows presets).
 function(suite_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  suite_wine_display_fixtures_here()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_BIN})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
@@ -33,6 +34,7 @@ endfunction()
 # any MMX or later instruction anywhere (scripts/check_instruction_set.py). List only
 # functions that the program reaches after it found HasSSE (SSE) or HasSSE2 (SSE2).
 function(suite_check_instruction_set target)
+  suite_wine_display_fixtures_here()
   if(NOT SUITE_BITS EQUAL 32)
     return()
   endif()
@@ -65,6 +67,7 @@ endif()
 # holds exactly the rows and widths that the target was built with.
 function(suite_check_kernel_code name)
   cmake_parse_arguments(K "" "FILE;TABLE;HEADER;DEFINITIONS_FROM" "" ${ARGN})
+  suite_wine_display_fixtures_here()
   if(NOT K_DEFINITIONS_FROM)
     set(K_DEFINITIONS_FROM ${K_FILE})
   endif()

@@ -41,6 +41,7 @@ function(suite_windows_resources target description)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${SUITE_RC_MANIFEST})
   target_sources(${target} PRIVATE ${rc})
   target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wl,--strip-debug>)
+  suite_wine_display_fixtures_here()
 
   add_test(NAME ${target}_windows_resources
     COMMAND python3 ${SUITE_WINDOWS_RESOURCE_DIR}/check_resources.py $<TARGET_FILE:${target}>
@@ -54,6 +55,7 @@ function(suite_windows_version_test target)
   if(NOT WIN32)
     return()
   endif()
+  suite_wine_display_fixtures_here()
   add_test(NAME ${target}_reports_windows_10
     COMMAND bash ${SUITE_WINDOWS_RESOURCE_DIR}/check_reported_version.sh
             ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${target}>)

@@ -6,14 +6,6 @@
 
 namespace {
 const ProgressSink* current = nullptr;
-
-bool IsAbsolute(const std::string& path) {
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
-#if defined(_WIN32)
-  if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
-#endif
-  return false;
-}
 }  // namespace
 
 void SetProgressSink(const ProgressSink* sink) { current = sink; }
@@ -41,16 +33,11 @@ std::string ProgressLine(const ProgressStep& step) {
 
 std::string AbsolutePath(const char* path) {
   std::string name = path ? path : "";
-  if (IsAbsolute(name)) return name;
+  if (plat::IsAbsolutePath(name)) return name;
   char dir[1024];
   if (!plat::GetCurrentDir(dir, sizeof dir)) return name;
   std::string full = dir;
-#if defined(_WIN32)
-  const char separator = '\\';
-#else
-  const char separator = '/';
-#endif
-  if (full.empty() || (full.back() != '/' && full.back() != '\\')) full.push_back(separator);
+  if (full.empty() || (full.back() != '/' && full.back() != '\\')) full.push_back(plat::PathSeparator());
   if (name.size() > 2 && name[0] == '.' && (name[1] == '/' || name[1] == '\\')) name.erase(0, 2);
   return full + name;
 }

@@ -140,6 +140,16 @@ void AlignedFree(void* p);
 bool GetCurrentDir(char* buf, size_t size);
 bool SetCurrentDir(const char* path);
 
+// ---- Paths ----
+// True when the path does not depend on the current directory: it starts with a slash
+// or a backslash, or on Windows also with a drive and a separator (C:\ or C:/).
+bool IsAbsolutePath(const std::string& path);
+// The separator the system writes between a folder and a name in the paths it shows.
+char PathSeparator();
+// True where names that differ only in letter case are different files (Linux), so that
+// a file name typed on the command line keeps its case; Windows finds a file by any case.
+bool FileNamesKeepCase();
+
 // ---- Open files ----
 // An exclusive lock on a whole open file, held until UnlockFile or until the file is
 // closed (flock on Linux, LockFileEx on Windows). Whoever wants it while another holds

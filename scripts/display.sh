@@ -4,7 +4,8 @@
 # and that outlives them: Wine's desktop process stays bound to the display the first
 # program of a prefix found, so programs of one prefix must never be given different
 # displays. Tests that drive windows use a prefix of their own, and so a display of
-# their own. stop_virtual_displays ends the displays of the given prefixes.
+# their own. end_virtual_display ends the prefix's display; the tests do so through
+# their CTest fixtures (scripts/wine_display_fixture.sh), after the prefix's Wine server.
 
 suite_wine_prefix() {
   echo "${WINEPREFIX:-${SUITE_WINEPREFIX:-$HOME/.cache/benchsuite-wine}}"
@@ -44,16 +45,27 @@ start_virtual_display() {
   export DISPLAY=":$number"
 }
 
-# Kept for callers that stop what they started: the shared display stays up.
-stop_virtual_display() { return 0; }
-
-stop_virtual_displays() {
-  local prefix pids
-  for prefix in "$@"; do
-    pids=$(sed -n 2p "$prefix.display" 2>/dev/null || true)
-    # shellcheck disable=SC2086
-    [ -n "$pids" ] && kill $pids 2>/dev/null
-    rm -f "$prefix.display"
+# Ends the display that start_virtual_display made for this prefix (its Xvfb and window
+# manager) and waits until both are gone; a DISPLAY of the caller's own is left alone.
+end_virtual_display() {
+  local prefix pids pid i
+  prefix=$(suite_wine_prefix)
+  [ -f "$prefix.display" ] || return 0
+  exec 8>"$prefix.display.lock"
+  flock 8
+  pids=$(sed -n 2p "$prefix.display" 2>/dev/null || true)
+  # Only processes that are still these programs (a number may have been given again).
+  pids=$(for pid in $pids; do
+    case $(ps -o comm= -p "$pid" 2>/dev/null) in Xvfb | openbox) echo "$pid" ;; esac
+  done)
+  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  for i in $(seq 50); do
+    local left=""
+    for pid in $pids; do kill -0 "$pid" 2>/dev/null && left=1; done
+    [ -z "$left" ] && break
+    sleep 0.1
   done
+  rm -f "$prefix.display"
+  exec 8>&-
   return 0
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -56,11 +57,9 @@ void KeepTypedTokens(const std::vector<std::string>& typed) { typedTokens = type
 
 const char* FileNameValue(const std::vector<std::string>& tokens, size_t index) {
   if (index + 1 >= tokens.size()) return nullptr;
-#if !defined(_WIN32)
-  // Only when the kept tokens are these tokens as typed (tests hand tokens directly).
-  if (typedTokens.size() == tokens.size() && Upper(typedTokens[index + 1]) == tokens[index + 1])
-    return typedTokens[index + 1].c_str();
-#endif
+  // Where the case of a name matters, the name as typed (only when the kept tokens are
+  // these tokens as typed: tests hand tokens directly).
+  if (plat::FileNamesKeepCase()) return TypedValue(tokens, index);
   return tokens[index + 1].c_str();
 }
 

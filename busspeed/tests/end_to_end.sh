@@ -7,7 +7,7 @@ set -u
 program=$1 python=$2 word_bytes=$3 bits=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'cd /; [ -n "${BUS_RUNNER:-}" ] && stop_virtual_display; rm -rf "$work"' EXIT
+trap 'cd /; rm -rf "$work"' EXIT
 cd "$work"
 if [ -n "${BUS_RUNNER:-}" ]; then
   source "$here/../../scripts/display.sh"

@@ -12,11 +12,7 @@ root=$4
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
-cleanup() {
-  [ "$os" = win32 ] && stop_virtual_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 run() {

@@ -13,7 +13,7 @@ mkdir -p "$shots"
 source "$here/../../shell/tests/gui_lib.sh"
 work=$(mktemp -d)
 source "$here/../../scripts/display.sh"
-trap 'gui_stop; stop_virtual_display; rm -rf "$work"' EXIT
+trap 'gui_stop; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 stop() { fail "$*"; exit 1; }

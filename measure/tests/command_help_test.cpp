@@ -41,12 +41,7 @@ TEST(Progress, AbsolutePathOfTheResultsFile) {
   char dir[1024];
   ASSERT_TRUE(plat::GetCurrentDir(dir, sizeof dir));
   std::string cwd = dir;
-#if defined(_WIN32)
-  const std::string sep = "\\";
-  EXPECT_EQ("C:\\runs\\Quindle.txt", AbsolutePath("C:\\runs\\Quindle.txt"));
-#else
-  const std::string sep = "/";
-#endif
+  const std::string sep(1, plat::PathSeparator());
   if (cwd.back() == sep[0]) cwd.pop_back();
   EXPECT_EQ(cwd + sep + "Quindle.txt", AbsolutePath("Quindle.txt"));
   EXPECT_EQ(cwd + sep + "runs/a.txt", AbsolutePath("./runs/a.txt"));

@@ -150,4 +150,22 @@ TEST(SystemFacts, RealMachineHasMemoryAndProcessors) {
   EXPECT_GT(facts.totalVirtual, 0u);
 }
 
+// Windows (the backslash system) also roots a path at a drive; a drive without a
+// separator ("C:runs") stays relative to that drive's current folder.
+TEST(Paths, AbsoluteOnlyFromARootOrADrive) {
+  const bool drives = plat::PathSeparator() == '\\';
+  struct Case {
+    const char* path;
+    bool absolute;
+  };
+  const Case cases[] = {
+      {"/data/Quindle.txt", true},     {"\\runs\\Quindle.txt", true},
+      {"Quindle.txt", false},          {"./runs/a.txt", false},
+      {"", false},                     {"C:", false},
+      {"C:runs", false},               {"C:/runs", drives},
+      {"C:\\runs\\Quindle.txt", drives},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::IsAbsolutePath(c.path), c.absolute) << c.path;
+}
+
 }  // namespace

@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
 # Real runs of the four programs into one results folder, as scripts/run.sh makes them
-# (short bus options to keep the test quick). Usage: real_runs.sh BIN_DIR OUT_DIR BITS
-set -eu
-bin=$1 out=$2 bits=$3
-rm -rf "$out"
-mkdir -p "$out"
-cd "$out"
-"$bin/sorvet$bits" </dev/null >sorvet.log 2>&1
-"$bin/dunmo$bits" a </dev/null >dunmo.log 2>&1
-"$bin/quindle$bits" a m 5 p 1 </dev/null >quindle.log 2>&1
-"$bin/kestrum$bits" a </dev/null >kestrum.log 2>&1
-rm -f ./*.log
+# (short bus options to keep the run quick): the records that the end-to-end checks of
+# every program and the report tests read, made once per build tree. The console output
+# of each program goes to OUT_DIR.logs/<program>.out and .err.
+# Usage: real_runs.sh OUT_DIR WHETSTONE MEMORY BUS CPU [RUNNER ...]
+# RUNNER runs each program (scripts/wine-run.sh for the Windows builds).
+set -u
+out=$1 whetstone=$2 memory=$3 bus=$4 cpu=$5
+shift 5
+runner=("$@")
+logs="$out.logs"
+rm -rf "$out" "$logs"
+mkdir -p "$out" "$logs"
+cd "$out" || exit 1
+# run PROGRAM ARGS...: one program, its output kept; a failure ends the set.
+run() {
+  local name status
+  name=$(basename "$1")
+  name=${name%.exe}
+  "${runner[@]}" "$@" </dev/null >"$logs/$name.out" 2>"$logs/$name.err"
+  status=$?
+  echo "$name $(printf '%s ' "${@:2}")exit $status"
+  if [ $status -ne 0 ]; then
+    echo "--- standard error of $name"
+    cat "$logs/$name.err"
+    exit 1
+  fi
+}
+run "$whetstone"
+run "$cpu" a
+run "$bus" a m 5 p 1
+run "$memory" a
 ls -l

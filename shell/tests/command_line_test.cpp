@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "shell/command_line.h"
 #include "shell/shell.h"
 
@@ -117,11 +118,8 @@ TEST(CommandLine, FileNameValueAsTypedOnLinux) {
   const char* line = "a l ~/Bench/Run1.txt, p 5";
   Tokens tokens = SplitCommandLine(PrepareCommandLine(line), 13);
   shell::KeepTypedTokens(SplitCommandLine(shell::CutCommandLine(line), 13));
-#if defined(_WIN32)
-  EXPECT_STREQ("~/BENCH/RUN1.TXT", shell::FileNameValue(tokens, 1));
-#else
-  EXPECT_STREQ("~/Bench/Run1.txt", shell::FileNameValue(tokens, 1));
-#endif
+  EXPECT_STREQ(plat::FileNamesKeepCase() ? "~/Bench/Run1.txt" : "~/BENCH/RUN1.TXT",
+               shell::FileNameValue(tokens, 1));
   EXPECT_EQ(nullptr, shell::FileNameValue(tokens, 4));
   Tokens other = {"A", "L", "OTHER.TXT", "P", "5"};
   EXPECT_STREQ("OTHER.TXT", shell::FileNameValue(other, 1));

@@ -38,7 +38,6 @@ gui_start() {
 
 gui_stop() {
   if [ -n "${GUI_PID:-}" ] && kill -0 "$GUI_PID" 2>/dev/null; then kill "$GUI_PID" 2>/dev/null || true; fi
-  stop_virtual_display 2>/dev/null || true
 }
 
 gui_launch() {

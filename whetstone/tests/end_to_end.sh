@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs the real benchmark program with no console input in fresh directories and
-# checks every console line and every line of the block it appends to Whets.txt,
+# Checks every console line and every line of the block that the real benchmark
+# program's run with no console input (the fixture real_records) appended to Whets.txt,
 # field by field (figures by pattern, texts exactly). Also checks that a results file
 # that cannot be opened ends the program at once with a failing status, and that a
 # Windows build run under Wine says once on standard error that its figures are not
 # Windows figures (a Linux build never does).
-# Usage: end_to_end.sh <bits> [emulator ...] <program>
+# Usage: end_to_end.sh <bits> <real records folder> [emulator ...] <program>
 set -u
 bits=$1
-shift
+records=$2
+shift 2
 run=("$@")
 work=$(mktemp -d "${TMPDIR:-/tmp}/whet_e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -46,15 +47,13 @@ tail=$(tr -d '\r' <"$work/fail/console.txt" | tail -n 3)
 [ "$tail" = $' Cannot open results file \n\n Press any key' ] || fail "failure lines: '$tail'"
 [ -z "$(ls -A "$work/fail/Whets.txt")" ] || fail "something was written into the directory"
 
-# ---- A full run ----
+# ---- The full run (its exit status was checked where it ran) ----
 mkdir -p "$work/run"
-start=$(date +%s.%N)
-(cd "$work/run" && timeout 600 "${run[@]}" </dev/null >console.raw 2>stderr.raw)
-status=$?
-end=$(date +%s.%N)
-[ "$status" -eq 0 ] || fail "full run: exit status $status"
+program=$(basename "${run[-1]}")
+cp "$records.logs/${program%.exe}.out" "$work/run/console.raw" || fail "no console output of the run"
+cp "$records.logs/${program%.exe}.err" "$work/run/stderr.raw" || fail "no standard error of the run"
 tr -d '\r' <"$work/run/console.raw" >"$work/run/console.txt"
-tr -d '\r' <"$work/run/Whets.txt" >"$work/run/file.txt" 2>/dev/null || fail "no Whets.txt"
+tr -d '\r' <"$records/Whets.txt" >"$work/run/file.txt" 2>/dev/null || fail "no Whets.txt"
 mapfile -t con <"$work/run/console.txt"
 mapfile -t file <"$work/run/file.txt"
 
@@ -137,7 +136,6 @@ expect ""
 grep -q "Wrong answer" "$work/run/console.txt" && fail "Wrong answer printed"
 
 # Standard error: the Wine warning once when the program runs under Wine, else never.
-program=$(basename "${run[-1]}")
 wine_line="$program: running under Wine: the Whetstone figures are not comparable with a Windows PC"
 warnings=$(tr -d '\r' <"$work/run/stderr.raw" | grep -c "Wine")
 case $(basename "${run[0]}") in
@@ -200,8 +198,7 @@ fmatch "^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$"
 fexpect ""
 [ ${#file[@]} -eq $f ] || fail "results file has ${#file[@]} lines, expected $f"
 
-echo "sorvet$bits: $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') s," \
-  "MWIPS ${mwips:17:39}" | tr -s ' '
+echo "sorvet$bits: MWIPS ${mwips:17:39}" | tr -s ' '
 if [ $failures -ne 0 ]; then
   echo "--- console"; cat "$work/run/console.txt"
   echo "--- Whets.txt"; cat "$work/run/file.txt"
