@@ -2,7 +2,8 @@
 # run-suite.cmd under Wine's cmd, in a folder where stand-ins take the programs' places
 # (each adds its call to calls.txt and a fixture record to its results file) and the
 # real benchreport makes the page: the programs run in order with their options, the
-# given number of times, the page is written, and a bad count runs nothing.
+# given number of times, into the folder results, the page is written there from all of
+# them with no file skipped, and a bad count runs nothing.
 # usage: run_suite_test.sh <wine-run.sh> <run-suite.cmd> <stand_in.exe> <benchreport.exe>
 #                          <fixture folder> <bits>
 set -u
@@ -28,10 +29,13 @@ quindle$bits a
 kestrum$bits a"
 [ "$(tr -d '\r' <calls.txt)" = "$round"$'\n'"$round" ] || { fault "calls differ:"; cat calls.txt; }
 for file in Whets.txt Vimbrel.txt Quindle.txt CPUInfo.txt; do
-  cat "fixture-$file" "fixture-$file" | cmp -s - "$file" || fault "$file does not hold two records"
+  cat "fixture-$file" "fixture-$file" | cmp -s - "results/$file" || fault "results/$file does not hold two records"
 done
-[ -s report.html ] || fault "no report.html"
-grep -q 'Report page: .*report.html' run.out || fault "the report page is not named"
+[ -s results/report.html ] || fault "no results/report.html"
+grep -q 'Report page: .*results.report.html' run.out || fault "the report page is not named"
+# Nothing but the results and the page lands in results: benchreport read it all.
+[ "$(ls results | sort | tr '\n' ' ')" = "CPUInfo.txt Quindle.txt Vimbrel.txt Whets.txt report.html " ] ||
+  fault "results holds: $(ls results)"
 
 # A count that is no whole number from 1 to 100 runs nothing and exits with 2.
 for bad in 0 x 101 1+1 '"3"&echo' -1; do

@@ -1,6 +1,7 @@
 // A stand-in for the suite's programs in the test of run-suite.cmd, copied there under
 // each program's name: it adds its name and arguments to calls.txt and appends
-// fixture-<results file> to its results file, as a very short run would.
+// fixture-<results file> to its results file (in the current folder), as a very short
+// run would. calls.txt and the fixtures are beside the stand-in, out of the results.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
   std::string name = argc > 0 ? argv[0] : "";
   size_t slash = name.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   if (slash != std::string::npos) name.erase(0, slash + 1);
   for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
@@ -20,13 +22,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stand_in: no results file for %s\n", name.c_str());
     return 1;
   }
-  FILE* calls = std::fopen("calls.txt", "a");
+  FILE* calls = std::fopen((folder + "calls.txt").c_str(), "a");
   if (!calls) return 1;
   std::fprintf(calls, "%s", name.c_str());
   for (int i = 1; i < argc; ++i) std::fprintf(calls, " %s", argv[i]);
   std::fprintf(calls, "\n");
   std::fclose(calls);
-  std::string fixture = std::string("fixture-") + results;
+  std::string fixture = folder + "fixture-" + results;
   FILE* in = std::fopen(fixture.c_str(), "rb");
   FILE* out = std::fopen(results, "ab");
   if (!in || !out) return 1;
