@@ -41,9 +41,11 @@ void SetLanes(float* vector, float value) {
   for (int i = 0; i < 4; ++i) vector[i] = value;
 }
 
+#if defined(CPUSPEED_HAS_X87_KERNELS)
 void SetAccumulators(float* accumulators) {
   for (int i = 0; i < 4; ++i) accumulators[i] = 1.0f;
 }
+#endif
 
 void Notify(int32_t state) {
   CpuTestState = state;

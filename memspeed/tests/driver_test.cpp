@@ -271,7 +271,7 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     EXPECT_EQ(nullptr, IndexArray);
     EXPECT_EQ(0, TestsRunning);
     ASSERT_EQ(autoRun ? 0u : 1u, display.messages.size());
-    if (!autoRun) EXPECT_EQ(" Cannot start a thread", display.messages[0].text);
+    if (!autoRun) { EXPECT_EQ(" Cannot start a thread", display.messages[0].text); }
   }
 }
 

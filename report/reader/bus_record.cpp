@@ -61,7 +61,6 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
   int rows[2] = {0, 0};  // rows of part 1 and part 2
   bool note = false;
   bool rowLost = false;  // a line of a table that is no whole row (reported)
-  size_t headerEnd = in.begin + 1;
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
     std::string_view t = Trim(line);
@@ -70,7 +69,6 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
     if (!table && r->banners.size() < 2 && i <= in.begin + 4 && !HasBinaryBytes(t) && !Tokens(t).empty() &&
         !IsDescriptionStart(line)) {
       r->banners.emplace_back(t);
-      headerEnd = i;
       continue;
     }
     const Table* next = nullptr;
@@ -132,7 +130,6 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
       r->figures.push_back(f);
     }
   }
-  (void)headerEnd;
   r->complete = rows[0] > 0 && rows[0] == rows[1] && note && !rowLost && r->machine.present;
   if (!r->complete && r->endNote.empty()) {
     if (rows[0] == 0) r->endNote = "ends after its header (memory refused or stopped)";

@@ -41,7 +41,8 @@ std::string IsoTimestamp(std::string_view text) {
   if (time[2] != ':' || time[5] != ':' || d < 1 || d > 31 || y < 0 || hh < 0 || hh > 23 || mm < 0 || mm > 59 ||
       ss < 0 || ss > 60)
     return "";
-  char iso[24];
+  // Each field is in range by now; the buffer still holds any int the format could be given.
+  char iso[80];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", y, mon, d, hh, mm, ss);
   return iso;
 }

@@ -92,8 +92,8 @@ TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {
         figures += 2;
       }
     }
-    if (rows[k] < kMaxSizes) EXPECT_EQ(nullptr, Find(r, "ReadAll", 1, 0, SizeTable[rows[k]] >> 10));
-    if (k == 0) EXPECT_EQ(figures, r.figures.size());
+    if (rows[k] < kMaxSizes) { EXPECT_EQ(nullptr, Find(r, "ReadAll", 1, 0, SizeTable[rows[k]] >> 10)); }
+    if (k == 0) { EXPECT_EQ(figures, r.figures.size()); }
   }
   // The six diagnostic tables of the second record, each with its threads and unit.
   const auto& r = result.records[1];

@@ -142,7 +142,7 @@ TEST(ReaderTest, DamagedInputs) {
     size_t complete = 0;
     for (const auto& record : r.records) complete += record.complete;
     EXPECT_EQ(c.complete, complete);
-    if (c.records) EXPECT_EQ(c.endNote, r.records[0].endNote);
+    if (c.records) { EXPECT_EQ(c.endNote, r.records[0].endNote); }
     if (c.problemLine < 0) {
       for (const auto& p : r.problems) ADD_FAILURE() << p.line << ": " << p.message;
     } else {

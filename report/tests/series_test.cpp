@@ -188,7 +188,7 @@ TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {
   ASSERT_NE(nullptr, mwips);
   EXPECT_EQ(1u, mwips->n());
   for (const auto& g : groups)
-    if (g.program == Program::Whetstone) EXPECT_EQ(1u, g.incomplete.size());
+    if (g.program == Program::Whetstone) { EXPECT_EQ(1u, g.incomplete.size()); }
 }
 
 struct Compared {
@@ -276,7 +276,7 @@ TEST(ComparisonTest, TwoMachinesInOneFolderAreTwoColumns) {
   EXPECT_TRUE(w.columns[1].baseline);
   EXPECT_EQ(1u, w.columns[0].reference);
   for (const auto& row : w.rows)
-    if (row.test == "MWIPS") EXPECT_NEAR(10274.0 / 3361, row.cells[0].ratio, 1e-9);
+    if (row.test == "MWIPS") { EXPECT_NEAR(10274.0 / 3361, row.cells[0].ratio, 1e-9); }
   std::string error;
   EXPECT_FALSE(report::Compare(c.runs, c.groups, "nobody", report::Pick::Median, &c.blocks, &error));
   EXPECT_EQ("no run or column is labelled \"nobody\"", error);

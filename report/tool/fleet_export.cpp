@@ -101,18 +101,18 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
            view.figures[to].program == head.program && view.figures[to].build == head.build)
       ++to;
     const std::vector<size_t>& nodes = view.kinds[head.kind].nodes;
-    size_t width = 6, nameWidth = 6;
+    size_t width = 6, figureWidth = 6;
     for (size_t n : nodes) width = std::max(width, Printable(view.nodes[n].name).size() + 1);
-    for (size_t i = from; i < to; ++i) nameWidth = std::max(nameWidth, view.figures[i].name.size());
+    for (size_t i = from; i < to; ++i) figureWidth = std::max(figureWidth, view.figures[i].name.size());
     out << "\n" << ProgramTitle(head.program) << ", build " << BuildText(head.build);
     if (view.kinds.size() > 1) out << ", kind " << head.kind + 1;
     out << ": ratio of each node to the fleet median\n";
-    out << "  " << Pad("", nameWidth) << "  " << Pad("unit", 6) << "  " << Pad("median", 9, true);
+    out << "  " << Pad("", figureWidth) << "  " << Pad("unit", 6) << "  " << Pad("median", 9, true);
     for (size_t n : nodes) out << "  " << Pad(Printable(view.nodes[n].name), width, true);
     out << "\n";
     for (size_t i = from; i < to; ++i) {
       const FleetFigure& f = view.figures[i];
-      out << "  " << Pad(f.name, nameWidth) << "  " << Pad(std::string(f.figure.unit), 6) << "  "
+      out << "  " << Pad(f.name, figureWidth) << "  " << Pad(std::string(f.figure.unit), 6) << "  "
           << Pad(ValueText(f.median), 9, true);
       for (size_t n : nodes) {
         std::string cell = "-";

@@ -228,7 +228,8 @@ TEST_F(Win32Windows, WideLinesGetAHorizontalScrollRange) {
     LRESULT extent = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
     EXPECT_EQ((style & WS_HSCROLL) != 0, c.scrolls) << c.name;
     // More lines than fit can still be reached downwards.
-    SCROLLBARINFO vertical = {sizeof vertical};
+    SCROLLBARINFO vertical{};
+    vertical.cbSize = sizeof vertical;
     ASSERT_TRUE(GetScrollBarInfo(list, OBJID_VSCROLL, &vertical)) << c.name;
     EXPECT_EQ((vertical.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0, c.lines.size() > 20) << c.name;
     EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.lines.size())) << c.name;
@@ -252,7 +253,9 @@ TEST_F(Win32Windows, WideLinesGetAHorizontalScrollRange) {
       // The range reaches the end of the widest line: scrolled fully right, the last
       // figure is in view.
       SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
-      SCROLLINFO info = {sizeof info, SIF_ALL};
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_ALL;
       ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info)) << c.name;
       EXPECT_EQ(info.nMax + 1, extent) << c.name;
       EXPECT_GT(info.nPos, 0) << c.name;
