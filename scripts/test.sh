@@ -12,7 +12,9 @@ export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$PWD/build/wineprefix}"
 status=0
 for preset in linux64 linux32 win64 win32; do
   echo "=== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  # Warnings are errors here, so a new one fails the test command (a developer's own
+  # build keeps them warnings).
+  cmake --preset "$preset" -DSUITE_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 for preset in linux64 linux32 win64 win32; do
