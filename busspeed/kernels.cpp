@@ -73,6 +73,8 @@ void ResetAccumulators(ReaderContext* reader) {
 // the loads have the width of DataWord, so every word is loaded once, at that width.
 // L: loads of a block, S: address increment in words. The loop over blocks counts down
 // at its bottom; the caller guarantees blocks >= 1 and passes >= 1.
+// The assembler text stays one instruction a line, as written.
+// clang-format off
 #define BUS_WORD_KERNEL(name, L, S)                                                     \
   extern "C" __attribute__((noinline)) void name(const DataWord* base, uint32_t blocks, \
                                                  int32_t passes, DataWord* accumulator) { \
@@ -103,6 +105,7 @@ void ResetAccumulators(ReaderContext* reader) {
           [w] "i"(static_cast<int>(sizeof(DataWord)))                                   \
         : "memory", "cc");                                                              \
   }
+// clang-format on
 
 #define BUS_WORD_KERNEL_ROW(function, label, shape, count, bytes, step) \
   BUS_IF_WORD_KERNEL(shape, BUS_WORD_KERNEL(function, count, step))
