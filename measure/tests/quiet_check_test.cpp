@@ -13,8 +13,7 @@ struct RuleCase {
   const char* warning;  // "" when the machine counts as quiet
 };
 
-ActivityReadings Readings(double busy, double runnable, const char* governors,
-                          std::vector<std::string> programs = {}) {
+ActivityReadings Readings(double busy, double runnable, const char* governors, std::vector<std::string> programs = {}) {
   ActivityReadings r;
   r.busyShare = busy;
   r.othersRunnable = runnable;
@@ -76,9 +75,7 @@ class ReadActivityTest : public ::testing::Test {
     p.runnableThreads = [] {
       return fake->runnableRead < fake->runnable.size() ? fake->runnable[fake->runnableRead++] : -1;
     };
-    p.readFrequencyGovernors = [](char* buf, size_t size) {
-      snprintf(buf, size, "%s", fake->governors.c_str());
-    };
+    p.readFrequencyGovernors = [](char* buf, size_t size) { snprintf(buf, size, "%s", fake->governors.c_str()); };
     p.listOtherProcesses = [](void (*visit)(const char*, void*), void* arg) {
       for (const std::string& name : fake->processes) visit(name.c_str(), arg);
     };

@@ -31,8 +31,8 @@ int Number(std::string_view w, size_t digits) {
 std::string IsoTimestamp(std::string_view text) {
   static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   size_t at = 0;
-  std::string_view weekday = Word(text, &at), month = Word(text, &at), day = Word(text, &at),
-                   time = Word(text, &at), year = Word(text, &at);
+  std::string_view weekday = Word(text, &at), month = Word(text, &at), day = Word(text, &at), time = Word(text, &at),
+                   year = Word(text, &at);
   if (weekday.size() != 3 || month.size() != 3 || time.size() != 8 || !Word(text, &at).empty()) return "";
   const char* m = std::strstr(kMonths, std::string(month).c_str());
   if (!m || (m - kMonths) % 3) return "";

@@ -65,8 +65,7 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
             ++judged;
             outlying += v.outlier;
           }
-      if (outlying)
-        out << " " << Printable(view.nodes[n].name) << " (" << outlying << " of " << judged << " figures)";
+      if (outlying) out << " " << Printable(view.nodes[n].name) << " (" << outlying << " of " << judged << " figures)";
     }
     out << "\nOutliers: " << view.outliers.size() << "\n";
     out << "  " << Pad("node", nodeWidth) << "  " << Pad("program", 9) << "  " << Pad("build", 5) << "  "
@@ -97,8 +96,8 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
   for (size_t from = 0; from < view.figures.size();) {
     const FleetFigure& head = view.figures[from];
     size_t to = from;
-    while (to < view.figures.size() && view.figures[to].kind == head.kind &&
-           view.figures[to].program == head.program && view.figures[to].build == head.build)
+    while (to < view.figures.size() && view.figures[to].kind == head.kind && view.figures[to].program == head.program &&
+           view.figures[to].build == head.build)
       ++to;
     const std::vector<size_t>& nodes = view.kinds[head.kind].nodes;
     size_t width = 6, figureWidth = 6;
@@ -187,8 +186,13 @@ nlohmann::json FleetJson(const FleetView& view) {
     j["headline"] = f.headline;
     nlohmann::json values = nlohmann::json::array();
     for (const NodeValue& v : f.values)
-      values.push_back({{"node", view.nodes[v.node].name}, {"n", v.n}, {"value", v.median}, {"min", v.min},
-                        {"max", v.max}, {"ratio", v.ratio}, {"outlier", v.outlier}});
+      values.push_back({{"node", view.nodes[v.node].name},
+                        {"n", v.n},
+                        {"value", v.median},
+                        {"min", v.min},
+                        {"max", v.max},
+                        {"ratio", v.ratio},
+                        {"outlier", v.outlier}});
     j["nodes"] = std::move(values);
     figures.push_back(std::move(j));
   }
