@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a C or C++ file of the project is not laid out as .clang-format says, and
 # names each such file. `scripts/check_format.sh --fix` rewrites them in place instead.
-# Assembler sources (.S) are not C++ and are left alone; inline assembler inside C++
-# files sits between "clang-format off" and "clang-format on" comments.
+# Assembler sources (.S) and the headers they include are not C++ and are left alone;
+# inline assembler inside C++ files sits between "clang-format off" and "clang-format on"
+# comments.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 format=${CLANG_FORMAT:-clang-format}
@@ -11,7 +12,8 @@ if ! command -v "$format" >/dev/null; then
   exit 2
 fi
 
-mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.c' '*.hpp' '*.cc')
+mapfile -t assembler < <(git ls-files -- '*.S' | xargs sed -n 's/^#include "\(.*\)"/\1/p' | sort -u)
+mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.c' '*.hpp' '*.cc' | grep -vxF -f <(printf '%s\n' "${assembler[@]}" ""))
 if [ "${1:-}" = "--fix" ]; then
   "$format" -i "${files[@]}"
   exit 0

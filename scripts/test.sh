@@ -10,6 +10,9 @@ jobs=$(nproc)
 export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$PWD/build/wineprefix}"
 
 status=0
+echo "=== layout of the C++ sources"
+bash scripts/check_format.sh || status=1
+
 for preset in linux64 linux32 win64 win32; do
   echo "=== $preset: configure and build"
   # Warnings are errors here, so a new one fails the test command (a developer's own
