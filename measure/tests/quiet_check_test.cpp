@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ ActivityReadings Readings(double busy, double runnable, const char* governors, s
   r.busyShare = busy;
   r.othersRunnable = runnable;
   r.governors = governors;
-  r.suitePrograms = programs;
+  r.suitePrograms = std::move(programs);
   return r;
 }
 

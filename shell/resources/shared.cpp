@@ -30,7 +30,7 @@ DialogTemplate AboutBox(const char* caption, int width, int height, int firstY, 
   return box;
 }
 
-DialogTemplate TestPanel(const char* groupText, std::vector<ControlTemplate> buttons) {
+DialogTemplate TestPanel(const char* groupText, const std::vector<ControlTemplate>& buttons) {
   DialogTemplate panel{"TEST_PANEL", " Test Panel", 1, 1, 300, 210, kTestPanelStyle, {}};
   panel.controls.push_back({ControlType::GroupBox, kTestPanelGroup, groupText, 5, 5, 290, 170, 0});
   panel.controls.push_back({ControlType::ListBox, kTestPanelList, "", 10, 15, 280, 155, kListStyle});
