@@ -100,8 +100,8 @@ const char* MeasurePart2(int s, int n) {
 
   double t = readerThreads[1].elapsedSeconds;
   if (readerThreads[2].elapsedSeconds > t) t = readerThreads[2].elapsedSeconds;
-  BusResults.Part2Rates[n][s] = RateOf(SizeMB(s), Passes, readerThreads[1].repeatCount + readerThreads[2].repeatCount,
-                                       TestIncrement(n), t);
+  BusResults.Part2Rates[n][s] =
+      RateOf(SizeMB(s), Passes, readerThreads[1].repeatCount + readerThreads[2].repeatCount, TestIncrement(n), t);
   BusResults.Part2ThreadCount[n][s] = TruncateToInt32(readerThreads[1].repeatCount);
   BusResults.Part2MillisecondsThread1[n][s] = TruncateToInt32(readerThreads[1].elapsedSeconds * 1000.0);
   BusResults.Part2MillisecondsThread2[n][s] = TruncateToInt32(readerThreads[2].elapsedSeconds * 1000.0);
@@ -352,12 +352,11 @@ void CheckWord(ReaderContext* reader, int thread, int kb) {
   char message[160];
   unsigned long long value = reader->WordAccumulator;
   if (thread == 0) {
-    std::snprintf(message, sizeof message,
-                  "Wrong result Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB", value, kb);
+    std::snprintf(message, sizeof message, "Wrong result Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB",
+                  value, kb);
   } else {
     std::snprintf(message, sizeof message,
-                  "Wrong result Thread %d Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB",
-                  thread, value, kb);
+                  "Wrong result Thread %d Expected " BUS_EXPECTED_WORD " Was 0x%16.16llx at %d KB", thread, value, kb);
   }
   ReportDataError(message);
   reader->WordAccumulator = kFillPattern;
@@ -369,12 +368,11 @@ void CheckVectorWord(ReaderContext* reader, int thread, int index, int kb) {
   if (word == kVectorPattern) return;
   char message[160];
   if (thread == 0) {
-    std::snprintf(message, sizeof message, "Wrong result Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2",
-                  word, kb);
+    std::snprintf(message, sizeof message, "Wrong result Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2", word,
+                  kb);
   } else {
     std::snprintf(message, sizeof message,
-                  "Wrong result Thread %d Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2", thread,
-                  word, kb);
+                  "Wrong result Thread %d Expected 0x55555555 Was 0x%8.8" PRIx32 " at %d KB SSE2", thread, word, kb);
   }
   ReportDataError(message);
   word = kVectorPattern;

@@ -15,10 +15,10 @@ const int kStatusTextSize = 64;
 
 // Run settings from the command line, kept for the life of the program.
 struct BusSettingsState {
-  double TargetSeconds;   // calibration target of one kernel run
-  int32_t RepeatCount;    // calibrated kernel runs per timed measurement, per thread
+  double TargetSeconds;  // calibration target of one kernel run
+  int32_t RepeatCount;   // calibrated kernel runs per timed measurement, per thread
   char ResultsFileName[kResultsFileNameSize];
-  int DebugTables;        // diagnostic tables in the results file
+  int DebugTables;  // diagnostic tables in the results file
 };
 extern BusSettingsState BusSettings;
 // Puts the settings back to their defaults (0.05 s, 10, "Quindle.txt", no tables).

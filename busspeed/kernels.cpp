@@ -14,10 +14,7 @@ int32_t Passes = 0;
 #define BUS_ENTRY_FUNCTION_PandBlock(function) nullptr
 #define BUS_KERNEL_ENTRY(function, label, shape, count, bytes, step) \
   {label, BUS_ENTRY_FUNCTION_##shape(function), step, count * step * bytes / WordBytes, bytes},
-const KernelEntry Kernels[kLastTest + 1] = {
-    {"", nullptr, 0, 0, 0},
-    BUS_KERNELS(BUS_KERNEL_ENTRY)
-};
+const KernelEntry Kernels[kLastTest + 1] = {{"", nullptr, 0, 0, 0}, BUS_KERNELS(BUS_KERNEL_ENTRY)};
 #undef BUS_KERNEL_ENTRY
 
 int TestIncrement(int test) { return test >= kFirstTest && test <= kLastTest ? Kernels[test].increment : 0; }
@@ -50,8 +47,7 @@ void RunTestKernel(ReaderContext* reader) {
     AndReadKernel(CurrentTest, reader);
   } else if (CurrentTest == kVectorTest) {
     // The size in KB: an unsigned 32-bit product of words and word bytes.
-    reader->VectorBlocks =
-        (static_cast<uint32_t>(CurrentWords) * static_cast<uint32_t>(WordBytes)) >> 10;
+    reader->VectorBlocks = (static_cast<uint32_t>(CurrentWords) * static_cast<uint32_t>(WordBytes)) >> 10;
     for (int32_t i = 0; i < Passes; ++i) Sse2AndKernel(reader);
   }
 }
@@ -73,6 +69,8 @@ void ResetAccumulators(ReaderContext* reader) {
 // the loads have the width of DataWord, so every word is loaded once, at that width.
 // L: loads of a block, S: address increment in words. The loop over blocks counts down
 // at its bottom; the caller guarantees blocks >= 1 and passes >= 1.
+// The assembler text stays one instruction a line, as written.
+// clang-format off
 #define BUS_WORD_KERNEL(name, L, S)                                                     \
   extern "C" __attribute__((noinline)) void name(const DataWord* base, uint32_t blocks, \
                                                  int32_t passes, DataWord* accumulator) { \
@@ -103,6 +101,7 @@ void ResetAccumulators(ReaderContext* reader) {
           [w] "i"(static_cast<int>(sizeof(DataWord)))                                   \
         : "memory", "cc");                                                              \
   }
+// clang-format on
 
 #define BUS_WORD_KERNEL_ROW(function, label, shape, count, bytes, step) \
   BUS_IF_WORD_KERNEL(shape, BUS_WORD_KERNEL(function, count, step))

@@ -35,10 +35,10 @@ struct alignas(16) VectorWords {
 const int kCacheLineBytes = 64;
 
 struct alignas(kCacheLineBytes) ReaderContext {
-  DataWord* buffer;                  // buffer A for reader 1, buffer B for reader 2
-  DataWord WordAccumulator;          // every block of a word kernel is ANDed into it
-  VectorWords* VectorAccumulator;    // allocated apart from the buffers, a cache line each
-  uint32_t VectorBlocks;             // 1 KB blocks one call of the 128-bit kernel reads
+  DataWord* buffer;                // buffer A for reader 1, buffer B for reader 2
+  DataWord WordAccumulator;        // every block of a word kernel is ANDed into it
+  VectorWords* VectorAccumulator;  // allocated apart from the buffers, a cache line each
+  uint32_t VectorBlocks;           // 1 KB blocks one call of the 128-bit kernel reads
 };
 
 // Readers 1 and 2 (index 0 unused).
@@ -78,13 +78,13 @@ void ResetAccumulators(ReaderContext* reader);
 // are the word kernels (kernels.cpp), the PandBlock row the 128-bit kernel
 // (kernels_sse2.cpp). The kernels' definitions and declarations, the table of tests
 // below and the kernel-code check are all made from it.
-#define BUS_KERNELS(X)                                            \
-  X(BusReadInc32, "Inc32wds", AndBlock, 24, BUS_WORD_BYTES, 32)   \
-  X(BusReadInc16, "Inc16wds", AndBlock, 48, BUS_WORD_BYTES, 16)   \
-  X(BusReadInc8, "Inc8wds", AndBlock, 48, BUS_WORD_BYTES, 8)      \
-  X(BusReadInc4, "Inc4wds", AndBlock, 64, BUS_WORD_BYTES, 4)      \
-  X(BusReadInc2, "Inc2wds", AndBlock, 64, BUS_WORD_BYTES, 2)      \
-  X(BusReadInc1, "ReadAll", AndBlock, 64, BUS_WORD_BYTES, 1)      \
+#define BUS_KERNELS(X)                                          \
+  X(BusReadInc32, "Inc32wds", AndBlock, 24, BUS_WORD_BYTES, 32) \
+  X(BusReadInc16, "Inc16wds", AndBlock, 48, BUS_WORD_BYTES, 16) \
+  X(BusReadInc8, "Inc8wds", AndBlock, 48, BUS_WORD_BYTES, 8)    \
+  X(BusReadInc4, "Inc4wds", AndBlock, 64, BUS_WORD_BYTES, 4)    \
+  X(BusReadInc2, "Inc2wds", AndBlock, 64, BUS_WORD_BYTES, 2)    \
+  X(BusReadInc1, "ReadAll", AndBlock, 64, BUS_WORD_BYTES, 1)    \
   X(BusReadSse2, "128bSSE2", PandBlock, 64, 16, 1)
 
 // Picks a row's word-kernel function, or nothing for the 128-bit kernel.
@@ -97,7 +97,8 @@ void ResetAccumulators(ReaderContext* reader);
 typedef void (*WordKernel)(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
 extern "C" {
 #define BUS_DECLARE_WORD_KERNEL(function, label, shape, count, bytes, step) \
-  BUS_IF_WORD_KERNEL(shape, void function(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);)
+  BUS_IF_WORD_KERNEL(shape,                                                 \
+                     void function(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);)
 BUS_KERNELS(BUS_DECLARE_WORD_KERNEL)
 #undef BUS_DECLARE_WORD_KERNEL
 // 64 PANDs per 1 KB block into one XMM register, blocks >= 1.
@@ -106,11 +107,11 @@ void BusReadSse2(const void* base, uint32_t blocks, VectorWords* accumulator);
 
 // One test's kernel as the tests, the code check and the benchmarks see it.
 struct KernelEntry {
-  const char* name;    // as progress lines and the results file's columns name the test
-  WordKernel kernel;   // null for the 128-bit test (BusReadSse2)
-  int increment;       // address increment in words (the 128-bit test: 1)
-  int blockWords;      // words of one unrolled block (the 128-bit test: 1 KB of words)
-  int loadBytes;       // width of each load: the data word, or 16
+  const char* name;   // as progress lines and the results file's columns name the test
+  WordKernel kernel;  // null for the 128-bit test (BusReadSse2)
+  int increment;      // address increment in words (the 128-bit test: 1)
+  int blockWords;     // words of one unrolled block (the 128-bit test: 1 KB of words)
+  int loadBytes;      // width of each load: the data word, or 16
 };
 // Tests 1 to 7 (index 0 unused).
 extern const KernelEntry Kernels[kLastTest + 1];

@@ -3,8 +3,7 @@
 // This file is compiled with SSE2 enabled; it is called only when the processor has it.
 #include "busspeed/kernels.h"
 
-extern "C" __attribute__((noinline)) void BusReadSse2(const void* base, uint32_t blocks,
-                                                      VectorWords* accumulator) {
+extern "C" __attribute__((noinline)) void BusReadSse2(const void* base, uint32_t blocks, VectorWords* accumulator) {
   if (blocks < 1) return;  // the count is tested at the bottom of the loop
   const char* p = static_cast<const char*>(base);
   uint32_t n = blocks;

@@ -24,7 +24,8 @@ std::string RowLine(const int32_t table[8][kMaxSizes], int s, int threads) {
 }  // namespace
 
 const char* MainTitle() {
-  return BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test" : " Vantrel's 32 bit Multi-Thread Bus Speed Test";
+  return BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test"
+                           : " Vantrel's 32 bit Multi-Thread Bus Speed Test";
 }
 
 const char* CreationTitle() { return " Vantrel's MP Bus Speed Program "; }
@@ -34,14 +35,14 @@ std::vector<std::string> BusPanelLines() {
   const char t = '\t';
   char line[300];
   if (Part1Rows < 1) {
-    static const DescriptionLine kShown[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine,
+    static const DescriptionLine kShown[] = {CpuLine, ClockLine,  FeaturesLine,     ArchitectureLine,
                                              OsLine,  MemoryLine, VirtualMemoryLine};
     for (DescriptionLine i : kShown) lines.push_back(SystemDescription.Lines[i]);
     lines.push_back("  ");
     lines.push_back(" Results are saved in file quindle.txt.");
   } else {
-    std::snprintf(line, sizeof line, " Kbytes%c Inc32w%c Inc16w%c Inc 8w%c Inc 4w%c Inc 2w%c Inc 1w%c  SSE2  Threads", t,
-                  t, t, t, t, t, t);
+    std::snprintf(line, sizeof line, " Kbytes%c Inc32w%c Inc16w%c Inc 8w%c Inc 4w%c Inc 2w%c Inc 1w%c  SSE2  Threads",
+                  t, t, t, t, t, t, t);
     lines.push_back(line);
     for (int s = 0; s < Part1Rows && s < kMaxSizes; ++s) lines.push_back(RowLine(BusResults.Part1Rates, s, 1));
   }

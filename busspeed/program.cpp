@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +71,8 @@ void BusOption(const std::vector<std::string>& tokens, size_t index) {
       if (!whole && !isValue) WarnValue(tokens, index, TargetMilliseconds());
       break;
     case 'P':
-      if (value && ReadInteger(value, &number, &whole)) BusSettings.RepeatCount = static_cast<int32_t>(number < 1 ? 1 : number);
+      if (value && ReadInteger(value, &number, &whole))
+        BusSettings.RepeatCount = static_cast<int32_t>(number < 1 ? 1 : number);
       if (!whole && !isValue) WarnValue(tokens, index, BusSettings.RepeatCount);
       break;
     default:
@@ -124,7 +125,7 @@ std::string BusVersionText() {
 
 const shell::ProgramDefinition& BusProgram() {
   static const shell::ProgramDefinition program = {
-      shell::ProgramKind::Bus, CreationTitle(), 13, BusOption, BusAfterOptions, BusFirstPanel, BusBeforeLoop,
-      BusCommand, BusVersionText};
+      shell::ProgramKind::Bus, CreationTitle(), 13,         BusOption,     BusAfterOptions,
+      BusFirstPanel,           BusBeforeLoop,   BusCommand, BusVersionText};
   return program;
 }

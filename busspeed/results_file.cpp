@@ -36,8 +36,7 @@ const char* BuildBanner() { return " Compiled by " SUITE_COMPILER_TEXT; }
 const char* AssemblerBanner() { return "Kernels assembled by " SUITE_ASSEMBLER_TEXT; }
 
 // The column heading of both parts' rate tables.
-const char* const kTableColumns =
-    "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2";
+const char* const kTableColumns = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2";
 
 void WriteRunHeader(FILE* file, const char* timeStamp) {
   std::fprintf(file, "\n\n #####################################################################\n");

@@ -41,9 +41,11 @@ void SetLanes(float* vector, float value) {
   for (int i = 0; i < 4; ++i) vector[i] = value;
 }
 
+#if defined(CPUSPEED_HAS_X87_KERNELS)
 void SetAccumulators(float* accumulators) {
   for (int i = 0; i < 4; ++i) accumulators[i] = 1.0f;
 }
+#endif
 
 void Notify(int32_t state) {
   CpuTestState = state;
@@ -55,17 +57,21 @@ int stepsAnnounced = 0;
 
 // Pass p of rows first to last (measured by threads threads at once) is done.
 void AnnouncePass(int first, int last, int p, int threads) {
-  static const char* const kRowNames[kCpuRows] = {
-      "float",               "integer",            "float (main thread)", "integer (thread 1)",
-      "float (main thread)", "integer (thread 1)", "float (thread 2)",    "integer (thread 3)"};
+  static const char* const kRowNames[kCpuRows] = {"float",
+                                                  "integer",
+                                                  "float (main thread)",
+                                                  "integer (thread 1)",
+                                                  "float (main thread)",
+                                                  "integer (thread 1)",
+                                                  "float (thread 2)",
+                                                  "integer (thread 3)"};
   for (int row = first; row <= last; ++row) {
     const bool isFloat = row % 2 == 0;  // float and integer rows alternate
     char name[48], pass[16];
-    std::snprintf(name, sizeof name, "%s%s", isFloat ? (SseKernelInUse() ? "SSE " : "x87 ") : "",
-                  kRowNames[row]);
+    std::snprintf(name, sizeof name, "%s%s", isFloat ? (SseKernelInUse() ? "SSE " : "x87 ") : "", kRowNames[row]);
     std::snprintf(pass, sizeof pass, "pass %d", p + 1);
-    ReportMeasured({name, pass, threads, static_cast<double>(CpuTestResults[row][p]),
-                    isFloat ? "MFLOPS" : "MIPS", ++stepsAnnounced, kCpuRows * kCpuPasses});
+    ReportMeasured({name, pass, threads, static_cast<double>(CpuTestResults[row][p]), isFloat ? "MFLOPS" : "MIPS",
+                    ++stepsAnnounced, kCpuRows * kCpuPasses});
   }
 }
 
@@ -132,9 +138,7 @@ bool SseKernelInUse() {
 #endif
 }
 
-double FloatOperationsPerCall() {
-  return SseKernelInUse() ? kSseOperationsPerCall : kX87OperationsPerCall;
-}
+double FloatOperationsPerCall() { return SseKernelInUse() ? kSseOperationsPerCall : kX87OperationsPerCall; }
 
 int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds) {
   if (!(seconds > 0.0)) return 0;
@@ -234,8 +238,7 @@ int RunAllCpuTests() {
   for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
     CpuTestResults[kSeparateInteger][p] = 0;
     PassResult r = TimedPass(KernelKind::Integer);
-    CpuTestResults[kSeparateInteger][p] =
-        RegisterAddRate(r.calls, kIntegerOperationsPerCall, r.seconds);
+    CpuTestResults[kSeparateInteger][p] = RegisterAddRate(r.calls, kIntegerOperationsPerCall, r.seconds);
     AnnouncePass(kSeparateInteger, kSeparateInteger, p, 1);
   }
   Notify(1);
@@ -247,8 +250,8 @@ int RunAllCpuTests() {
     w.calls = 0.0;
     w.passCalls = 0.0;
     w.running = 1;
-    w.handle = workersStarted ? plat::StartThread(WorkerBody, reinterpret_cast<void*>(static_cast<intptr_t>(k + 1)))
-                              : nullptr;
+    w.handle =
+        workersStarted ? plat::StartThread(WorkerBody, reinterpret_cast<void*>(static_cast<intptr_t>(k + 1))) : nullptr;
     if (!w.handle) {
       w.running = 0;
       workersStarted = false;
@@ -296,8 +299,7 @@ int RunAllCpuTests() {
     CpuTestResults[kFourMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
     CpuTestResults[kFourWorker1Integer][p] =
         RegisterAddRate(CpuWorkers[0].passCalls, kIntegerOperationsPerCall, r.seconds);
-    CpuTestResults[kFourWorker2Float][p] =
-        RegisterAddRate(CpuWorkers[1].passCalls, floatOps, r.seconds);
+    CpuTestResults[kFourWorker2Float][p] = RegisterAddRate(CpuWorkers[1].passCalls, floatOps, r.seconds);
     CpuTestResults[kFourWorker3Integer][p] =
         RegisterAddRate(CpuWorkers[2].passCalls, kIntegerOperationsPerCall, r.seconds);
     AnnouncePass(kFourMainFloat, kFourWorker3Integer, p, 4);

@@ -51,10 +51,10 @@ int RunAllCpuTests();
 // (while the worker is suspended), and the difference is the pass's count.
 struct alignas(64) CpuWorker {
   plat::Thread handle;
-  RelaxedAtomic<int32_t> runFlag;  // 1: keep running; read by the worker after every call
+  RelaxedAtomic<int32_t> runFlag;          // 1: keep running; read by the worker after every call
   alignas(8) RelaxedAtomic<double> calls;  // completed kernel calls (read whole)
-  RelaxedAtomic<int32_t> running;  // set before the thread starts, cleared as its body ends
-  double passCalls;          // the main thread's reckoning of the last pass's calls
+  RelaxedAtomic<int32_t> running;          // set before the thread starts, cleared as its body ends
+  double passCalls;                        // the main thread's reckoning of the last pass's calls
 };
 extern CpuWorker CpuWorkers[3];
 extern volatile double MainCalls;  // the main thread's calls in its last pass

@@ -44,15 +44,15 @@ extern float* SseSaveBlockB;
 // DEC and JNE too), bytes the width of a register added to (a 16-byte SSE register holds
 // four single-precision lanes) and step the iterations of one call. The kernel-code
 // check holds the assembled loops to it; the operations per call below are made from it.
-#define CPU_COMMON_KERNELS(X)                                    \
-  X(IntegerAddKernelA, "Integer", IntegerAdd, 22, 4, 100000)     \
-  X(IntegerAddKernelB, "Integer", IntegerAdd, 22, 4, 100000)     \
-  X(SseAddKernelA, "SSE", SseAdd, 20, 16, 100000)                \
+#define CPU_COMMON_KERNELS(X)                                \
+  X(IntegerAddKernelA, "Integer", IntegerAdd, 22, 4, 100000) \
+  X(IntegerAddKernelB, "Integer", IntegerAdd, 22, 4, 100000) \
+  X(SseAddKernelA, "SSE", SseAdd, 20, 16, 100000)            \
   X(SseAddKernelB, "SSE", SseAdd, 20, 16, 100000)
 #if defined(CPUSPEED_HAS_X87_KERNELS)
-#define CPU_KERNELS(X)                                           \
-  CPU_COMMON_KERNELS(X)                                          \
-  X(X87AddKernelA, "x87", X87Add, 20, 4, 100000)                 \
+#define CPU_KERNELS(X)                           \
+  CPU_COMMON_KERNELS(X)                          \
+  X(X87AddKernelA, "x87", X87Add, 20, 4, 100000) \
   X(X87AddKernelB, "x87", X87Add, 20, 4, 100000)
 #else
 #define CPU_KERNELS(X) CPU_COMMON_KERNELS(X)

@@ -17,7 +17,7 @@ bool IsFloatRow(int row) { return row % 2 == 0; }
 
 std::string PanelRow(int row, const char* label) {
   const int32_t* r = CpuTestResults[row];
-  const char* format = !IsFloatRow(row)  ? " 32 bit Integer MIPS %c%8d %c%8d %c%8d %c%s"
+  const char* format = !IsFloatRow(row)   ? " 32 bit Integer MIPS %c%8d %c%8d %c%8d %c%s"
                        : SseKernelInUse() ? " 32 bit SSE MFLOPS %c%8d %c%8d %c%8d %c%s"
                                           : " 32 bit Float MFLOPS %c%8d %c%8d %c%8d %c%s";
   char line[200];
@@ -43,8 +43,7 @@ shell::ListBoxContent TestPanelContent() {
   list.controlId = shell::kTestPanelList;
   list.tabStops = {74, 112, 150, 185};
   std::vector<std::string>& lines = list.lines;
-  const int described[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine,
-                           OsLine, MemoryLine, VirtualMemoryLine};
+  const int described[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine, OsLine, MemoryLine, VirtualMemoryLine};
   for (int line : described) lines.push_back(SystemDescription.Lines[line]);
 
   const int32_t state = CpuTestState;
@@ -55,8 +54,8 @@ shell::ListBoxContent TestPanelContent() {
   if (state >= 0) {
     lines.push_back(" ");
     char heading[100];
-    std::snprintf(heading, sizeof heading, " Register add speed  %c --Pass1--- %c---Pass2--- %c---Pass3--- %c ",
-                  9, 9, 9, 9);
+    std::snprintf(heading, sizeof heading, " Register add speed  %c --Pass1--- %c---Pass2--- %c---Pass3--- %c ", 9, 9,
+                  9, 9);
     lines.push_back(heading);
     lines.push_back(PanelRow(0, "Separate test"));
     if (state == 0) {
@@ -107,14 +106,20 @@ void ClosePanel() {
 void TestPanelCommand(int control, int code) {
   if (code == shell::kNotifyClicked) {
     switch (control) {
-      case shell::kButtonRun: shell::PostCommand(shell::kCommandRun); break;
-      case shell::kButtonSave: shell::PostCommand(shell::kCommandSave); break;
-      case shell::kButtonExit: shell::PostCommand(shell::kCommandExit); break;
-      default: break;
+      case shell::kButtonRun:
+        shell::PostCommand(shell::kCommandRun);
+        break;
+      case shell::kButtonSave:
+        shell::PostCommand(shell::kCommandSave);
+        break;
+      case shell::kButtonExit:
+        shell::PostCommand(shell::kCommandExit);
+        break;
+      default:
+        break;
     }
     RebuildTestPanel();
   } else if (code == shell::kNotifySelectionChange) {
     RebuildTestPanel();
   }
 }
-

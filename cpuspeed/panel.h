@@ -4,7 +4,6 @@
 
 #include "shell/shell.h"
 
-
 const char* CreationTitle();  // the main window's title at creation
 const char* MainTitle();      // the main window's title while the panel shows
 

@@ -133,8 +133,8 @@ std::string CpuVersionText() {
 
 const shell::ProgramDefinition& CpuProgram() {
   static const shell::ProgramDefinition program = {
-      shell::ProgramKind::Cpu, CreationTitle(), 9,      CpuOption,
-      CpuAfterOptions,         CpuFirstPanel,   CpuBeforeLoop, CpuCommand, CpuVersionText,
+      shell::ProgramKind::Cpu, CreationTitle(), 9,          CpuOption,      CpuAfterOptions,
+      CpuFirstPanel,           CpuBeforeLoop,   CpuCommand, CpuVersionText,
   };
   return program;
 }

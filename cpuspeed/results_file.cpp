@@ -24,7 +24,7 @@ void AppendFormat(std::string& out, const char* format, ...) {
 
 void LogRow(std::string& out, int row) {
   const int32_t* r = CpuTestResults[row];
-  const char* format = row % 2 != 0     ? "  32 bit Integer MIPS      %8d %8d %8d\n"
+  const char* format = row % 2 != 0       ? "  32 bit Integer MIPS      %8d %8d %8d\n"
                        : SseKernelInUse() ? "  32 bit SSE   MFLOPS      %8d %8d %8d\n"
                                           : "  32 bit Float MFLOPS      %8d %8d %8d\n";
   AppendFormat(out, format, r[0], r[1], r[2]);
@@ -47,8 +47,7 @@ std::string CpuLogText() {
   AppendFormat(out, "\n\n #####################################################################\n");
   AppendFormat(out, "   CPU ID and MP Speed Test %s %s \n", VersionText(), RunTimeStamp);
   AppendFormat(out, "      %s\n\n", AssemblerBanner());
-  for (int line = 0; line < kDescriptionLines; ++line)
-    AppendFormat(out, "%s\n", SystemDescription.Lines[line]);
+  for (int line = 0; line < kDescriptionLines; ++line) AppendFormat(out, "%s\n", SystemDescription.Lines[line]);
   AppendFormat(out, "\n");
   AppendFormat(out, "  Speed adding to registers   Pass 1   Pass 2   Pass 3\n\n");
   AppendFormat(out, "  Separate Tests\n");

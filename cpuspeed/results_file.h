@@ -12,7 +12,7 @@ const size_t kPathSize = 260;
 extern char LogFileName[kPathSize];
 
 const char* VersionText();      // "32 bit Version 1.0" or "64 bit Version 1.0"
-const char* BuildBanner();   // " Compiled by" the compiler that built the program
+const char* BuildBanner();      // " Compiled by" the compiler that built the program
 const char* AssemblerBanner();  // the assembler that produced the kernels, and its version
 
 // One report as the log receives it.

@@ -21,9 +21,7 @@ InfoRequest FindInfoRequest(const std::vector<std::string>& tokens) {
   return InfoRequest::None;
 }
 
-bool LooksLikeSwitch(const std::string& token) {
-  return !token.empty() && (token[0] == '-' || token[0] == '/');
-}
+bool LooksLikeSwitch(const std::string& token) { return !token.empty() && (token[0] == '-' || token[0] == '/'); }
 
 std::string IgnoredSwitchWarning(const std::string& token, const char* letters) {
   std::string text = "ignoring '" + token + "': ";

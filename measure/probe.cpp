@@ -3,8 +3,8 @@
 namespace {
 
 const MachineProbe kRealProbe = {
-    plat::CounterNow,      plat::CounterFrequency, plat::Cpuid,
-    plat::ReadTimeStampCounter, plat::ReadSystemFacts, plat::SystemFactsSource,
+    plat::CounterNow,           plat::CounterFrequency, plat::Cpuid,
+    plat::ReadTimeStampCounter, plat::ReadSystemFacts,  plat::SystemFactsSource,
 };
 
 MachineProbe activeProbe = kRealProbe;

@@ -91,9 +91,8 @@ void SampleCycles() {
 int32_t MhzFromSample(uint32_t cycles, double seconds) {
 #if defined(__i386__)
   // x87: cycles / seconds x 0.000001 + 0.5 in extended precision.
-  long double mhz = static_cast<long double>(cycles) / static_cast<long double>(seconds) *
-                        static_cast<long double>(0.000001) +
-                    0.5L;
+  long double mhz =
+      static_cast<long double>(cycles) / static_cast<long double>(seconds) * static_cast<long double>(0.000001) + 0.5L;
   return static_cast<int32_t>(mhz);
 #else
   double mhz = static_cast<double>(cycles) / 1000000.0 / seconds + 0.5;

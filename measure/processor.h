@@ -4,14 +4,14 @@
 #include <cstdint>
 
 struct ProcessorInfoState {
-  char VendorString[16];    // 12 characters of CPUID leaf 0 + zero bytes; " " before it is read
-  int32_t VendorCode;       // 1 Intel, 2 AMD, 0 other
-  uint32_t ModelCode;       // leaf 1 EAX
-  uint32_t Cpuid1Ebx;       // leaf 1 EBX
-  uint32_t Cpuid1Ecx;       // leaf 1 ECX
-  uint32_t FeaturesCode;    // leaf 1 EDX
+  char VendorString[16];      // 12 characters of CPUID leaf 0 + zero bytes; " " before it is read
+  int32_t VendorCode;         // 1 Intel, 2 AMD, 0 other
+  uint32_t ModelCode;         // leaf 1 EAX
+  uint32_t Cpuid1Ebx;         // leaf 1 EBX
+  uint32_t Cpuid1Ecx;         // leaf 1 ECX
+  uint32_t FeaturesCode;      // leaf 1 EDX
   uint32_t ExtendedFeatures;  // leaf 0x80000001 EDX, AMD only
-  char BrandString[52];     // leaves 0x80000002..4 + zero bytes; " " before it is read
+  char BrandString[52];       // leaves 0x80000002..4 + zero bytes; " " before it is read
   int32_t HasMMX, HasSSE, HasSSE2, HasSSE3, Has3DNow;
   int32_t CpuCount;
   int32_t MeasuredMHz;

@@ -18,16 +18,13 @@ void ReportResultsAppended(const char* path) {
   if (current && current->resultsAppended) current->resultsAppended(AbsolutePath(path));
 }
 
-std::string ResultsAppendedLine(const std::string& absolutePath) {
-  return "Results appended to " + absolutePath;
-}
+std::string ResultsAppendedLine(const std::string& absolutePath) { return "Results appended to " + absolutePath; }
 
 std::string ProgressLine(const ProgressStep& step) {
   char line[256];
   std::snprintf(line, sizeof line, "[%d/%d] %s%s%s, %d thread%s: %.0f %s", step.done, step.total,
-                step.test ? step.test : "", step.size && step.size[0] ? " " : "",
-                step.size ? step.size : "", step.threads, step.threads == 1 ? "" : "s", step.figure,
-                step.unit ? step.unit : "");
+                step.test ? step.test : "", step.size && step.size[0] ? " " : "", step.size ? step.size : "",
+                step.threads, step.threads == 1 ? "" : "s", step.figure, step.unit ? step.unit : "");
   return line;
 }
 

@@ -10,14 +10,13 @@
 namespace {
 
 const ActivityProbe kRealActivityProbe = {
-    plat::ReadProcessorTimes,   plat::RunnableThreads,         plat::ReadFrequencyGovernors,
-    plat::ListOtherProcesses,   plat::SleepMilliseconds,
+    plat::ReadProcessorTimes, plat::RunnableThreads,   plat::ReadFrequencyGovernors,
+    plat::ListOtherProcesses, plat::SleepMilliseconds,
 };
 ActivityProbe activeProbe = kRealActivityProbe;
 
 const char* const kSuitePrograms[] = {
-    "sorvet32",  "sorvet64",  "kestrum32",  "kestrum64", "quindle32",
-    "quindle64", "quindle64i", "dunmo32",   "dunmo64",
+    "sorvet32", "sorvet64", "kestrum32", "kestrum64", "quindle32", "quindle64", "quindle64i", "dunmo32", "dunmo64",
 };
 
 // A process name as the suite names its programs: lower case, without ".exe".
@@ -39,8 +38,7 @@ std::string JoinWith(const std::vector<std::string>& items, const char* separato
 void CollectSuiteProgram(const char* name, void* arg) {
   std::vector<std::string>* seen = static_cast<std::vector<std::string>*>(arg);
   std::string bare = BareName(name);
-  if (IsSuiteProgram(bare) && std::find(seen->begin(), seen->end(), bare) == seen->end())
-    seen->push_back(bare);
+  if (IsSuiteProgram(bare) && std::find(seen->begin(), seen->end(), bare) == seen->end()) seen->push_back(bare);
 }
 
 }  // namespace
@@ -59,8 +57,7 @@ std::string QuietMachineWarning(const ActivityReadings& readings) {
   std::vector<std::string> reasons;
   char text[96];
   if (readings.busyShare > kBusyShareLimit) {
-    std::snprintf(text, sizeof text, "others use %.0f%% of processor time",
-                  std::floor(readings.busyShare * 100 + 0.5));
+    std::snprintf(text, sizeof text, "others use %.0f%% of processor time", std::floor(readings.busyShare * 100 + 0.5));
     reasons.push_back(text);
   }
   if (readings.othersRunnable >= kOthersRunnableLimit) {
@@ -76,10 +73,8 @@ std::string QuietMachineWarning(const ActivityReadings& readings) {
     if (!governor.empty() && governor != "performance") governors.push_back(governor);
     at = end + 1;
   }
-  if (!governors.empty())
-    reasons.push_back("CPU governor " + JoinWith(governors, ", ") + ", not performance");
-  if (!readings.suitePrograms.empty())
-    reasons.push_back(JoinWith(readings.suitePrograms, ", ") + " running");
+  if (!governors.empty()) reasons.push_back("CPU governor " + JoinWith(governors, ", ") + ", not performance");
+  if (!readings.suitePrograms.empty()) reasons.push_back(JoinWith(readings.suitePrograms, ", ") + " running");
   if (reasons.empty()) return "";
   return "Machine not quiet (" + JoinWith(reasons, "; ") + "): figures may vary.";
 }
@@ -103,10 +98,9 @@ ActivityReadings ReadActivity() {
     }
   }
   if (counted > 0) readings.othersRunnable = runnable / counted;
-  if (timesRead && probe.readProcessorTimes(&after) && after.total > before.total &&
-      after.busy >= before.busy)
-    readings.busyShare = static_cast<double>(after.busy - before.busy) /
-                         static_cast<double>(after.total - before.total);
+  if (timesRead && probe.readProcessorTimes(&after) && after.total > before.total && after.busy >= before.busy)
+    readings.busyShare =
+        static_cast<double>(after.busy - before.busy) / static_cast<double>(after.total - before.total);
   char governors[256];
   probe.readFrequencyGovernors(governors, sizeof governors);
   readings.governors = governors;

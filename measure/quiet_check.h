@@ -14,9 +14,9 @@
 
 // What the check saw over its short sample.
 struct ActivityReadings {
-  double busyShare = -1;       // share of all processors' time others kept busy; <0 unknown
-  double othersRunnable = -1;  // mean threads ready to run besides this one; <0 unknown
-  std::string governors;       // frequency governors, blank-separated; empty unknown
+  double busyShare = -1;                   // share of all processors' time others kept busy; <0 unknown
+  double othersRunnable = -1;              // mean threads ready to run besides this one; <0 unknown
+  std::string governors;                   // frequency governors, blank-separated; empty unknown
   std::vector<std::string> suitePrograms;  // other suite programs running, sorted, each once
 };
 

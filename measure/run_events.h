@@ -22,11 +22,8 @@ struct RunEvents {
 inline void StepDone(const RunEvents& events) {
   if (events.stepDone) events.stepDone();
 }
-inline bool CancelRequested(const RunEvents& events) {
-  return events.cancelRequested && events.cancelRequested();
-}
-inline void FatalFailure(const RunEvents& events, const char* text, const char* caption,
-                         bool onStandardError = false) {
+inline bool CancelRequested(const RunEvents& events) { return events.cancelRequested && events.cancelRequested(); }
+inline void FatalFailure(const RunEvents& events, const char* text, const char* caption, bool onStandardError = false) {
   if (events.fatalFailure) events.fatalFailure(text, caption, onStandardError);
 }
 inline void Warning(const RunEvents& events, const char* text, const char* caption) {

@@ -61,10 +61,14 @@ void DescribeVersion(const plat::SystemFacts& facts) {
 
 const char* ArchitectureText(uint16_t code) {
   switch (code) {
-    case plat::kArchUnknown: return "  Unknown processor architecture, ";
-    case plat::kArchIntel: return "  Intel processor architecture, ";
-    case plat::kArchIA64: return "  IA64 processor architecture, ";
-    case plat::kArchAMD64: return "  AMD64 processor architecture, ";
+    case plat::kArchUnknown:
+      return "  Unknown processor architecture, ";
+    case plat::kArchIntel:
+      return "  Intel processor architecture, ";
+    case plat::kArchIA64:
+      return "  IA64 processor architecture, ";
+    case plat::kArchAMD64:
+      return "  AMD64 processor architecture, ";
   }
   return nullptr;
 }
@@ -89,9 +93,7 @@ void DescribeFeatures() {
 
 }  // namespace
 
-int32_t MegabytesOf(uint64_t bytes) {
-  return static_cast<int32_t>(static_cast<double>(bytes) / 1048576.0 + 0.9);
-}
+int32_t MegabytesOf(uint64_t bytes) { return static_cast<int32_t>(static_cast<double>(bytes) / 1048576.0 + 0.9); }
 
 void DescribeSystem() {
   for (int i = 0; i < kDescriptionLines; ++i) SystemDescription.Lines[i][0] = 0;

@@ -8,8 +8,8 @@
 struct TimerState {
   // Counter value read by the last StartTimer; worker threads read it to time their end.
   RelaxedAtomic<int64_t> StartCount;
-  double ElapsedSeconds;       // StartCount to the counter value of the last EndTimer
-  int32_t ElapsedMilliseconds; // ElapsedSeconds x 1000, truncated (low 32 bits)
+  double ElapsedSeconds;        // StartCount to the counter value of the last EndTimer
+  int32_t ElapsedMilliseconds;  // ElapsedSeconds x 1000, truncated (low 32 bits)
 };
 
 extern TimerState Timer;

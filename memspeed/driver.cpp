@@ -24,8 +24,7 @@ namespace {
 void Pause(uint32_t ms) { plat::SleepMilliseconds(ms); }
 time_t Now() { return std::time(nullptr); }
 
-const RunServices kRealServices = {MeasureSingle, MeasurePair, AllocateIndexArray, Pause, Now,
-                                   ResultsFile};
+const RunServices kRealServices = {MeasureSingle, MeasurePair, AllocateIndexArray, Pause, Now, ResultsFile};
 
 struct TestLabelSet {
   const char* row;      // panel row label
@@ -55,8 +54,12 @@ void Fail(const char* text, const char* caption) { FatalFailure(DriverEvents, te
 
 // Test test at size sizeIndex has measured figure: tell whoever shows progress.
 void AnnounceMeasured(int test, int sizeIndex, double figure) {
-  ProgressStep step = {kLabels[test <= 4 ? test : test - 4].file1 + 1, DataSizes[sizeIndex].label,
-                       test <= 4 ? 1 : 2, figure, "MB/s", (test - 1) * SizeCount + sizeIndex + 1,
+  ProgressStep step = {kLabels[test <= 4 ? test : test - 4].file1 + 1,
+                       DataSizes[sizeIndex].label,
+                       test <= 4 ? 1 : 2,
+                       figure,
+                       "MB/s",
+                       (test - 1) * SizeCount + sizeIndex + 1,
                        8 * SizeCount};
   // The file labels carry a blank at each end; the progress line wants the name only.
   std::string name = step.test;
@@ -73,8 +76,7 @@ enum class Next { Go, Cancel, WriteFailed };
 Next FollowUp(FILE* file, double rowFigure, double fileFigure) {
   char* row = RowTexts[RowNumber];
   size_t used = std::strlen(row);
-  if (used < kRowTextSize - 1)
-    std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
+  if (used < kRowTextSize - 1) std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
   std::fprintf(file, "%8.0f", fileFigure);
   const bool written = FlushResultsFile(&results);
   StepDone(DriverEvents);
@@ -95,8 +97,7 @@ int Cancel(FILE* file) {
   std::fprintf(file, "\n\n\n");
   // A script that ran the tests unattended learns why the record stops short.
   if (UnattendedRun)
-    std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n",
-                 RunHooks.resultsFile);
+    std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n", RunHooks.resultsFile);
   StopRun();
   // The record stops short but is kept: the display says where it is.
   if (results.error == 0) ReportResultsAppended(RunHooks.resultsFile);
@@ -105,9 +106,7 @@ int Cancel(FILE* file) {
 
 // The results file stopped taking writes (a full disk). Standard error already has
 // the reason; a person at the window gets it in a box too. The program ends.
-void ReportWriteFailure() {
-  FatalFailure(DriverEvents, ResultsFileFailureText(results), " ERROR WILL EXIT", true);
-}
+void ReportWriteFailure() { FatalFailure(DriverEvents, ResultsFileFailureText(results), " ERROR WILL EXIT", true); }
 
 // A write failure during the tests: nothing more is measured.
 int WriteFailed() {
@@ -125,9 +124,7 @@ int ThreadsFailed(FILE* file, const char* reason) {
   return StopRun();
 }
 
-int AfterFollowUp(FILE* file, Next next) {
-  return next == Next::Cancel ? Cancel(file) : WriteFailed();
-}
+int AfterFollowUp(FILE* file, Next next) { return next == Next::Cancel ? Cancel(file) : WriteFailed(); }
 
 }  // namespace
 
@@ -202,8 +199,7 @@ int RunMeasurements() {
       if (next != Next::Go) return AfterFollowUp(file, next);
     }
     std::fprintf(file, "\n%s", kLabels[test].file2);
-    for (int i = 0; i < SizeCount; ++i)
-      std::fprintf(file, "%8.0f", ResultTables.MBytesPerSecond[i][TestNumber + 1]);
+    for (int i = 0; i < SizeCount; ++i) std::fprintf(file, "%8.0f", ResultTables.MBytesPerSecond[i][TestNumber + 1]);
     std::fprintf(file, "\n");
     if (test < 8) std::fprintf(file, "\n");
     if (!FlushResultsFile(&results)) return WriteFailed();

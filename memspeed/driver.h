@@ -12,12 +12,12 @@
 // Run state, shown by the panels.
 const int kRowTextSize = 256;
 const int kTestLabelSize = 20;
-extern int TestNumber;  // result column being filled, 1 to 12
-extern int RowNumber;   // panel row being filled, 1 to 8
-extern char RowTexts[9][kRowTextSize];        // rows 1 to 8
-extern char TestLabels[13][kTestLabelSize];   // columns 1 to 12, runtime-table labels
-extern int ResultsAvailable;  // set once a run has its array; never cleared
-extern int TestsRunning;      // set by the run command, cleared when a run ends
+extern int TestNumber;                       // result column being filled, 1 to 12
+extern int RowNumber;                        // panel row being filled, 1 to 8
+extern char RowTexts[9][kRowTextSize];       // rows 1 to 8
+extern char TestLabels[13][kTestLabelSize];  // columns 1 to 12, runtime-table labels
+extern int ResultsAvailable;                 // set once a run has its array; never cleared
+extern int TestsRunning;                     // set by the run command, cleared when a run ends
 // Set for a run nobody watches (option A): a cancelled run says so on standard error.
 extern int UnattendedRun;
 

@@ -3,10 +3,9 @@
 #include "platform/platform.h"
 
 const DataSize DataSizes[kDataSizeTotal] = {
-    {"6 KB", 6144, 1536},          {"24 KB", 24576, 6144},
-    {"96 KB", 98304, 24576},       {"384 KB", 393216, 98304},
-    {"768 KB", 786432, 196608},    {"1536 KB", 1572864, 393216},
-    {"12 MB", 12582912, 3145728},  {"96 MB", 100663296, 25165824},
+    {"6 KB", 6144, 1536},         {"24 KB", 24576, 6144},         {"96 KB", 98304, 24576},
+    {"384 KB", 393216, 98304},    {"768 KB", 786432, 196608},     {"1536 KB", 1572864, 393216},
+    {"12 MB", 12582912, 3145728}, {"96 MB", 100663296, 25165824},
 };
 
 int32_t* IndexArray = nullptr;
@@ -23,9 +22,7 @@ int SizeCountFor(int32_t memoryMB) {
   return 6;
 }
 
-size_t AllocationBytes(int sizeCount) {
-  return static_cast<size_t>(DataSizes[sizeCount - 1].bytes) + 16;
-}
+size_t AllocationBytes(int sizeCount) { return static_cast<size_t>(DataSizes[sizeCount - 1].bytes) + 16; }
 
 bool AllocateIndexArray(int sizeCount) {
   FreeIndexArray();

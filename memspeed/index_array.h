@@ -14,7 +14,7 @@ const int kDataSizeTotal = 8;
 struct DataSize {
   const char* label;  // as the headings show it
   int32_t bytes;
-  int32_t words;      // bytes / 4
+  int32_t words;  // bytes / 4
 };
 
 extern const DataSize DataSizes[kDataSizeTotal];

@@ -17,7 +17,7 @@ SweepState Slot2;
 const KernelEntry MemoryKernels[kKernelTotal] = {MEMORY_KERNELS(MEMORY_KERNEL_ENTRY)};
 #undef MEMORY_KERNEL_ENTRY
 // Every kernel reads or writes each word of a block once through its index entry.
-#define MEMORY_KERNEL_CHECK(function, label, shape, count, bytes, step)                 \
+#define MEMORY_KERNEL_CHECK(function, label, shape, count, bytes, step)                \
   static_assert(step == BlockWords && count == BlockWords && bytes == sizeof(int32_t), \
                 #function " must sweep whole blocks of 32-bit words");
 MEMORY_KERNELS(MEMORY_KERNEL_CHECK)
@@ -57,8 +57,7 @@ KERNEL_INLINE int32_t Pair(const int32_t* base, const int32_t* block) {
 // sequence, in order.
 template <int From, size_t... M>
 KERNEL_INLINE void Pairs(int32_t& r, const int32_t* base, const int32_t* block, std::index_sequence<M...>) {
-  ((r |= Pair<From + 4 * static_cast<int>(M) + 2, From + 4 * static_cast<int>(M) + 4>(base, block),
-    InRegister(r)),
+  ((r |= Pair<From + 4 * static_cast<int>(M) + 2, From + 4 * static_cast<int>(M) + 4>(base, block), InRegister(r)),
    ...);
 }
 

@@ -7,15 +7,15 @@
 
 // What a kernel and its driver share; one per kernel form.
 struct SweepState {
-  int32_t Start;         // word offset of the first block of a call (multiple of 512)
-  int32_t End;           // a call sweeps the blocks that start below this offset
-  int32_t Step;          // words the driver moves Start and End by after each call
-  int32_t Repeat;        // sweeps of [Start, End) per call
-  int32_t Calls;         // kernel calls made in the measurement
-  int32_t WordsPerCall;  // words credited to one sweep of one call
-  int32_t Accumulator;   // result word of the read kernels
-  double Seconds;        // measured time by the high-resolution counter
-  uint32_t Milliseconds; // measured time by the millisecond clock
+  int32_t Start;          // word offset of the first block of a call (multiple of 512)
+  int32_t End;            // a call sweeps the blocks that start below this offset
+  int32_t Step;           // words the driver moves Start and End by after each call
+  int32_t Repeat;         // sweeps of [Start, End) per call
+  int32_t Calls;          // kernel calls made in the measurement
+  int32_t WordsPerCall;   // words credited to one sweep of one call
+  int32_t Accumulator;    // result word of the read kernels
+  double Seconds;         // measured time by the high-resolution counter
+  uint32_t Milliseconds;  // measured time by the millisecond clock
 };
 
 extern SweepState Slot1;  // used by the first-slot kernels
@@ -35,10 +35,10 @@ typedef void (*Kernel)();
 // ReadPairsFromMiddle from offset 256, wrapping around. Read/write kernels: each block
 // makes 128 assignments IndexArray[I(4m)] = D(4m + 2), where I(k) is the block's entry k
 // and D(k) the word it names; AssignFromMiddle does the second half of the block first.
-#define MEMORY_KERNELS(X)                                  \
-  X(KernelRd1, "Rd1", ReadPairs, 512, 4, 512)              \
-  X(KernelRd2, "Rd2", ReadPairsFromMiddle, 512, 4, 512)    \
-  X(KernelRw1, "Rw1", Assign, 512, 4, 512)                 \
+#define MEMORY_KERNELS(X)                               \
+  X(KernelRd1, "Rd1", ReadPairs, 512, 4, 512)           \
+  X(KernelRd2, "Rd2", ReadPairsFromMiddle, 512, 4, 512) \
+  X(KernelRw1, "Rw1", Assign, 512, 4, 512)              \
   X(KernelRw2, "Rw2", AssignFromMiddle, 512, 4, 512)
 
 extern "C" {

@@ -6,11 +6,9 @@
 #include "platform/platform.h"
 
 TestInfo Tests[kTestTotal + 1] = {
-    {false, nullptr, nullptr},
-    {false, KernelRd1, nullptr},   {false, KernelRw1, nullptr},
-    {true, KernelRd1, nullptr},    {true, KernelRw1, nullptr},
-    {false, KernelRd1, KernelRd2}, {false, KernelRw1, KernelRw2},
-    {true, KernelRd1, KernelRd2},  {true, KernelRw1, KernelRw2},
+    {false, nullptr, nullptr},     {false, KernelRd1, nullptr},  {false, KernelRw1, nullptr},
+    {true, KernelRd1, nullptr},    {true, KernelRw1, nullptr},   {false, KernelRd1, KernelRd2},
+    {false, KernelRw1, KernelRw2}, {true, KernelRd1, KernelRd2}, {true, KernelRw1, KernelRw2},
 };
 
 SweepSettings TestSettings[5][8];
@@ -174,8 +172,8 @@ double MeasureSingle(int test, int sizeIndex, int column) {
   CheckTimers(slot.Milliseconds, slot.Seconds);
   settings.Calls = slot.Calls;
   if (slot.Accumulator == 0) slot.Accumulator = 1;
-  double swept = static_cast<double>(slot.Calls) * static_cast<double>(slot.Repeat) *
-                 static_cast<double>(slot.WordsPerCall);
+  double swept =
+      static_cast<double>(slot.Calls) * static_cast<double>(slot.Repeat) * static_cast<double>(slot.WordsPerCall);
   double mbps = MBytesPerSecond(swept, slot.Seconds);
   StoreFigures(sizeIndex, column, mbps, slot);
   return mbps;
@@ -216,8 +214,8 @@ PairResult MeasurePair(int test, int sizeIndex, int column) {
   double mbps[2];
   for (int s = 0; s < 2; ++s) {
     SweepState& slot = *slots[s];
-    double swept = static_cast<double>(slot.Calls) * static_cast<double>(slot.Repeat) *
-                   static_cast<double>(slot.WordsPerCall);
+    double swept =
+        static_cast<double>(slot.Calls) * static_cast<double>(slot.Repeat) * static_cast<double>(slot.WordsPerCall);
     if (slot.Accumulator == 0) slot.Accumulator = 1;
     mbps[s] = MBytesPerSecond(swept, slot.Seconds);
   }

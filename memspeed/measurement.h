@@ -12,9 +12,9 @@ const int kTestTotal = 8;     // tests 1 to 8
 const int kColumnTotal = 12;  // result columns 1 to 12
 
 struct TestInfo {
-  bool random;         // FillRandom rather than FillSerial
-  Kernel first;        // first-slot kernel
-  Kernel second;       // second-slot kernel (two-thread tests)
+  bool random;    // FillRandom rather than FillSerial
+  Kernel first;   // first-slot kernel
+  Kernel second;  // second-slot kernel (two-thread tests)
 };
 // Tests 1 to 8 (index 0 unused): Serial RD, Serial RW, Random RD, Random RW, then the
 // same four with two threads.

@@ -61,16 +61,17 @@ std::vector<std::string> IntroductionLines() {
 
 std::vector<shell::ListBoxContent> FillTestPanel() {
   return {
-      List(shell::kMemoryPanelNotesList, {" Click on Run Tests or Exit button.",
-                                          " After running, results should be in file Vimbrel.txt and above"}),
+      List(shell::kMemoryPanelNotesList,
+           {" Click on Run Tests or Exit button.", " After running, results should be in file Vimbrel.txt and above"}),
       List(shell::kMemoryPanelResultsList, ResultsAvailable ? ResultsTableLines(false) : IntroductionLines()),
   };
 }
 
 std::vector<shell::ListBoxContent> FillRunningLog() {
   std::vector<shell::ListBoxContent> lists = {
-      List(shell::kMemoryLogNotesList, {"Flashing disk light suggest insufficient RAM and paging activity to/from RAM and disk.",
-                                        "Press ESC to cancel and exit program. It might take some time."}),
+      List(shell::kMemoryLogNotesList,
+           {"Flashing disk light suggest insufficient RAM and paging activity to/from RAM and disk.",
+            "Press ESC to cancel and exit program. It might take some time."}),
   };
   if (ResultsAvailable) lists.push_back(List(shell::kMemoryLogResultsList, ResultsTableLines(true)));
   return lists;

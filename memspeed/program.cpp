@@ -94,8 +94,15 @@ std::string MemoryVersionText() { return std::string(VersionText()) + "\n" + Bui
 
 const shell::ProgramDefinition& MemoryProgram() {
   static const shell::ProgramDefinition program = {
-      shell::ProgramKind::Memory, " Kestrum Memory Test", 5, MemoryOption, MemoryAfterOptions,
-      MemoryFirstPanel,           MemoryBeforeLoop,       MemoryCommand, MemoryVersionText,
+      shell::ProgramKind::Memory,
+      " Kestrum Memory Test",
+      5,
+      MemoryOption,
+      MemoryAfterOptions,
+      MemoryFirstPanel,
+      MemoryBeforeLoop,
+      MemoryCommand,
+      MemoryVersionText,
   };
   return program;
 }

@@ -13,8 +13,7 @@ void WriteRuntimeTables(FILE* file) {
   std::fprintf(file, " Runtime Milliseconds QueryPerformanceCounter\n");
   for (int column = 1; column <= kColumnTotal; ++column) {
     std::fprintf(file, "%s", TestLabels[column]);
-    for (int i = 0; i < SizeCount; ++i)
-      std::fprintf(file, "%8.0f", ResultTables.CounterMilliseconds[i][column]);
+    for (int i = 0; i < SizeCount; ++i) std::fprintf(file, "%8.0f", ResultTables.CounterMilliseconds[i][column]);
     std::fprintf(file, "\n");
   }
   std::fprintf(file, " Runtime Milliseconds timeGetTime\n");
@@ -33,8 +32,7 @@ const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.1" : "3
 
 const char* BuildBanner() {
   static char banner[200];
-  if (!banner[0])
-    std::snprintf(banner, sizeof banner, "  Compiled by %s for %d bit code", CompilerText(), BuildBits());
+  if (!banner[0]) std::snprintf(banner, sizeof banner, "  Compiled by %s for %d bit code", CompilerText(), BuildBits());
   return banner;
 }
 

@@ -6,7 +6,7 @@
 
 extern const char* const ResultsFile;  // "Vimbrel.txt"
 
-const char* VersionText();     // "32 bit Version 1.1" or "64 bit Version 1.1"
+const char* VersionText();  // "32 bit Version 1.1" or "64 bit Version 1.1"
 const char* BuildBanner();  // the compiler that built this program and its version
 
 // The record's heading, up to the " 1 Thread" line; date is the run's date text.

@@ -19,7 +19,7 @@ int64_t CounterFrequency();  // counts per second, constant
 // ---- Millisecond clock (timeGetTime with timeBeginPeriod(1) on Windows) ----
 void BeginMillisecondPeriod();  // ask for 1 ms resolution
 void EndMillisecondPeriod();
-uint32_t MillisecondClock();    // milliseconds, wraps at 2^32
+uint32_t MillisecondClock();  // milliseconds, wraps at 2^32
 
 void SleepMilliseconds(uint32_t ms);
 
@@ -51,7 +51,7 @@ struct SystemFacts {
   uint32_t majorVersion = 0, minorVersion = 0, buildNumber = 0;
   char servicePack[128] = {0};  // CSD version text
   uint16_t architecture = 0;
-  uint32_t processorType = 0;   // 386, 486, 586, 8664, ...
+  uint32_t processorType = 0;  // 386, 486, 586, 8664, ...
   uint32_t processorCount = 0;
   uint64_t totalPhysical = 0, availablePhysical = 0;
   uint64_t totalVirtual = 0, availableVirtual = 0;

@@ -14,7 +14,7 @@ PACKAGES=(
   gcc-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64
   libncurses-dev libncurses-dev:i386 libc6-dev-i386
   wine wine64 wine32:i386
-  xvfb xauth openbox xdotool imagemagick x11-utils tmux python3
+  xvfb xauth openbox xdotool imagemagick x11-utils tmux python3 clang-format
   nlohmann-json3-dev libjs-chart.js chromium
   slurm-wlm munge
 )

@@ -10,9 +10,14 @@ jobs=$(nproc)
 export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$PWD/build/wineprefix}"
 
 status=0
+echo "=== layout of the C++ sources"
+bash scripts/check_format.sh || status=1
+
 for preset in linux64 linux32 win64 win32; do
   echo "=== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  # Warnings are errors here, so a new one fails the test command (a developer's own
+  # build keeps them warnings).
+  cmake --preset "$preset" -DSUITE_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 for preset in linux64 linux32 win64 win32; do

@@ -21,7 +21,7 @@ class Display {
   // Services the shell itself uses; a scripted display for program tests needs none.
   // Registers the window class and creates the main window with its creation title
   // (not shown yet). False when no window can be had (for example no display).
-  virtual bool CreateMainWindow(ProgramKind kind, const char* title) { return true; }
+  virtual bool CreateMainWindow(ProgramKind /*kind*/, const char* /*title*/) { return true; }
   // ShowWindow and UpdateWindow.
   virtual void ShowMainWindow() {}
   // Waits for the main window's first message and discards it.

@@ -17,8 +17,8 @@ namespace shell {
 namespace {
 
 struct ProgramWords {
-  const char* letters;      // the option letters, as the warning lists them
-  const char* valueLetters; // options whose value is the next token
+  const char* letters;       // the option letters, as the warning lists them
+  const char* valueLetters;  // options whose value is the next token
 };
 
 ProgramWords WordsOf(ProgramKind kind) {
@@ -59,19 +59,23 @@ std::string HelpText(ProgramKind kind) {
   std::string text;
   switch (kind) {
     case ProgramKind::Memory:
-      text = "Usage: " + name + " [a] [d]\n"
+      text = "Usage: " + name +
+             " [a] [d]\n"
              "Measures serial and random reading and writing speeds of caches and RAM,\n"
              "on one and two threads, over data sizes from 6 KB to 96 MB. A run takes\n"
              "about 1.5 to 4.5 minutes: the two-thread read/write tests have both threads\n"
              "write one array, and how much that slows them changes from run to run.\n"
              "  a        run the tests once, append the results and exit\n"
              "  d        add the runtime tables to the results file\n"
-             "Example: " + name + " a d\n"
+             "Example: " +
+             name +
+             " a d\n"
              "Results are appended to Vimbrel.txt in the current directory.\n" +
              kCommonTail;
       break;
     case ProgramKind::Bus:
-      text = "Usage: " + name + " [a] [d] [l FILE] [m MS] [p COUNT]\n"
+      text = "Usage: " + name +
+             " [a] [d] [l FILE] [m MS] [p COUNT]\n"
              "Measures the speed of reading data from caches and RAM at address\n"
              "increments from 32 words to 1, on one and two threads. A run takes about\n"
              "a minute with the defaults; m and p set its length (a m 5 p 1: seconds).\n"
@@ -80,18 +84,23 @@ std::string HelpText(ProgramKind kind) {
              "  l FILE   results file (default Quindle.txt)\n"
              "  m MS     calibration target in milliseconds (default 50)\n"
              "  p COUNT  timed runs per measurement (default 10)\n"
-             "Example: " + name + " a l run1.txt\n"
+             "Example: " +
+             name +
+             " a l run1.txt\n"
              "Results are appended to Quindle.txt in the current directory, or to FILE.\n" +
              kCommonTail;
       break;
     case ProgramKind::Cpu:
-      text = "Usage: " + name + " [a] [l FILE]\n"
+      text = "Usage: " + name +
+             " [a] [l FILE]\n"
              "Identifies the processor and measures register-add speeds (MFLOPS and\n"
              "MIPS) on one, two and four threads; a run takes about 12 seconds (twelve\n"
              "passes of a second each).\n"
              "  a        run once, append the results and exit\n"
              "  l FILE   results file (default CPUInfo.txt)\n"
-             "Example: " + name + " a l cpu-run1.txt\n"
+             "Example: " +
+             name +
+             " a l cpu-run1.txt\n"
              "Results are appended to CPUInfo.txt in the current directory (or FILE)\n"
              "by a, or by Save Results (command 12).\n" +
              kCommonTail;
@@ -123,8 +132,8 @@ bool AnswerInformationRequest(const ProgramDefinition& program, const char* comm
   const ProgramWords words = WordsOf(program.kind);
   const size_t kept = std::min(tokens.size(), static_cast<size_t>(program.maxTokens));
   for (size_t i = 0; i < kept; ++i) {
-    const bool isValue = i > 0 && std::strchr(words.valueLetters, std::toupper(
-                                                  static_cast<unsigned char>(tokens[i - 1][0]))) &&
+    const bool isValue = i > 0 &&
+                         std::strchr(words.valueLetters, std::toupper(static_cast<unsigned char>(tokens[i - 1][0]))) &&
                          words.valueLetters[0];
     if (isValue || !LooksLikeSwitch(tokens[i])) continue;
     std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(tokens[i], words.letters).c_str());

@@ -42,8 +42,7 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
   // Without a window there is no one to tell in a message box, and a message loop
   // would wait forever: say why on standard error and end with a failure status.
   if (!display->CreateMainWindow(program.kind, program.creationTitle)) {
-    std::fprintf(stderr, "%s: cannot create the main window (is a display available?)\n",
-                 program.creationTitle);
+    std::fprintf(stderr, "%s: cannot create the main window (is a display available?)\n", program.creationTitle);
     return 2;
   }
   running = &program;

@@ -50,8 +50,8 @@ enum { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 enum { kNotifyClicked = 0, kNotifySelectionChange = 1 };
 
 // ---- Program state, one of each per process ----
-extern int QuitFlag;      // when set, the message loop ends and the program returns
-extern int AutoRunOption; // command-line option A
+extern int QuitFlag;       // when set, the message loop ends and the program returns
+extern int AutoRunOption;  // command-line option A
 // Exit status of the process: a run that failed (results file, memory or a thread could
 // not be had, a write failed, the run was cancelled) or a save that failed sets 1, in
 // every display mode, so that scripts see the failure.
@@ -72,9 +72,9 @@ struct ListBoxContent {
 // A modeless panel: a dialog template of the program's resources, filled by the
 // program's own procedures (its dialog procedure, split in two).
 struct PanelDefinition {
-  const char* templateName;                  // "TEST_PANEL", "DIALOG_8", "DIALOG_9"
-  std::vector<ListBoxContent> (*fill)();     // WM_INITDIALOG: contents from current data
-  void (*command)(int control, int code);    // WM_COMMAND; null ignores every command
+  const char* templateName;                // "TEST_PANEL", "DIALOG_8", "DIALOG_9"
+  std::vector<ListBoxContent> (*fill)();   // WM_INITDIALOG: contents from current data
+  void (*command)(int control, int code);  // WM_COMMAND; null ignores every command
 };
 
 typedef void* PanelHandle;  // null when there is none
@@ -115,9 +115,9 @@ struct ProgramDefinition {
   // Called for every kept token, in order (value tokens included), after the shell has
   // handled option A; tokens[index][0] is the option letter, tokens[index + 1] a value.
   void (*option)(const std::vector<std::string>& tokens, size_t index);
-  void (*afterOptions)();      // start-up step after parsing (directory, ESC state, title)
-  void (*firstPanel)();        // start-up step: create the first panel
-  void (*beforeLoop)();        // what runs before the message loop (the auto-run flow)
+  void (*afterOptions)();        // start-up step after parsing (directory, ESC state, title)
+  void (*firstPanel)();          // start-up step: create the first panel
+  void (*beforeLoop)();          // what runs before the message loop (the auto-run flow)
   void (*command)(int command);  // WM_COMMAND of the main window other than About
   // The --version answer after the program's name: its version text and build
   // banners, one per line, ending with a newline.

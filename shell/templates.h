@@ -56,9 +56,9 @@ struct PopupTemplate {
 };
 
 struct ProgramResources {
-  std::vector<PopupTemplate> menu;       // "GenericMenu"
-  DialogTemplate aboutBox;               // "AboutBox"
-  std::vector<DialogTemplate> panels;    // "TEST_PANEL", or "DIALOG_8" and "DIALOG_9"
+  std::vector<PopupTemplate> menu;     // "GenericMenu"
+  DialogTemplate aboutBox;             // "AboutBox"
+  std::vector<DialogTemplate> panels;  // "TEST_PANEL", or "DIALOG_8" and "DIALOG_9"
 };
 
 // The resources of one program in a build of the given word size (32 or 64).

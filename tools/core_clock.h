@@ -32,8 +32,7 @@ inline double CoreClockMHz() {
   for (int i = 0; i < 5; ++i) {
     int64_t start = plat::CounterNow();
     for (int r = 0; r < 10; ++r) AddChain(iterations);
-    double seconds = static_cast<double>(plat::CounterNow() - start) /
-                     static_cast<double>(plat::CounterFrequency());
+    double seconds = static_cast<double>(plat::CounterNow() - start) / static_cast<double>(plat::CounterFrequency());
     double mhz = 10.0 * iterations * 100.0 / seconds / 1e6;
     if (mhz > best) best = mhz;
   }

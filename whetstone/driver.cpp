@@ -82,8 +82,7 @@ void RunAllLoops(FILE* console) {
     Run.TotalSeconds += Run.LoopSeconds[i];
     if (Run.CalibrationCount == 1) Run.LoopResults[i] = ResultValue(loop, MainState);
     if (measured) {
-      const LoopRates rates =
-          RatesOf(OpsPerPass(loop), mainPasses, thread2Passes, Run.LoopSeconds[i]);
+      const LoopRates rates = RatesOf(OpsPerPass(loop), mainPasses, thread2Passes, Run.LoopSeconds[i]);
       Run.MainRate[i] = rates.main;
       Run.Thread2Rate[i] = rates.thread2;
       Run.TotalRate[i] = rates.total;

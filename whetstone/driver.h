@@ -9,10 +9,10 @@
 struct ProgramOptions {
   FILE* console = stdout;
   const char* resultsPath = "Whets.txt";
-  float runSeconds = 10.0f;     // length the measured run is sized to
-  unsigned pauseMs = 1000;      // pause before the program ends
+  float runSeconds = 10.0f;       // length the measured run is sized to
+  unsigned pauseMs = 1000;        // pause before the program ends
   int (*waitForKey)() = nullptr;  // key wait after a failure; null: the console's
-  FILE* notes = stderr;         // notes on how the run was made, apart from the figures
+  FILE* notes = stderr;           // notes on how the run was made, apart from the figures
 };
 
 // Exit status: 0 when the run measured and wrote its results, 1 when it measured

@@ -16,9 +16,7 @@ LoopRates RatesOf(float opsPerPass, int32_t mainPasses, int32_t thread2Passes, f
   LoopRates r;
   const float ops = opsPerPass * static_cast<float>(mainPasses);
   r.main = seconds > 0.0f ? ops / (seconds * 1000000.0f) : 0.0f;
-  r.thread2 = mainPasses > 0
-                  ? static_cast<float>(thread2Passes) * r.main / static_cast<float>(mainPasses)
-                  : 0.0f;
+  r.thread2 = mainPasses > 0 ? static_cast<float>(thread2Passes) * r.main / static_cast<float>(mainPasses) : 0.0f;
   r.total = r.thread2 + r.main;
   return r;
 }
@@ -37,10 +35,6 @@ float CubeRoot(float a, float b, float c) {
 
 }  // namespace
 
-float GmeanMflops(const RunState& run) {
-  return CubeRoot(run.TotalRate[0], run.TotalRate[1], run.TotalRate[5]);
-}
+float GmeanMflops(const RunState& run) { return CubeRoot(run.TotalRate[0], run.TotalRate[1], run.TotalRate[5]); }
 
-float VaxMips(const RunState& run) {
-  return 5.0f * CubeRoot(run.TotalRate[2], run.TotalRate[3], run.TotalRate[6]);
-}
+float VaxMips(const RunState& run) { return 5.0f * CubeRoot(run.TotalRate[2], run.TotalRate[3], run.TotalRate[6]); }

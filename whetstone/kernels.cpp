@@ -28,14 +28,10 @@ struct LoopRow {
 };
 
 const LoopRow kLoopTable[kLoops] = {
-    {"N1 floating point", &Count1, 16, true},
-    {"N2 floating point", &Count2, 96, true},
-    {"N3 if then else  ", &Count3, 3, false},
-    {"N4 fixed point   ", &Count4, 15, false},
-    {"N5 sin,cos etc.  ", &Count5, 26, false},
-    {"N6 floating point", &Count6, 6, true},
-    {"N7 assignments   ", &Count7, 3, false},
-    {"N8 exp,sqrt etc. ", &Count8, 4, false},
+    {"N1 floating point", &Count1, 16, true},  {"N2 floating point", &Count2, 96, true},
+    {"N3 if then else  ", &Count3, 3, false},  {"N4 fixed point   ", &Count4, 15, false},
+    {"N5 sin,cos etc.  ", &Count5, 26, false}, {"N6 floating point", &Count6, 6, true},
+    {"N7 assignments   ", &Count7, 3, false},  {"N8 exp,sqrt etc. ", &Count8, 4, false},
 };
 
 void PassN3(WhetstoneState* s) {
@@ -142,22 +138,37 @@ void SetUpLoop(int loop) {
 
 void WhetstonePass(int loop, WhetstoneState* s) {
   switch (loop) {
-    case 1: PassN1(s); break;
-    case 2: PassN2(s); break;
-    case 3: PassN3(s); break;
-    case 4: PassN4(s); break;
-    case 5: PassN5(s); break;
+    case 1:
+      PassN1(s);
+      break;
+    case 2:
+      PassN2(s);
+      break;
+    case 3:
+      PassN3(s);
+      break;
+    case 4:
+      PassN4(s);
+      break;
+    case 5:
+      PassN5(s);
+      break;
     // The main thread multiplies by the constant t, thread 2 by its own T.
-    case 6: PassN6(s, s == &Thread2State ? s->T : t); break;
-    case 7: PassN7(s); break;
-    case 8: PassN8(s); break;
-    default: break;
+    case 6:
+      PassN6(s, s == &Thread2State ? s->T : t);
+      break;
+    case 7:
+      PassN7(s);
+      break;
+    case 8:
+      PassN8(s);
+      break;
+    default:
+      break;
   }
 }
 
-const char* LoopLabel(int loop) {
-  return loop >= 1 && loop <= kLoops ? kLoopTable[loop - 1].label : "";
-}
+const char* LoopLabel(int loop) { return loop >= 1 && loop <= kLoops ? kLoopTable[loop - 1].label : ""; }
 
 float OpsPerPass(int loop) {
   if (loop < 1 || loop > kLoops) return 0.0f;
@@ -170,14 +181,22 @@ bool IsMflopsLoop(int loop) { return loop >= 1 && loop <= kLoops && kLoopTable[l
 float ResultValue(int loop, const WhetstoneState& s) {
   switch (loop) {
     case 1:
-    case 2: return s.E[3];
-    case 3: return static_cast<float>(s.J);
-    case 4: return s.E[0] + s.E[1];
-    case 5: return s.Y;
-    case 6: return s.Z;
-    case 7: return s.E[2];
-    case 8: return s.X;
-    default: return 0.0f;
+    case 2:
+      return s.E[3];
+    case 3:
+      return static_cast<float>(s.J);
+    case 4:
+      return s.E[0] + s.E[1];
+    case 5:
+      return s.Y;
+    case 6:
+      return s.Z;
+    case 7:
+      return s.E[2];
+    case 8:
+      return s.X;
+    default:
+      return 0.0f;
   }
 }
 

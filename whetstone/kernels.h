@@ -57,18 +57,18 @@ double ExpectedResults(int loop);
 // the library functions called; N8 divides by t1 (divss). bytes: single precision;
 // step: one iteration.
 #if defined(__i386__)
-#define WHETSTONE_BUILD_PASSES(X)          \
-  X(PassN5, "N5", X87Trig, 10, 4, 1)       \
+#define WHETSTONE_BUILD_PASSES(X)    \
+  X(PassN5, "N5", X87Trig, 10, 4, 1) \
   X(PassN8, "N8", X87ExpLog, 4, 4, 1)
 #else
-#define WHETSTONE_BUILD_PASSES(X)          \
-  X(PassN5, "N5", LibraryTrig, 3, 4, 1)    \
+#define WHETSTONE_BUILD_PASSES(X)       \
+  X(PassN5, "N5", LibraryTrig, 3, 4, 1) \
   X(PassN8, "N8", LibraryExpLog, 2, 4, 1)
 #endif
-#define WHETSTONE_KERNELS(X)                 \
-  X(PassN1, "N1", SseArith, 16, 4, 1)        \
-  X(PassN2, "N2", SseArithDivide, 16, 4, 1)  \
-  X(PassN6, "N6", SseArithDivide, 6, 4, 1)   \
+#define WHETSTONE_KERNELS(X)                \
+  X(PassN1, "N1", SseArith, 16, 4, 1)       \
+  X(PassN2, "N2", SseArithDivide, 16, 4, 1) \
+  X(PassN6, "N6", SseArithDivide, 6, 4, 1)  \
   WHETSTONE_BUILD_PASSES(X)
 
 // Per-build passes of the loops whose arithmetic differs between builds

@@ -45,8 +45,7 @@ void PassN5(WhetstoneState* s) {
   const long double two = t2;
   for (int32_t i = 1; i < Count5; ++i) {
     long double lx = x, ly = y;
-    long double q = two * x87::Sin(lx) * x87::Cos(lx) /
-                    (x87::Cos(lx + ly) + x87::Cos(lx - ly) - 1.0L);
+    long double q = two * x87::Sin(lx) * x87::Cos(lx) / (x87::Cos(lx + ly) + x87::Cos(lx - ly) - 1.0L);
     x = static_cast<float>(m * x87::Atan(q));
     lx = x;
     q = two * x87::Sin(ly) * x87::Cos(ly) / (x87::Cos(lx + ly) + x87::Cos(lx - ly) - 1.0L);

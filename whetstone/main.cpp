@@ -9,8 +9,8 @@
 #include "measure/program_identity.h"
 #include "measure/progress.h"
 #include "measure/quiet_check.h"
-#include "platform/platform.h"
 #include "platform/interrupt.h"
+#include "platform/platform.h"
 #include "whetstone/driver.h"
 #include "whetstone/report.h"
 
@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     case InfoRequest::Version:
-      std::printf("%s\n %s\n", VersionLine(std::string(kProgramTitle) + " Whetstone Benchmark").c_str(),
-                  BuildBanner());
+      std::printf("%s\n %s\n", VersionLine(std::string(kProgramTitle) + " Whetstone Benchmark").c_str(), BuildBanner());
       return 0;
     case InfoRequest::None:
       break;

@@ -45,13 +45,10 @@ void PrintBanner(FILE* out) {
 }
 
 void PrintCalibrationLine(FILE* out, float totalSeconds, int32_t targetPasses) {
-  fprintf(out, "%11.5f Seconds %10.0lf   Passes (x 100)\n", totalSeconds,
-          static_cast<double>(targetPasses));
+  fprintf(out, "%11.5f Seconds %10.0lf   Passes (x 100)\n", totalSeconds, static_cast<double>(targetPasses));
 }
 
-void PrintUsePasses(FILE* out, int32_t targetPasses) {
-  fprintf(out, "\nUse %d  passes (x 100)\n", targetPasses);
-}
+void PrintUsePasses(FILE* out, int32_t targetPasses) { fprintf(out, "\nUse %d  passes (x 100)\n", targetPasses); }
 
 void PrintTableHeading(FILE* out) {
   fprintf(out, "\n %s Whetstone Benchmark \n\n", kProgramTitle);
@@ -59,18 +56,17 @@ void PrintTableHeading(FILE* out) {
   fprintf(out, "\nLoop content                  Result              MFLOPS      MOPS   Seconds\n\n");
 }
 
-void PrintLoopBlock(FILE* out, int loop, const RunState& run, int32_t thread2Passes,
-                    int32_t mainPasses) {
+void PrintLoopBlock(FILE* out, int loop, const RunState& run, int32_t thread2Passes, int32_t mainPasses) {
   const int i = loop - 1;
   fprintf(out, "%s %24.17f    ", LoopLabel(loop), static_cast<double>(run.LoopResults[i]));
   if (IsMflopsLoop(loop)) {
     fprintf(out, " %9.3f          %9.3f\n", run.MainRate[i], run.LoopSeconds[i]);
-    fprintf(out, "Thread 2 Passes %8d Main Thread %8d  %9.3f          %9.3f\n", thread2Passes,
-            mainPasses, run.Thread2Rate[i], run.LoopSeconds[i]);
+    fprintf(out, "Thread 2 Passes %8d Main Thread %8d  %9.3f          %9.3f\n", thread2Passes, mainPasses,
+            run.Thread2Rate[i], run.LoopSeconds[i]);
   } else {
     fprintf(out, "           %9.3f%9.3f\n", run.MainRate[i], run.LoopSeconds[i]);
-    fprintf(out, "Thread 2 Passes %8d Main Thread %8d            %9.3f%9.3f\n", thread2Passes,
-            mainPasses, run.Thread2Rate[i], run.LoopSeconds[i]);
+    fprintf(out, "Thread 2 Passes %8d Main Thread %8d            %9.3f%9.3f\n", thread2Passes, mainPasses,
+            run.Thread2Rate[i], run.LoopSeconds[i]);
   }
 }
 
@@ -89,10 +85,11 @@ const char* NoSseText() { return kNoSse; }
 void PrintPressAnyKey(FILE* out) { fprintf(out, " Press any key\n"); }
 
 void PrintIdleRefused(FILE* out) {
-  fputs("Note: thread 2 was not dropped to idle priority near the end of each loop: this\n"
-        "user may lower a thread but not raise it again (that needs CAP_SYS_NICE or an\n"
-        "RLIMIT_NICE of 15 or more), so thread 2 ran at below normal priority throughout.\n",
-        out);
+  fputs(
+      "Note: thread 2 was not dropped to idle priority near the end of each loop: this\n"
+      "user may lower a thread but not raise it again (that needs CAP_SYS_NICE or an\n"
+      "RLIMIT_NICE of 15 or more), so thread 2 ran at below normal priority throughout.\n",
+      out);
   fflush(out);
 }
 

@@ -17,8 +17,7 @@ void PrintCalibrationLine(FILE* out, float totalSeconds, int32_t targetPasses);
 void PrintUsePasses(FILE* out, int32_t targetPasses);
 void PrintTableHeading(FILE* out);
 // The two lines of loop 1..8, with the pass counts of the loop just run.
-void PrintLoopBlock(FILE* out, int loop, const RunState& run, int32_t thread2Passes,
-                    int32_t mainPasses);
+void PrintLoopBlock(FILE* out, int loop, const RunState& run, int32_t thread2Passes, int32_t mainPasses);
 // The MWIPS line, and "Wrong answer  " when the check sum is exactly 0.
 void PrintMwips(FILE* out, const RunState& run);
 void PrintOpenFailure(FILE* out);

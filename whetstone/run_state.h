@@ -31,12 +31,12 @@ struct RunState {
   float CheckSum;      // result values of both threads over the current run
   float Mwips;
   // Per loop, index loop - 1.
-  float LoopResults[kLoops];   // from the first calibration run
-  float LoopSeconds[kLoops];   // the measured run
+  float LoopResults[kLoops];  // from the first calibration run
+  float LoopSeconds[kLoops];  // the measured run
   float MainRate[kLoops];
   float Thread2Rate[kLoops];
   float TotalRate[kLoops];
-  char StartText[64];          // ctime text of the start, newline included
+  char StartText[64];  // ctime text of the start, newline included
 };
 
 extern RunState Run;

@@ -13,13 +13,11 @@ TEST_F(DriverTest, AdjustPassesFollowsTheCalibrationRule) {
     bool ends;
   };
   const Case cases[] = {
-      {0.0001, 1, 100, false},  // far too short: a hundred times more
-      {0.02, 1, 2, false},      // trunc(2.5)
-      {0.02, 3, 6, false},
-      {0.03, 1, 1, true},       // over half the target: trunc(1.67), done
-      {0.03, 5, 5, true},
-      {0.06, 7, 7, true},       // over the target: unchanged
-      {0.0005, 1, 100, false},  // exactly 1 % of the target is not below it
+      {0.0001, 1, 100, false},                      // far too short: a hundred times more
+      {0.02, 1, 2, false},                          // trunc(2.5)
+      {0.02, 3, 6, false},     {0.03, 1, 1, true},  // over half the target: trunc(1.67), done
+      {0.03, 5, 5, true},      {0.06, 7, 7, true},  // over the target: unchanged
+      {0.0005, 1, 100, false},                      // exactly 1 % of the target is not below it
   };
   BusSettings.TargetSeconds = 0.05;
   for (const Case& c : cases) {

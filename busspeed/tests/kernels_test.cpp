@@ -49,7 +49,7 @@ TEST_F(KernelTest, EachWordTestLoadsExactlyTheWordsOfItsIncrementAtTheSmallestSi
     int test, increment;
     int64_t loads32, loads64;  // one pass at 6144 bytes
   };
-  const Case cases[] = {{1, 32, 48, 24}, {2, 16, 96, 48}, {3, 8, 192, 96},
+  const Case cases[] = {{1, 32, 48, 24},  {2, 16, 96, 48},  {3, 8, 192, 96},
                         {4, 4, 384, 192}, {5, 2, 768, 384}, {6, 1, 1536, 768}};
   ReaderBuffers buffers(kSmallest);
   DataWord* a = Readers[1].buffer;

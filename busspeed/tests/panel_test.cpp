@@ -1,5 +1,5 @@
-#include "busspeed/results_file.h"
 #include "busspeed/panel.h"
+#include "busspeed/results_file.h"
 #include "busspeed/tests/bus_fixture.h"
 
 namespace {
@@ -8,8 +8,8 @@ class PanelTest : public BusTest {
  protected:
   void SetUp() override {
     BusTest::SetUp();
-    const char* lines[] = {"  Method", "  Cpu", "  Clock", "  Features", "  Api",
-                           "  Architecture", "  Os", "  Memory", "  Virtual"};
+    const char* lines[] = {"  Method",       "  Cpu", "  Clock",  "  Features", "  Api",
+                           "  Architecture", "  Os",  "  Memory", "  Virtual"};
     for (int i = 0; i < kDescriptionLines; ++i)
       std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
   }
@@ -29,12 +29,12 @@ TEST_F(PanelTest, BeforeTheFirstRunTheDescriptionIsShown) {
   ASSERT_EQ(display.panels[0].contents.size(), 1u);
   EXPECT_EQ(display.panels[0].contents[0].tabStops,
             (std::vector<int>{33, 65, 97, 129, 161, 193, 225, 257, 265, 321, 333}));
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"  Cpu", "  Clock", "  Features", "  Architecture", "  Os", "  Memory",
-                                               "  Virtual", "  ", " Results are saved in file quindle.txt.",
-                                               " \t \t \t  "}));
+  EXPECT_EQ(Shown(),
+            (std::vector<std::string>{"  Cpu", "  Clock", "  Features", "  Architecture", "  Os", "  Memory",
+                                      "  Virtual", "  ", " Results are saved in file quindle.txt.", " \t \t \t  "}));
   EXPECT_EQ(display.titles, (std::vector<std::string>{MainTitle()}));
   EXPECT_STREQ(MainTitle(), sizeof(void*) == 8 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test"
-                                                      : " Vantrel's 32 bit Multi-Thread Bus Speed Test");
+                                               : " Vantrel's 32 bit Multi-Thread Bus Speed Test");
 }
 
 TEST_F(PanelTest, DuringPart1TheCurrentRowFillsFromTheLeft) {

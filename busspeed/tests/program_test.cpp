@@ -1,5 +1,5 @@
-#include "busspeed/panel.h"
 #include "busspeed/program.h"
+#include "busspeed/panel.h"
 #include "busspeed/tests/bus_fixture.h"
 
 namespace {
@@ -21,11 +21,11 @@ TEST_F(ProgramTest, OptionsSetTheRunSettings) {
   const Case cases[] = {
       {{}, 0.05, 10, "Quindle.txt", 0},
       {{"A", "M", "5", "P", "2"}, 0.005, 2, "Quindle.txt", 0},
-      {{"M", "0", "P", "-3"}, 0.001, 1, "Quindle.txt", 0},   // below 1 becomes 1
-      {{"M", "250MS"}, 0.25, 10, "Quindle.txt", 0},          // the leading number
+      {{"M", "0", "P", "-3"}, 0.001, 1, "Quindle.txt", 0},  // below 1 becomes 1
+      {{"M", "250MS"}, 0.25, 10, "Quindle.txt", 0},         // the leading number
       {{"L", "OUT.TXT", "D"}, 0.05, 10, "OUT.TXT", 1},
-      {{"L", "DATA.TXT"}, 0.05, 10, "DATA.TXT", 1},           // the value starts with D too
-      {{"M", "X", "P"}, 0.05, 10, "Quindle.txt", 0},          // no number, no value: unchanged
+      {{"L", "DATA.TXT"}, 0.05, 10, "DATA.TXT", 1},   // the value starts with D too
+      {{"M", "X", "P"}, 0.05, 10, "Quindle.txt", 0},  // no number, no value: unchanged
       {{"MILLI", "20", "PASSES", "3"}, 0.02, 3, "Quindle.txt", 0},
       // Beyond the 32-bit range, held at the end the value lies beyond (a 32-bit long
       // reads the same way).
@@ -56,8 +56,9 @@ TEST_F(ProgramTest, ValuesThatAreNotNumbersAreNamedWithTheValueUsed) {
       {{"M", "5", "P", "2"}, ""},
       {{"M", "ABC"}, "value 'ABC' of m is not a number: using 50\n"},
       {{"P", "1X"}, "value '1X' of p is not a number: using 1\n"},
-      {{"M", "250MS", "P", "-"}, "value '250MS' of m is not a number: using 250\n"
-                                 "value '-' of p is not a number: using 10\n"},
+      {{"M", "250MS", "P", "-"},
+       "value '250MS' of m is not a number: using 250\n"
+       "value '-' of p is not a number: using 10\n"},
       {{"A", "P"}, "option p has no value: using 10\n"},
       {{"L", "MYLOG.TXT"}, ""},
       {{"L", "X.TXT", "M"}, "option m has no value: using 50\n"},

@@ -61,9 +61,10 @@ class ResultsFileTest : public BusTest {
  protected:
   void SetUp() override {
     BusTest::SetUp();
-    const char* lines[] = {"  Method line", "  Cpu line", "  Clock line", "  Features line",   "  Api line",
-                           "  Architecture line", "  Os line", "  Memory line", "  Virtual line"};
-    for (int i = 0; i < kDescriptionLines; ++i) std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
+    const char* lines[] = {"  Method line",       "  Cpu line", "  Clock line",  "  Features line", "  Api line",
+                           "  Architecture line", "  Os line",  "  Memory line", "  Virtual line"};
+    for (int i = 0; i < kDescriptionLines; ++i)
+      std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
     file = std::tmpfile();
   }
   void TearDown() override {
@@ -72,10 +73,14 @@ class ResultsFileTest : public BusTest {
   }
   // Distinct values: table t, test n, size s.
   static void FillTables() {
-    int32_t (*tables[])[kMaxSizes] = {BusResults.Part1Rates, BusResults.Part2Rates,
-                                      BusResults.CalibrateMicroseconds, BusResults.Part1Milliseconds,
-                                      BusResults.Part1Passes, BusResults.Part2ThreadCount,
-                                      BusResults.Part2MillisecondsThread1, BusResults.Part2MillisecondsThread2};
+    int32_t(*tables[])[kMaxSizes] = {BusResults.Part1Rates,
+                                     BusResults.Part2Rates,
+                                     BusResults.CalibrateMicroseconds,
+                                     BusResults.Part1Milliseconds,
+                                     BusResults.Part1Passes,
+                                     BusResults.Part2ThreadCount,
+                                     BusResults.Part2MillisecondsThread1,
+                                     BusResults.Part2MillisecondsThread2};
     for (int t = 0; t < 8; ++t)
       for (int n = 1; n <= 7; ++n)
         for (int s = 0; s < kMaxSizes; ++s) tables[t][n][s] = (t + 1) * 1000000 + n * 1000 + s;
@@ -94,11 +99,11 @@ TEST_F(ResultsFileTest, HeaderAndPart2Heading) {
   WriteRunHeader(file, kStamp);
   WritePart2Heading(file);
   EXPECT_EQ(StreamText(file), ExpectedHeader() +
-                               "\n"
-                               "               Part 2 - Two Threads Total MBytes/Second\n"
-                               "\n"
-                               "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
-                               "\n");
+                                  "\n"
+                                  "               Part 2 - Two Threads Total MBytes/Second\n"
+                                  "\n"
+                                  "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
+                                  "\n");
 }
 
 TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {

@@ -4,8 +4,8 @@
 // harness around the kernels, and the whole run's multi-thread rows against the
 // single-thread rates. Prints figures; judges nothing.
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,13 +22,9 @@
 namespace {
 
 // A run that cannot go on says why (the run's other events need nobody here).
-void ReportFailure(const char* text, const char* caption, bool) {
-  std::fprintf(stderr, "%s: %s\n", caption, text);
-}
+void ReportFailure(const char* text, const char* caption, bool) { std::fprintf(stderr, "%s: %s\n", caption, text); }
 
-double Seconds(int64_t ticks) {
-  return static_cast<double>(ticks) / static_cast<double>(plat::CounterFrequency());
-}
+double Seconds(int64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(plat::CounterFrequency()); }
 
 struct Kernel {
   KernelShape shape;  // the kernel table's row of this kind
@@ -82,8 +78,7 @@ int main(int argc, char** argv) {
   DriverEvents.fatalFailure = ReportFailure;
   SetUpBlocks();
 
-  std::printf("%d-bit build, %s\n", BuildBits(),
-              SystemDescription.Lines[CpuLine]);
+  std::printf("%d-bit build, %s\n", BuildBits(), SystemDescription.Lines[CpuLine]);
   std::printf("time-stamp counter %d MHz\n\n", ProcessorInfo.MeasuredMHz);
 
   std::vector<Kernel> kernels = {
@@ -94,8 +89,8 @@ int main(int argc, char** argv) {
   kernels.push_back({KernelShape::X87Add, KernelKind::Float, false, X87AddKernelA});
 #endif
 
-  std::printf("%-8s %12s %10s %10s %10s %10s %9s\n", "kernel", "rate", "core MHz", "cyc/iter",
-              "bare c/it", "harness", "passes");
+  std::printf("%-8s %12s %10s %10s %10s %10s %9s\n", "kernel", "rate", "core MHz", "cyc/iter", "bare c/it", "harness",
+              "passes");
   double separate[2] = {0, 0};  // best float and integer rates of the single thread
   for (const Kernel& k : kernels) {
     const KernelEntry& row = TableRow(k.shape);
@@ -124,9 +119,13 @@ int main(int argc, char** argv) {
   if (runAll) {
     std::printf("\nwhole run (about 12 s), rows against the single-thread rates above:\n");
     if (!RunAllCpuTests()) return 1;
-    const char* labels[] = {"separate float",      "separate integer", "2 threads: main float",
-                            "2 threads: worker 1 integer", "4 threads: main float",
-                            "4 threads: worker 1 integer", "4 threads: worker 2 float",
+    const char* labels[] = {"separate float",
+                            "separate integer",
+                            "2 threads: main float",
+                            "2 threads: worker 1 integer",
+                            "4 threads: main float",
+                            "4 threads: worker 1 integer",
+                            "4 threads: worker 2 float",
                             "4 threads: worker 3 integer"};
     for (int row = 0; row < kCpuRows; ++row) {
       double reference = separate[row % 2 == 0 ? 0 : 1];

@@ -28,9 +28,7 @@ const IntegerCopy kIntegerCopies[] = {
 
 TEST(IntegerKernel, SumsFourRegistersFromTheStartValue) {
   // 20 adds per iteration: 500,000 each on EAX, EBX, ECX and 700,000 on EDX.
-  const struct {
-    int32_t start, result;
-  } cases[] = {{1, 2200004}, {0, 2200000}, {-100, 2199600}};
+  const struct { int32_t start, result; } cases[] = {{1, 2200004}, {0, 2200000}, {-100, 2199600}};
   for (const IntegerCopy& copy : kIntegerCopies) {
     for (const auto& c : cases) {
       *copy.start = c.start;
@@ -111,10 +109,13 @@ TEST_F(SseKernel, KernelsPreserveEveryRegister) {
     void (*kernel)();
   };
   const Named kernels[] = {
-      {"IntegerAddKernelA", IntegerAddKernelA}, {"IntegerAddKernelB", IntegerAddKernelB},
-      {"SseAddKernelA", SseAddKernelA},         {"SseAddKernelB", SseAddKernelB},
+    {"IntegerAddKernelA", IntegerAddKernelA},
+    {"IntegerAddKernelB", IntegerAddKernelB},
+    {"SseAddKernelA", SseAddKernelA},
+    {"SseAddKernelB", SseAddKernelB},
 #if defined(CPUSPEED_HAS_X87_KERNELS)
-      {"X87AddKernelA", X87AddKernelA},         {"X87AddKernelB", X87AddKernelB},
+    {"X87AddKernelA", X87AddKernelA},
+    {"X87AddKernelB", X87AddKernelB},
 #endif
   };
   const int registers = sizeof(void*) == 8 ? 16 : 8;
@@ -147,14 +148,11 @@ TEST(RegisterAddRate, RoundsHalfUpInMillionsPerSecond) {
     double calls, operations, seconds;
     int32_t rate;
   } cases[] = {
-      {3000, 2200000, 1.2, 5500},   // 5500.5 after the half is added
-      {2500, 8000000, 1.0, 20000},
-      {10, 2000000, 1.0, 20},
-      {3, 500000, 1.0, 2},          // 1.5 rounds up
-      {1, 1499999, 1.0, 1},         // just below a half
-      {0, 8000000, 1.3, 0},
-      {1e12, 8000000, 1.0, 2147483647},  // beyond 32 bits: the largest value, not garbage
-      {100, 2200000, 0.0, 0},       // no time measured
+      {3000, 2200000, 1.2, 5500},  // 5500.5 after the half is added
+      {2500, 8000000, 1.0, 20000}, {10, 2000000, 1.0, 20},           {3, 500000, 1.0, 2},  // 1.5 rounds up
+      {1, 1499999, 1.0, 1},                                                                // just below a half
+      {0, 8000000, 1.3, 0},        {1e12, 8000000, 1.0, 2147483647},  // beyond 32 bits: the largest value, not garbage
+      {100, 2200000, 0.0, 0},                                         // no time measured
   };
   for (const auto& c : cases)
     EXPECT_EQ(RegisterAddRate(c.calls, c.operations, c.seconds), c.rate)

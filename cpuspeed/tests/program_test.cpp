@@ -31,8 +31,8 @@ TEST_F(CommandLineTest, OptionsAutoRunAndLogFile) {
       {"a l mylog.txt", 1, "MYLOG.TXT"},
       {"l abc.txt", 1, "ABC.TXT"},  // the value token starts with A too
       {"a,l,mylog.txt", 1, "MYLOG.TXT"},
-      {"l", 0, "CPUInfo.txt"},            // no value: nothing changes
-      {"l lab.txt a", 1, "LAB.TXT"},      // a value is a file name, not an option
+      {"l", 0, "CPUInfo.txt"},        // no value: nothing changes
+      {"l lab.txt a", 1, "LAB.TXT"},  // a value is a file name, not an option
       {"x y z", 0, "CPUInfo.txt"},
       {"b b b b b b b b b l x.txt", 0, "CPUInfo.txt"},  // tokens beyond nine are ignored
       {"b b b b b b b l x.txt", 0, "X.TXT"},
@@ -40,8 +40,7 @@ TEST_F(CommandLineTest, OptionsAutoRunAndLogFile) {
   for (const auto& c : cases) {
     ResetCpuOptions();
     const shell::ProgramDefinition& program = CpuProgram();
-    std::vector<std::string> tokens =
-        shell::SplitCommandLine(shell::PrepareCommandLine(c.line), program.maxTokens);
+    std::vector<std::string> tokens = shell::SplitCommandLine(shell::PrepareCommandLine(c.line), program.maxTokens);
     shell::ApplyOptions(tokens, program.option);
     EXPECT_EQ(shell::AutoRunOption, c.autoRun) << '"' << c.line << '"';
     EXPECT_STREQ(LogFileName, c.logFile) << '"' << c.line << '"';
@@ -141,9 +140,8 @@ TEST_F(RunTest, StatesRowsAndWorkerRatesOfOneRun) {
   EXPECT_EQ(CpuTestResults[7][2], RegisterAddRate(run().workerCalls[2], 2200000, 1.0));
 
   // Every panel drew itself from the state it was made in.
-  const char* lastLines[] = {" Floating Point Test Running", " Integer Test Running",
-                             " Two Thread Test Running", " Four Thread Test Running",
-                             " 32 bit Integer MIPS ", " Test Finished"};
+  const char* lastLines[] = {" Floating Point Test Running", " Integer Test Running", " Two Thread Test Running",
+                             " Four Thread Test Running",    " 32 bit Integer MIPS ", " Test Finished"};
   ASSERT_EQ(display.panels.size(), 6u);
   for (int i = 0; i < 6; ++i) {
     const std::vector<std::string>& lines = display.panels[i].contents[0].lines;

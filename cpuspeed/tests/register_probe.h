@@ -13,6 +13,6 @@ extern uintptr_t ProbeAfter[16];
 extern uintptr_t ProbeStackBefore;  // the stack pointer just before the call
 extern uint64_t ProbeXmmBefore[4];  // XMM6 and XMM7 (64-bit builds)
 extern uint64_t ProbeXmmAfter[4];
-extern uint16_t ProbeFpuStatus;     // x87 status word after the call (stack top in bits 11-13)
+extern uint16_t ProbeFpuStatus;  // x87 status word after the call (stack top in bits 11-13)
 void RunRegisterProbe();
 }

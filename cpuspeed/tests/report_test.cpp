@@ -52,9 +52,7 @@ TEST_F(PanelTest, LinesAtEveryStateOfTheRun) {
       {1, With({" ", kHeading, kRow1, kRow2, " ", " Two Thread Test Running"}), -1},
       {2, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, " ", " Four Thread Test Running"}), -1},
       {3, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, kRow5, kRow6, kRow7, kRow8}), -1},
-      {10, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, kRow5, kRow6, kRow7, kRow8, " ",
-                 " Test Finished"}),
-       17},
+      {10, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, kRow5, kRow6, kRow7, kRow8, " ", " Test Finished"}), 17},
   };
   for (const auto& c : cases) {
     CpuTestState = c.state;
@@ -122,10 +120,13 @@ class LogTest : public CpuFixture {};
 TEST_F(LogTest, ReportTextForFixedResults) {
   std::string expected =
       "\n\n #####################################################################\n"
-      "   CPU ID and MP Speed Test " + std::string(BuildBits() == 64 ? "64" : "32") +
+      "   CPU ID and MP Speed Test " +
+      std::string(BuildBits() == 64 ? "64" : "32") +
       " bit Version 1.0 Tue Dec 22 10:23:42 2026\n"
       " \n"
-      "      " + std::string(AssemblerBanner()) + "\n"
+      "      " +
+      std::string(AssemblerBanner()) +
+      "\n"
       "\n"
       "  CPUID and RDTSC Assembly Code\n"
       "  CPU GenuineIntel, Features Code BFEBFBFF, Model Code 000006F6\n"

@@ -41,7 +41,8 @@ void FakeMachine::SetMaxExtendedLeaf(uint32_t max) { leaves[0x80000000u] = plat:
 
 void FakeMachine::SetBrand(const char* brand) {
   char text[48] = {0};
-  std::strncpy(text, brand, sizeof text);
+  // 48 bytes with no terminator when the brand fills them, as CPUID gives it.
+  std::memcpy(text, brand, strnlen(brand, sizeof text));
   for (uint32_t i = 0; i < 3; ++i) {
     const char* p = text + 16 * i;
     leaves[0x80000002u + i] = plat::CpuidRegs{Word(p), Word(p + 4), Word(p + 8), Word(p + 12)};

@@ -11,10 +11,10 @@
 struct FakeMachine {
   std::map<uint32_t, plat::CpuidRegs> leaves;  // missing leaves read as zeros
   int64_t counter = 0;
-  int64_t counterStep = 100;          // ticks added at every counter read
-  int64_t frequency = 10000000;       // as under Wine
+  int64_t counterStep = 100;     // ticks added at every counter read
+  int64_t frequency = 10000000;  // as under Wine
   uint64_t tsc = 0;
-  uint64_t tscStep = 1000;            // cycles added at every RDTSC
+  uint64_t tscStep = 1000;  // cycles added at every RDTSC
   plat::SystemFacts facts;
   std::string factsSource = "Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus";
 
@@ -26,7 +26,7 @@ struct FakeMachine {
   // A Windows XP SP2 PC with 4 processors and 2 GB: a starting point for tests.
   void SetTypicalFacts();
 
-  void Install();    // route the probe here
+  void Install();        // route the probe here
   static void Remove();  // back to the real machine
 };
 

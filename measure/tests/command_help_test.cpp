@@ -23,8 +23,7 @@ TEST(CommandHelp, HelpAndVersionRequests) {
       {{"-help", "--helps", "/h", "-v"}, InfoRequest::None},
       {{}, InfoRequest::None},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.request, FindInfoRequest(c.tokens)) << (c.tokens.empty() ? "" : c.tokens[0]);
+  for (const Case& c : cases) EXPECT_EQ(c.request, FindInfoRequest(c.tokens)) << (c.tokens.empty() ? "" : c.tokens[0]);
 }
 
 TEST(CommandHelp, SwitchesAndTheirWarning) {

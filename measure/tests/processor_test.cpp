@@ -47,15 +47,14 @@ TEST_P(VendorTest, VendorCodeBrandAndExtendedFeatures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vendors, VendorTest,
-    ::testing::Values(
-        VendorCase{"GenuineIntel", 0x80000008u, 0x80000000u, 1, "Fake Processor 2000", 0, 0},
-        VendorCase{"genuineintel", 0x80000008u, 0, 1, "Fake Processor 2000", 0, 0},
-        VendorCase{"AuthenticAMD", 0x80000008u, 0x80000000u, 2, "Fake Processor 2000", 1, 0x80000000u},
-        VendorCase{"AuthenticAMD", 0x80000008u, 0x00400000u, 2, "Fake Processor 2000", 0, 0x00400000u},
-        VendorCase{"CyrixInstead", 0x80000008u, 0x80000000u, 0, " ", 0, 0},
-        VendorCase{"GenuineIntel", 0x80000003u, 0, 1, " ", 0, 0},
-        VendorCase{"AuthenticAMD", 0x80000003u, 0x80000000u, 2, " ", 1, 0x80000000u},
-        VendorCase{"GenuineIntel", 0x00000001u, 0, 1, " ", 0, 0}));
+    ::testing::Values(VendorCase{"GenuineIntel", 0x80000008u, 0x80000000u, 1, "Fake Processor 2000", 0, 0},
+                      VendorCase{"genuineintel", 0x80000008u, 0, 1, "Fake Processor 2000", 0, 0},
+                      VendorCase{"AuthenticAMD", 0x80000008u, 0x80000000u, 2, "Fake Processor 2000", 1, 0x80000000u},
+                      VendorCase{"AuthenticAMD", 0x80000008u, 0x00400000u, 2, "Fake Processor 2000", 0, 0x00400000u},
+                      VendorCase{"CyrixInstead", 0x80000008u, 0x80000000u, 0, " ", 0, 0},
+                      VendorCase{"GenuineIntel", 0x80000003u, 0, 1, " ", 0, 0},
+                      VendorCase{"AuthenticAMD", 0x80000003u, 0x80000000u, 2, " ", 1, 0x80000000u},
+                      VendorCase{"GenuineIntel", 0x00000001u, 0, 1, " ", 0, 0}));
 
 TEST(ProcessorFlags, AreOnlyEverSetNeverCleared) {
   FakeMachine m;
@@ -83,8 +82,8 @@ TEST(ClockMeasurement, MhzArithmeticRoundsToNearest) {
 
 TEST(ClockMeasurement, SampleSpinsUntilTenMillisecondsAndTakesTheBest) {
   FakeMachine m;
-  m.counterStep = 10000;   // each counter read 1 ms later
-  m.tscStep = 3000000;     // each RDTSC 3,000,000 cycles later
+  m.counterStep = 10000;  // each counter read 1 ms later
+  m.tscStep = 3000000;    // each RDTSC 3,000,000 cycles later
   FakeMachineScope scope(&m);
   SampleCycles();
   // StartTimer, TSC, then EndTimer at 1..10 ms; a TSC read after each of the first nine.

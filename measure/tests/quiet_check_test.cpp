@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,13 +14,12 @@ struct RuleCase {
   const char* warning;  // "" when the machine counts as quiet
 };
 
-ActivityReadings Readings(double busy, double runnable, const char* governors,
-                          std::vector<std::string> programs = {}) {
+ActivityReadings Readings(double busy, double runnable, const char* governors, std::vector<std::string> programs = {}) {
   ActivityReadings r;
   r.busyShare = busy;
   r.othersRunnable = runnable;
   r.governors = governors;
-  r.suitePrograms = programs;
+  r.suitePrograms = std::move(programs);
   return r;
 }
 
@@ -76,9 +76,7 @@ class ReadActivityTest : public ::testing::Test {
     p.runnableThreads = [] {
       return fake->runnableRead < fake->runnable.size() ? fake->runnable[fake->runnableRead++] : -1;
     };
-    p.readFrequencyGovernors = [](char* buf, size_t size) {
-      snprintf(buf, size, "%s", fake->governors.c_str());
-    };
+    p.readFrequencyGovernors = [](char* buf, size_t size) { snprintf(buf, size, "%s", fake->governors.c_str()); };
     p.listOtherProcesses = [](void (*visit)(const char*, void*), void* arg) {
       for (const std::string& name : fake->processes) visit(name.c_str(), arg);
     };

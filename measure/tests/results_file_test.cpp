@@ -119,8 +119,7 @@ TEST_F(ResultsFileTest, AFullDeviceFailsTheFirstFlushWithItsReason) {
   EXPECT_FALSE(FlushResultsFile(&results));
   EXPECT_FALSE(FlushResultsFile(&results));  // said once only
   EXPECT_FALSE(CloseResultsFile(&results));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Cannot write results file /dev/full: No space left on device\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write results file /dev/full: No space left on device\n");
   EXPECT_STREQ(ResultsFileFailureText(results), "Cannot write results file /dev/full: No space left on device");
 }
 

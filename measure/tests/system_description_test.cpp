@@ -21,8 +21,8 @@ class DescriptionTest : public ::testing::Test {
     machine.SetFeatures(0x00000F29, 0x0780FBFF);
     machine.SetMaxExtendedLeaf(0x80000004u);
     machine.SetBrand("   Intel(R) Pentium(R) 4 CPU 2.00GHz");
-    machine.counterStep = 10000;   // 1 ms a read
-    machine.tscStep = 2222223;     // 9 reads: 20,000,007 cycles
+    machine.counterStep = 10000;  // 1 ms a read
+    machine.tscStep = 2222223;    // 9 reads: 20,000,007 cycles
     machine.SetTypicalFacts();
   }
   void TearDown() override { ResetMeasurementState(); }
@@ -86,17 +86,17 @@ TEST_P(OsLineTest, NameAndBuildTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, OsLineTest,
-    ::testing::Values(
-        OsCase{0, 3, 11, 7, "", "  Windows 32s  Version 3.11,  "},
-        OsCase{1, 4, 0, 0x040003B6u, " C", "  Windows 95 OSR2  Version 4.0, build 950,  C"},
-        OsCase{1, 4, 0, 0x040003B6u, " B", "  Windows 95 OSR2  Version 4.0, build 950,  B"},
-        OsCase{1, 4, 0, 0x040003B6u, " A", "  Windows 95  Version 4.0, build 950,  A"},
-        OsCase{1, 4, 10, 0x040A08AEu, " A ", "  Windows 98 SE  Version 4.10, build 2222,  A "},
-        OsCase{1, 4, 10, 0x040A07CEu, "", "  Windows 98  Version 4.10, build 1998, "},
-        OsCase{1, 4, 90, 3000, " ", "  Windows ME  Version 4.90,    "},
-        OsCase{2, 5, 1, 2600, "Service Pack 2", "  Windows NT  Version 5.1, build 2600, Service Pack 2"},
-        OsCase{7, 9, 9, 1, "x", "  OS?  Version 9.9,  x"},
-        OsCase{plat::kPlatformLinux, 6, 1, 76, "6.1.76-amd64", "  Linux  Version 6.1, build 76, 6.1.76-amd64"}));
+    ::testing::Values(OsCase{0, 3, 11, 7, "", "  Windows 32s  Version 3.11,  "},
+                      OsCase{1, 4, 0, 0x040003B6u, " C", "  Windows 95 OSR2  Version 4.0, build 950,  C"},
+                      OsCase{1, 4, 0, 0x040003B6u, " B", "  Windows 95 OSR2  Version 4.0, build 950,  B"},
+                      OsCase{1, 4, 0, 0x040003B6u, " A", "  Windows 95  Version 4.0, build 950,  A"},
+                      OsCase{1, 4, 10, 0x040A08AEu, " A ", "  Windows 98 SE  Version 4.10, build 2222,  A "},
+                      OsCase{1, 4, 10, 0x040A07CEu, "", "  Windows 98  Version 4.10, build 1998, "},
+                      OsCase{1, 4, 90, 3000, " ", "  Windows ME  Version 4.90,    "},
+                      OsCase{2, 5, 1, 2600, "Service Pack 2", "  Windows NT  Version 5.1, build 2600, Service Pack 2"},
+                      OsCase{7, 9, 9, 1, "x", "  OS?  Version 9.9,  x"},
+                      OsCase{plat::kPlatformLinux, 6, 1, 76, "6.1.76-amd64",
+                             "  Linux  Version 6.1, build 76, 6.1.76-amd64"}));
 
 struct ArchCase {
   uint16_t code;
@@ -113,13 +113,12 @@ TEST_P(ArchitectureTest, TextAndProcessorCount) {
   EXPECT_EQ(LineOf(ArchitectureLine), GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ArchitectureTest,
-    ::testing::Values(ArchCase{9, 4, "  AMD64 processor architecture, 4 CPUs "},
-                      ArchCase{0, 1, "  Intel processor architecture, 1 CPU "},
-                      ArchCase{6, 2, "  IA64 processor architecture, 2 CPUs "},
-                      ArchCase{0xFFFF, 0, "  Unknown processor architecture, "},
-                      ArchCase{5, 2, "  2 CPUs "}));
+INSTANTIATE_TEST_SUITE_P(Codes, ArchitectureTest,
+                         ::testing::Values(ArchCase{9, 4, "  AMD64 processor architecture, 4 CPUs "},
+                                           ArchCase{0, 1, "  Intel processor architecture, 1 CPU "},
+                                           ArchCase{6, 2, "  IA64 processor architecture, 2 CPUs "},
+                                           ArchCase{0xFFFF, 0, "  Unknown processor architecture, "},
+                                           ArchCase{5, 2, "  2 CPUs "}));
 
 TEST_F(DescriptionTest, OldProcessorsAreNotAskedAnything) {
   machine.facts.processorType = 486;

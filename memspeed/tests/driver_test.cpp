@@ -70,13 +70,11 @@ class RunTest : public MemoryRunFixture {
     }
     s += "\n                     End of test " + date + "\n";
     s += "           For approximate speed in MIPS divide MBytes/Second by 3.2\n\n";
-    for (int line = 0; line < kDescriptionLines; ++line)
-      s += std::string(SystemDescription.Lines[line]) + "\n";
+    for (int line = 0; line < kDescriptionLines; ++line) s += std::string(SystemDescription.Lines[line]) + "\n";
     s += "\n";
     if (tables) {
-      const char* labels[] = {" Serial RD ", " Serial WR ", " Random RD ", " Random RW ",
-                              " Serial RD1", " Serial RD2", " Serial RW1", " Serial RW2",
-                              " Random RD1", " Random RD2", " Random RW1", " Random RW2"};
+      const char* labels[] = {" Serial RD ", " Serial WR ", " Random RD ", " Random RW ", " Serial RD1", " Serial RD2",
+                              " Serial RW1", " Serial RW2", " Random RD1", " Random RD2", " Random RW1", " Random RW2"};
       s += " Runtime Milliseconds QueryPerformanceCounter\n";
       for (int c = 1; c <= 12; ++c) s += labels[c - 1] + CounterTimes(c, sizes) + "\n";
       s += " Runtime Milliseconds timeGetTime\n";
@@ -115,8 +113,8 @@ TEST_F(RunTest, FigureFormatting) {
   };
   RunMemoryTests();
   std::string text = ReadAll(kFile);
-  std::string row = std::string("\n Serial RD ") + "       5" + "   12346" + "123456789" + "       0" +
-                    "100000000" + "       7" + "\n";
+  std::string row = std::string("\n Serial RD ") + "       5" + "   12346" + "123456789" + "       0" + "100000000" +
+                    "       7" + "\n";
   EXPECT_NE(std::string::npos, text.find(row)) << text;
   EXPECT_EQ(Report(6, false), text);  // the report itself uses the same figures
 }
@@ -271,7 +269,9 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     EXPECT_EQ(nullptr, IndexArray);
     EXPECT_EQ(0, TestsRunning);
     ASSERT_EQ(autoRun ? 0u : 1u, display.messages.size());
-    if (!autoRun) EXPECT_EQ(" Cannot start a thread", display.messages[0].text);
+    if (!autoRun) {
+      EXPECT_EQ(" Cannot start a thread", display.messages[0].text);
+    }
   }
 }
 

@@ -109,8 +109,7 @@ TEST(TimerCheck, SetsTimingDetailsOnlyWhenClocksDisagree) {
     uint32_t ms;
     double seconds;
     int flag;
-  } cases[] = {{500, 0.5, 0}, {460, 0.5, 0}, {545, 0.5, 0}, {440, 0.5, 1},
-               {560, 0.5, 1}, {0, 0.5, 1},   {0, 3.0, 1}};
+  } cases[] = {{500, 0.5, 0}, {460, 0.5, 0}, {545, 0.5, 0}, {440, 0.5, 1}, {560, 0.5, 1}, {0, 0.5, 1}, {0, 3.0, 1}};
   for (const Case& c : cases) {
     TimingDetails = 0;
     CheckTimers(c.ms, c.seconds);

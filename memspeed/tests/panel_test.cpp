@@ -40,8 +40,7 @@ const Lines kPanelNotes = {" Click on Run Tests or Exit button.",
                            " After running, results should be in file Vimbrel.txt and above"};
 const Lines kLogNotes = {"Flashing disk light suggest insufficient RAM and paging activity to/from RAM and disk.",
                          "Press ESC to cancel and exit program. It might take some time."};
-const char* kSizesLine =
-    "         \t   6 KB   \t  24 KB \t  96 KB  \t 384 KB \t 768 KB \t1536 KB  \t  12 MB  \t 96 MB";
+const char* kSizesLine = "         \t   6 KB   \t  24 KB \t  96 KB  \t 384 KB \t 768 KB \t1536 KB  \t  12 MB  \t 96 MB";
 
 TEST_F(PanelTest, BeforeTheFirstRunThePanelShowsTheIntroduction) {
   OpenTestPanel();

@@ -11,8 +11,8 @@
 
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
-#include "memspeed/index_array.h"
 #include "memspeed/driver.h"
+#include "memspeed/index_array.h"
 #include "memspeed/panel.h"
 #include "memspeed/program.h"
 #include "memspeed/results_file.h"
@@ -71,8 +71,7 @@ class MemoryRunFixture : public ::testing::Test {
   }
   static void AfterMeasurement(int test, int size) {
     ++measurements;
-    if (test == cancelAt.test && size == cancelAt.size)
-      current->display.escapeState = releaseOnCancel ? 0 : 1;
+    if (test == cancelAt.test && size == cancelAt.size) current->display.escapeState = releaseOnCancel ? 0 : 1;
   }
   static double FakeSingle(int test, int size, int column) {
     EXPECT_EQ(test, column);

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
                         : name.rfind("kestrum", 0) == 0 ? "Vimbrel.txt"
                         : name.rfind("quindle", 0) == 0 ? "Quindle.txt"
                         : name.rfind("dunmo", 0) == 0   ? "CPUInfo.txt"
-                                                         : nullptr;
+                                                        : nullptr;
   if (!results) {
     std::fprintf(stderr, "stand_in: no results file for %s\n", name.c_str());
     return 1;

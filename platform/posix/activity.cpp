@@ -20,8 +20,8 @@ bool ReadProcessorTimes(ProcessorTimes* out) {
   if (!f) return false;
   // cpu  user nice system idle iowait irq softirq steal (guest time is inside user)
   unsigned long long v[8] = {0};
-  int got = fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2],
-                   &v[3], &v[4], &v[5], &v[6], &v[7]);
+  int got =
+      fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
   fclose(f);
   if (got < 4) return false;
   uint64_t idle = v[3] + v[4];
@@ -69,8 +69,7 @@ void ReadFrequencyGovernors(char* buf, size_t size) {
   if (!dir) return;
   while (dirent* entry = readdir(dir)) {
     if (strncmp(entry->d_name, "cpu", 3) != 0 || !AllDigits(entry->d_name + 3)) continue;
-    std::string path = std::string("/sys/devices/system/cpu/") + entry->d_name +
-                       "/cpufreq/scaling_governor";
+    std::string path = std::string("/sys/devices/system/cpu/") + entry->d_name + "/cpufreq/scaling_governor";
     std::string governor;
     if (!ReadFirstLine(path.c_str(), &governor) || governor.empty()) continue;
     if ((" " + names + " ").find(" " + governor + " ") != std::string::npos) continue;
@@ -89,8 +88,7 @@ void ListOtherProcesses(void (*visit)(const char* name, void* arg), void* arg) {
     if (!AllDigits(entry->d_name) || strtol(entry->d_name, nullptr, 10) == self) continue;
     std::string name;
     // A process that ended since the listing has no comm any more: skipped.
-    if (ReadFirstLine((std::string("/proc/") + entry->d_name + "/comm").c_str(), &name))
-      visit(name.c_str(), arg);
+    if (ReadFirstLine((std::string("/proc/") + entry->d_name + "/comm").c_str(), &name)) visit(name.c_str(), arg);
   }
   closedir(dir);
 }

@@ -45,9 +45,7 @@ int64_t FileLength(FILE* file) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool TruncateFile(FILE* file, int64_t length) {
-  return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
-}
+bool TruncateFile(FILE* file, int64_t length) { return ftruncate(fileno(file), static_cast<off_t>(length)) == 0; }
 
 FILE* CreateNewFile(const char* path) {
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -3,9 +3,7 @@
 
 namespace plat {
 
-bool IsAbsolutePath(const std::string& path) {
-  return !path.empty() && (path[0] == '/' || path[0] == '\\');
-}
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
 
 char PathSeparator() { return '/'; }
 

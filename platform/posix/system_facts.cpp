@@ -75,8 +75,7 @@ void ReadSystemFacts(SystemFacts* out) {
   struct sysinfo info;
   if (sysinfo(&info) == 0) {
     out->totalPhysical = static_cast<uint64_t>(info.totalram) * info.mem_unit;
-    out->availablePhysical =
-        static_cast<uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+    out->availablePhysical = static_cast<uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
   }
   uint64_t available = ProcKilobytes("/proc/meminfo", "MemAvailable:");
   if (available) out->availablePhysical = available;

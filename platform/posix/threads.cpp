@@ -42,7 +42,7 @@ struct ThreadImpl {
   // ResumeThread calls that released the thread: written by the controlling thread,
   // read by the suspend handler on the stopped one (lock-free, so safe in a handler).
   std::atomic<int> resumes{0};
-  int suspendCount = 0;  // used only by the controlling thread
+  int suspendCount = 0;      // used only by the controlling thread
   std::atomic<int> refs{2};  // the handle and the running thread
 };
 
@@ -144,12 +144,18 @@ bool MayReturnTo(int nice) {
 
 int NiceOf(Priority p) {
   switch (p) {
-    case Priority::Lowest: return 10;
-    case Priority::BelowNormal: return 5;
-    case Priority::Normal: return 0;
-    case Priority::AboveNormal: return -5;
-    case Priority::Highest: return -10;
-    case Priority::Idle: break;
+    case Priority::Lowest:
+      return 10;
+    case Priority::BelowNormal:
+      return 5;
+    case Priority::Normal:
+      return 0;
+    case Priority::AboveNormal:
+      return -5;
+    case Priority::Highest:
+      return -10;
+    case Priority::Idle:
+      break;
   }
   return 0;
 }
@@ -160,8 +166,7 @@ bool ApplyPriority(pid_t tid, Priority p, PriorityChange change) {
   const Level target = p == Priority::Idle ? Level{SCHED_IDLE, now.nice} : Level{SCHED_OTHER, NiceOf(p)};
   // A step down that is to be undone but could not be is not taken: the thread stays
   // where it is. Raises the process may not make are refused by the calls below.
-  if (change == PriorityChange::Undoable && Lowness(target) > Lowness(now) && !MayReturnTo(now.nice))
-    return false;
+  if (change == PriorityChange::Undoable && Lowness(target) > Lowness(now) && !MayReturnTo(now.nice)) return false;
   sched_param param = {};
   if (target.policy == SCHED_IDLE) {
     return now.policy == SCHED_IDLE || sched_setscheduler(tid, SCHED_IDLE, &param) == 0;
@@ -229,9 +234,7 @@ void ResumeThread(Thread t) {
   pthread_kill(t->id, kResumeSignal);
 }
 
-bool SetThreadPriority(Thread t, Priority p, PriorityChange change) {
-  return ApplyPriority(t->tid, p, change);
-}
+bool SetThreadPriority(Thread t, Priority p, PriorityChange change) { return ApplyPriority(t->tid, p, change); }
 
 bool SetCurrentThreadPriority(Priority p, PriorityChange change) {
   return ApplyPriority(static_cast<pid_t>(syscall(SYS_gettid)), p, change);

@@ -159,10 +159,14 @@ TEST(Paths, AbsoluteOnlyFromARootOrADrive) {
     bool absolute;
   };
   const Case cases[] = {
-      {"/data/Quindle.txt", true},     {"\\runs\\Quindle.txt", true},
-      {"Quindle.txt", false},          {"./runs/a.txt", false},
-      {"", false},                     {"C:", false},
-      {"C:runs", false},               {"C:/runs", drives},
+      {"/data/Quindle.txt", true},
+      {"\\runs\\Quindle.txt", true},
+      {"Quindle.txt", false},
+      {"./runs/a.txt", false},
+      {"", false},
+      {"C:", false},
+      {"C:runs", false},
+      {"C:/runs", drives},
       {"C:\\runs\\Quindle.txt", drives},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::IsAbsolutePath(c.path), c.absolute) << c.path;

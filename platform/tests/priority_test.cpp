@@ -48,7 +48,10 @@ std::string LevelOf(pid_t tid) {
   const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
   char text[32];
   std::snprintf(text, sizeof text, "%s %d",
-                policy == SCHED_IDLE ? "idle" : policy == SCHED_OTHER ? "nice" : "other", nice);
+                policy == SCHED_IDLE    ? "idle"
+                : policy == SCHED_OTHER ? "nice"
+                                        : "other",
+                nice);
   return text;
 }
 
@@ -90,19 +93,36 @@ TEST(Priorities, LastingLoweringsAreMadeUndoableOnesOnlyWhereTheThreadCanComeBac
     Outcome outcome[3];  // to-normal, to-below-normal, nothing
   };
   const Step steps[] = {
-      {"undoable lowering from normal to below normal", false, Priority::BelowNormal, kUndoable,
+      {"undoable lowering from normal to below normal",
+       false,
+       Priority::BelowNormal,
+       kUndoable,
        {{true, "nice 5"}, {false, "nice 0"}, {false, "nice 0"}}},
-      {"back to normal", false, Priority::Normal, kLasting,
-       {{true, "nice 0"}, {true, "nice 0"}, {true, "nice 0"}}},
-      {"lasting lowering to below normal", false, Priority::BelowNormal, kLasting,
+      {"back to normal", false, Priority::Normal, kLasting, {{true, "nice 0"}, {true, "nice 0"}, {true, "nice 0"}}},
+      {"lasting lowering to below normal",
+       false,
+       Priority::BelowNormal,
+       kLasting,
        {{true, "nice 5"}, {true, "nice 5"}, {true, "nice 5"}}},
-      {"the thread drops itself to idle, to be undone", true, Priority::Idle, kUndoable,
+      {"the thread drops itself to idle, to be undone",
+       true,
+       Priority::Idle,
+       kUndoable,
        {{true, "idle 5"}, {true, "idle 5"}, {false, "nice 5"}}},
-      {"the main thread sets below normal again", false, Priority::BelowNormal, kLasting,
+      {"the main thread sets below normal again",
+       false,
+       Priority::BelowNormal,
+       kLasting,
        {{true, "nice 5"}, {true, "nice 5"}, {true, "nice 5"}}},
-      {"a raise to normal", false, Priority::Normal, kLasting,
+      {"a raise to normal",
+       false,
+       Priority::Normal,
+       kLasting,
        {{true, "nice 0"}, {false, "nice 5"}, {false, "nice 5"}}},
-      {"the thread drops itself to idle for good", true, Priority::Idle, kLasting,
+      {"the thread drops itself to idle for good",
+       true,
+       Priority::Idle,
+       kLasting,
        {{true, "idle 0"}, {true, "idle 5"}, {true, "idle 5"}}},
   };
   for (const Step& step : steps) {

@@ -10,9 +10,7 @@
 
 namespace plat {
 
-static uint64_t Ticks(const FILETIME& t) {
-  return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
+static uint64_t Ticks(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 bool ReadProcessorTimes(ProcessorTimes* out) {
   *out = ProcessorTimes();

@@ -1,7 +1,7 @@
 // The console on Windows: _getch, but only when standard input is a console (redirected
 // or closed input returns at once), and the console's list of attached processes.
-#include <conio.h>
 #include <windows.h>
+#include <conio.h>
 
 #include "platform/console.h"
 

@@ -16,9 +16,7 @@ Semaphore NewSemaphore(int32_t initial, int32_t maximum) {
 
 void ReleaseSemaphore(Semaphore s, int32_t count) { ::ReleaseSemaphore(s->handle, count, nullptr); }
 
-bool WaitSemaphore(Semaphore s, uint32_t ms) {
-  return WaitForSingleObject(s->handle, ms) == WAIT_OBJECT_0;
-}
+bool WaitSemaphore(Semaphore s, uint32_t ms) { return WaitForSingleObject(s->handle, ms) == WAIT_OBJECT_0; }
 
 void CloseSemaphore(Semaphore s) {
   if (!s) return;

@@ -29,12 +29,18 @@ DWORD WINAPI Trampoline(LPVOID p) {
 
 int WinPriority(Priority p) {
   switch (p) {
-    case Priority::Idle: return THREAD_PRIORITY_IDLE;
-    case Priority::Lowest: return THREAD_PRIORITY_LOWEST;
-    case Priority::BelowNormal: return THREAD_PRIORITY_BELOW_NORMAL;
-    case Priority::Normal: return THREAD_PRIORITY_NORMAL;
-    case Priority::AboveNormal: return THREAD_PRIORITY_ABOVE_NORMAL;
-    case Priority::Highest: return THREAD_PRIORITY_HIGHEST;
+    case Priority::Idle:
+      return THREAD_PRIORITY_IDLE;
+    case Priority::Lowest:
+      return THREAD_PRIORITY_LOWEST;
+    case Priority::BelowNormal:
+      return THREAD_PRIORITY_BELOW_NORMAL;
+    case Priority::Normal:
+      return THREAD_PRIORITY_NORMAL;
+    case Priority::AboveNormal:
+      return THREAD_PRIORITY_ABOVE_NORMAL;
+    case Priority::Highest:
+      return THREAD_PRIORITY_HIGHEST;
   }
   return THREAD_PRIORITY_NORMAL;
 }
@@ -84,9 +90,7 @@ bool SetCurrentThreadPriority(Priority p, PriorityChange) {
 
 int CurrentProcessor() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
-bool WaitThread(Thread t, uint32_t ms) {
-  return WaitForSingleObject(t->handle, ms) == WAIT_OBJECT_0;
-}
+bool WaitThread(Thread t, uint32_t ms) { return WaitForSingleObject(t->handle, ms) == WAIT_OBJECT_0; }
 
 void CloseThread(Thread t) {
   if (!t) return;

@@ -61,7 +61,6 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
   int rows[2] = {0, 0};  // rows of part 1 and part 2
   bool note = false;
   bool rowLost = false;  // a line of a table that is no whole row (reported)
-  size_t headerEnd = in.begin + 1;
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
     std::string_view t = Trim(line);
@@ -70,7 +69,6 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
     if (!table && r->banners.size() < 2 && i <= in.begin + 4 && !HasBinaryBytes(t) && !Tokens(t).empty() &&
         !IsDescriptionStart(line)) {
       r->banners.emplace_back(t);
-      headerEnd = i;
       continue;
     }
     const Table* next = nullptr;
@@ -117,26 +115,28 @@ void ParseBusRecord(const RecordInput& in, Record* r) {
       continue;
     }
     if (row.fault != FieldFault::None || row.values.size() < 8) {
-      in.Report(i, (row.fault != FieldFault::None ? row.FaultText()
-                                                  : "row has " + std::to_string(row.values.size()) + " of its 8 fields") +
-                       ": row skipped, record incomplete");
+      in.Report(i,
+                (row.fault != FieldFault::None ? row.FaultText()
+                                               : "row has " + std::to_string(row.values.size()) + " of its 8 fields") +
+                    ": row skipped, record incomplete");
       rowLost = true;
       continue;
     }
     if (table == &kTables[0]) ++rows[0];
     if (table == &kTables[1]) ++rows[1];
     for (int k = 0; k < 7; ++k) {
-      Figure f{kTests[k], table->threads, table->thread, 0, static_cast<double>(n[0]), static_cast<double>(n[k + 1]),
+      Figure f{kTests[k],  table->threads, table->thread, 0, static_cast<double>(n[0]), static_cast<double>(n[k + 1]),
                table->unit};
       f.detail = table->detail;
       r->figures.push_back(f);
     }
   }
-  (void)headerEnd;
   r->complete = rows[0] > 0 && rows[0] == rows[1] && note && !rowLost && r->machine.present;
   if (!r->complete && r->endNote.empty()) {
-    if (rows[0] == 0) r->endNote = "ends after its header (memory refused or stopped)";
-    else if (rows[1] == 0) r->endNote = "ends after part 1";
+    if (rows[0] == 0)
+      r->endNote = "ends after its header (memory refused or stopped)";
+    else if (rows[1] == 0)
+      r->endNote = "ends after part 1";
   }
 }
 

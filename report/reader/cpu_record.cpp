@@ -14,10 +14,10 @@ void ParseCpuRecord(const RecordInput& in, Record* r) {
   if (StartsWith(version, "32 bit")) r->build = "32";
   if (StartsWith(version, "64 bit")) r->build = "64";
 
-  int threads = 0;             // of the current heading; 0 before the first
+  int threads = 0;               // of the current heading; 0 before the first
   int floats = 0, integers = 0;  // rows under the current heading
-  int counts[5][2] = {};       // [threads][float, integer] rows seen
-  bool rowLost = false;        // a row that could not be read (reported)
+  int counts[5][2] = {};         // [threads][float, integer] rows seen
+  bool rowLost = false;          // a row that could not be read (reported)
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
     std::string_view t = Trim(line);
@@ -30,10 +30,10 @@ void ParseCpuRecord(const RecordInput& in, Record* r) {
     const DescriptionStep description = TakeDescription(in, &i, r);
     if (description == DescriptionStep::Cut) break;
     if (description == DescriptionStep::Taken) continue;
-    int heading = t == "Separate Tests"                                          ? 1
-                  : t == "Two Threads Equal Priority"                            ? 2
+    int heading = t == "Separate Tests"                                           ? 1
+                  : t == "Two Threads Equal Priority"                             ? 2
                   : t == "Four Threads, First Normal Priority, Others Normal - 1" ? 4
-                                                                                 : 0;
+                                                                                  : 0;
     if (heading) {
       threads = heading;
       floats = integers = 0;

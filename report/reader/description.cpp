@@ -26,8 +26,7 @@ bool MemoryFigures(std::string_view line, std::string_view prefix, int64_t* tota
   if (!StartsWith(line, prefix)) return false;
   auto t = Tokens(line.substr(prefix.size()));
   // <total> MB, Free <free> MB
-  return t.size() == 5 && t[1] == "MB," && t[2] == "Free" && t[4] == "MB" && ToInt(t[0], total) &&
-         ToInt(t[3], free);
+  return t.size() == 5 && t[1] == "MB," && t[2] == "Free" && t[4] == "MB" && ToInt(t[0], total) && ToInt(t[3], free);
 }
 
 void ParseCpuLine(std::string_view line, MachineDescription* m) {
@@ -64,7 +63,8 @@ void ParseArchitectureLine(const RecordInput& in, size_t i, MachineDescription* 
   }
   auto t = Tokens(line);
   int64_t n = 0;
-  if (t.size() == 2 && (t[1] == "CPU" || t[1] == "CPUs") && ToInt(t[0], &n)) TakeIntField(in, i, "CPU count", n, &m->cpuCount);
+  if (t.size() == 2 && (t[1] == "CPU" || t[1] == "CPUs") && ToInt(t[0], &n))
+    TakeIntField(in, i, "CPU count", n, &m->cpuCount);
 }
 
 // " <name>  Version <major>.<minor>, build <n>, <detail>"

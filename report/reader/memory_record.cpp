@@ -1,8 +1,8 @@
 // Records of the memory speed test (Vimbrel.txt): MB/s rows of one and two threads over
 // the data sizes, the end of test, the description and the optional runtime tables.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "report/reader/record_input.h"
@@ -17,13 +17,13 @@ const double kSizesKB[8] = {6, 24, 96, 384, 768, 1536, 12288, 98304};
 struct RowLabel {
   const char* label;  // eleven characters as written
   const char* test;
-  int thread;         // 0 single thread, 1 or 2 the thread of a two-thread test
+  int thread;  // 0 single thread, 1 or 2 the thread of a two-thread test
 };
 const RowLabel kRows[] = {
-    {" Serial RD ", "Serial RD", 0},  {" Serial RW ", "Serial RW", 0},  {" Serial WR ", "Serial RW", 0},
-    {" Random RD ", "Random RD", 0},  {" Random RW ", "Random RW", 0},  {" Serial RD1", "Serial RD", 1},
-    {" Serial RD2", "Serial RD", 2},  {" Serial RW1", "Serial RW", 1},  {" Serial RW2", "Serial RW", 2},
-    {" Random RD1", "Random RD", 1},  {" Random RD2", "Random RD", 2},  {" Random RW1", "Random RW", 1},
+    {" Serial RD ", "Serial RD", 0}, {" Serial RW ", "Serial RW", 0}, {" Serial WR ", "Serial RW", 0},
+    {" Random RD ", "Random RD", 0}, {" Random RW ", "Random RW", 0}, {" Serial RD1", "Serial RD", 1},
+    {" Serial RD2", "Serial RD", 2}, {" Serial RW1", "Serial RW", 1}, {" Serial RW2", "Serial RW", 2},
+    {" Random RD1", "Random RD", 1}, {" Random RD2", "Random RD", 2}, {" Random RW1", "Random RW", 1},
     {" Random RW2", "Random RW", 2},
 };
 
@@ -93,9 +93,9 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
   Section section = Section::Header;
   int singleRows = 0, pairRows = 0;
   const size_t width = ExpectedWidth(in);
-  bool rowLost = false;      // a row with fewer figures than its table's (reported)
-  size_t shortRow = 0;       // a row without all its figures, reported unless it is the
-  size_t shortFigures = 0;   // last one of a run that says why it stopped
+  bool rowLost = false;     // a row with fewer figures than its table's (reported)
+  size_t shortRow = 0;      // a row without all its figures, reported unless it is the
+  size_t shortFigures = 0;  // last one of a run that says why it stopped
   bool ended = false;
   std::vector<double> firstThread;  // the row of thread 1 waiting for thread 2's
   const char* pairTest = nullptr;
@@ -153,8 +153,8 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
     const RowLabel* label = LabelOf(line);
     Fields row;
     if (label) row = FixedFields(TrimLeft(line).substr(Trim(label->label).size()), 8);
-    if (!label || section == Section::Header || section == Section::AfterEnd ||
-        row.fault == FieldFault::NotNumber || row.values.size() > 8) {
+    if (!label || section == Section::Header || section == Section::AfterEnd || row.fault == FieldFault::NotNumber ||
+        row.values.size() > 8) {
       in.Unexpected(i);
       if (label && section != Section::Header && section != Section::AfterEnd) rowLost = true;
       continue;
@@ -175,7 +175,8 @@ void ParseMemoryRecord(const RecordInput& in, Record* r) {
     }
     if (section == Section::CounterTable || section == Section::ClockTable) {
       int threads = label->thread ? 2 : 1;
-      std::string_view test = Intern(std::string(label->test) + (section == Section::CounterTable ? " counter" : " clock"));
+      std::string_view test =
+          Intern(std::string(label->test) + (section == Section::CounterTable ? " counter" : " clock"));
       for (size_t s = 0; s < v.size(); ++s) {
         Figure f{test, threads, label->thread, 0, kSizesKB[s], v[s], "ms"};
         f.detail = true;

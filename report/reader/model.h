@@ -11,22 +11,22 @@ namespace report {
 
 // The nine-line machine description that closes (or, in the CPU log, opens) a record.
 struct MachineDescription {
-  bool present = false;       // all nine lines were found
-  std::string lines[9];       // the lines as written
-  std::string vendor;         // "GenuineIntel"; empty for an 80386/80486
+  bool present = false;  // all nine lines were found
+  std::string lines[9];  // the lines as written
+  std::string vendor;    // "GenuineIntel"; empty for an 80386/80486
   uint32_t featuresCode = 0;
   uint32_t modelCode = 0;
-  std::string cpuType;        // "80386" or "80486" when the CPU line names one
-  std::string brand;          // brand text of the clock line (may be empty)
-  int mhz = 0;                // measured clock
-  std::string features;       // "Has MMX, Has SSE, ..." without the leading blanks
-  std::string api;            // the line naming the system calls used
-  std::string architecture;   // "AMD64", "Intel", "IA64", "Unknown" or empty
+  std::string cpuType;       // "80386" or "80486" when the CPU line names one
+  std::string brand;         // brand text of the clock line (may be empty)
+  int mhz = 0;               // measured clock
+  std::string features;      // "Has MMX, Has SSE, ..." without the leading blanks
+  std::string api;           // the line naming the system calls used
+  std::string architecture;  // "AMD64", "Intel", "IA64", "Unknown" or empty
   int cpuCount = 0;
-  std::string osName;         // "Windows NT", "Linux", "Windows 98 SE", ...
-  std::string osVersion;      // "5.1"
-  std::string osBuild;        // "2600" (the number of "build N,"), may be empty
-  std::string osDetail;       // service-pack or kernel text after the build
+  std::string osName;     // "Windows NT", "Linux", "Windows 98 SE", ...
+  std::string osVersion;  // "5.1"
+  std::string osBuild;    // "2600" (the number of "build N,"), may be empty
+  std::string osDetail;   // service-pack or kernel text after the build
   int memoryMB = 0, freeMemoryMB = 0;
   int64_t virtualMB = 0, freeVirtualMB = 0;
 };
@@ -39,11 +39,11 @@ struct Figure {
   std::string_view test;  // "Serial RD", "Inc32wds", "Integer MIPS", "MFLOPS 1", "MWIPS", ...
   int threads = 1;
   int thread = 0;
-  int pass = 0;         // CPU speed test: pass 1 to 3; 0 elsewhere
-  double sizeKB = 0;    // data size; 0 where the figure has none
+  int pass = 0;       // CPU speed test: pass 1 to 3; 0 elsewhere
+  double sizeKB = 0;  // data size; 0 where the figure has none
   double value = 0;
   std::string_view unit;  // "MB/s", "MFLOPS", "MOPS", "MIPS", "MWIPS", "ms", "us", "passes"
-  bool detail = false;  // a diagnostic (runtime or calibration table), not a result
+  bool detail = false;    // a diagnostic (runtime or calibration table), not a result
 };
 
 enum class Program { Whetstone, Memory, Bus, Cpu };
@@ -55,21 +55,21 @@ const char* ProgramTitle(Program p);  // "Whetstone benchmark", "Memory speed", 
 
 struct Record {
   Program program = Program::Whetstone;
-  std::string build;        // "32", "64", "64i" or empty when the record does not say
-  std::string versionText;  // as written, e.g. "64 bit/int32 Ver 1.2"
-  std::string date;         // the run's date text without its newline
-  std::string timestamp;    // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
-  std::string machineId;    // MachineId of the description: the same for every run of one PC
+  std::string build;                 // "32", "64", "64i" or empty when the record does not say
+  std::string versionText;           // as written, e.g. "64 bit/int32 Ver 1.2"
+  std::string date;                  // the run's date text without its newline
+  std::string timestamp;             // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
+  std::string machineId;             // MachineId of the description: the same for every run of one PC
   std::vector<std::string> banners;  // compiler / assembler lines
   MachineDescription machine;
   std::vector<Figure> figures;
   bool complete = false;
-  std::string endNote;      // why it is incomplete: "cancelled", "memory refused", ...
+  std::string endNote;                // why it is incomplete: "cancelled", "memory refused", ...
   std::vector<std::string> messages;  // data errors, numeric-check lines, SSE notes
   // Whetstone only: "as expected", "non-standard" or empty when the check is missing.
   std::string numericCheck;
-  std::string file;         // where the record was read
-  int line = 0;             // its first line, counting from 1
+  std::string file;  // where the record was read
+  int line = 0;      // its first line, counting from 1
 };
 
 struct Problem {

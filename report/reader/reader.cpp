@@ -24,20 +24,28 @@ std::string_view Intern(std::string_view name) {
 
 const char* ProgramName(Program p) {
   switch (p) {
-    case Program::Whetstone: return "whetstone";
-    case Program::Memory: return "memory";
-    case Program::Bus: return "bus";
-    case Program::Cpu: return "cpu";
+    case Program::Whetstone:
+      return "whetstone";
+    case Program::Memory:
+      return "memory";
+    case Program::Bus:
+      return "bus";
+    case Program::Cpu:
+      return "cpu";
   }
   return "";
 }
 
 const char* ProgramTitle(Program p) {
   switch (p) {
-    case Program::Whetstone: return "Whetstone benchmark";
-    case Program::Memory: return "Memory speed";
-    case Program::Bus: return "Bus speed";
-    case Program::Cpu: return "CPU speed";
+    case Program::Whetstone:
+      return "Whetstone benchmark";
+    case Program::Memory:
+      return "Memory speed";
+    case Program::Bus:
+      return "Bus speed";
+    case Program::Cpu:
+      return "CPU speed";
   }
   return "";
 }
@@ -47,8 +55,7 @@ void ProblemSink::Report(int line, const std::string& message) {
 }
 
 void ProblemSink::Finish() {
-  if (count_ > kListed)
-    out_->push_back(Problem{file_, 0, std::to_string(count_ - kListed) + " more lines not read"});
+  if (count_ > kListed) out_->push_back(Problem{file_, 0, std::to_string(count_ - kListed) + " more lines not read"});
 }
 
 void RecordInput::Unexpected(size_t i) const {
@@ -64,9 +71,9 @@ void RecordInput::Unexpected(size_t i) const {
 
 std::string_view FailureNote(std::string_view line) {
   static const std::string_view kNotes[] = {
-      "Cannot start a thread",            // a worker of a two-thread test
-      "Cannot create a semaphore",        // the start or done signal of the workers
-      "Cannot start the second thread",   // the Whetstone benchmark's thread 2
+      "Cannot start a thread",           // a worker of a two-thread test
+      "Cannot create a semaphore",       // the start or done signal of the workers
+      "Cannot start the second thread",  // the Whetstone benchmark's thread 2
   };
   std::string_view t = Trim(line);
   for (std::string_view note : kNotes)
@@ -143,9 +150,9 @@ class FileReader {
   void Line(std::string_view line, bool tooLong) {
     const size_t number = lines_++;  // counting from 0
     if (tooLong) {
-      sink_.Report(static_cast<int>(number + 1), "line of more than " +
-                                                      std::to_string(LineSplitter::kLongestLine >> 20) +
-                                                      " MB, no results line: skipped");
+      sink_.Report(
+          static_cast<int>(number + 1),
+          "line of more than " + std::to_string(LineSplitter::kLongestLine >> 20) + " MB, no results line: skipped");
       line = kDroppedLine;
     }
     if (HasBinaryBytes(line) && line != kDroppedLine) binary_ = true;
@@ -171,8 +178,7 @@ class FileReader {
 
   void End(bool lastLineEnded) {
     if (inRecord_) ParseRecord(offsets_.size());
-    if (!lastLineEnded)
-      sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
+    if (!lastLineEnded) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
     if (result_->records.size() == recordsBefore_) {
       sink_.Report(0, lines_ == 0 ? "empty file, no results records"
                       : binary_   ? "binary file, no results records"
@@ -257,10 +263,18 @@ class FileReader {
     record.file = sink_.file();
     record.line = static_cast<int>(titleLine_ + 1);
     switch (record.program) {
-      case Program::Whetstone: ParseWhetstoneRecord(in, &record); break;
-      case Program::Memory: ParseMemoryRecord(in, &record); break;
-      case Program::Bus: ParseBusRecord(in, &record); break;
-      case Program::Cpu: ParseCpuRecord(in, &record); break;
+      case Program::Whetstone:
+        ParseWhetstoneRecord(in, &record);
+        break;
+      case Program::Memory:
+        ParseMemoryRecord(in, &record);
+        break;
+      case Program::Bus:
+        ParseBusRecord(in, &record);
+        break;
+      case Program::Cpu:
+        ParseCpuRecord(in, &record);
+        break;
     }
     if (overflow_) record.complete = false;
     if (!record.complete && record.endNote.empty()) record.endNote = "ends early";
@@ -372,8 +386,8 @@ bool ReadPath(const std::string& path, ReadResult* result) {
       if (entry) {
         std::error_code link;
         const bool dangling = it->is_symlink(link) && !link;
-        result->problems.push_back(Problem{it->path().u8string(), 0,
-                                           (dangling ? "link skipped: " : "skipped: ") + entry.message()});
+        result->problems.push_back(
+            Problem{it->path().u8string(), 0, (dangling ? "link skipped: " : "skipped: ") + entry.message()});
         whole = false;
         continue;
       }

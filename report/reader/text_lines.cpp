@@ -71,8 +71,9 @@ bool ToDouble(std::string_view s, double* value) { return ParseDouble(s, value) 
 
 std::string Fields::FaultText() const {
   std::string text = "figure " + std::to_string(values.size() + 1) + " (\"" + std::string(Trim(faultText)) + "\") ";
-  return text + (fault == FieldFault::Cut ? "is cut short" : fault == FieldFault::NotFinite ? "is not a finite number"
-                                                                                             : "is not a number");
+  return text + (fault == FieldFault::Cut         ? "is cut short"
+                 : fault == FieldFault::NotFinite ? "is not a finite number"
+                                                  : "is not a number");
 }
 
 Fields FixedFields(std::string_view text, size_t width, size_t firstWidth) {

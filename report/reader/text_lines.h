@@ -38,7 +38,6 @@ class LineSplitter {
   bool afterCr_ = false;    // the last piece ended with "\r": a "\n" next belongs to it
 };
 
-
 std::string_view Trim(std::string_view s);
 std::string_view TrimLeft(std::string_view s);
 bool StartsWith(std::string_view s, std::string_view prefix);

@@ -31,8 +31,8 @@ int Number(std::string_view w, size_t digits) {
 std::string IsoTimestamp(std::string_view text) {
   static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   size_t at = 0;
-  std::string_view weekday = Word(text, &at), month = Word(text, &at), day = Word(text, &at),
-                   time = Word(text, &at), year = Word(text, &at);
+  std::string_view weekday = Word(text, &at), month = Word(text, &at), day = Word(text, &at), time = Word(text, &at),
+                   year = Word(text, &at);
   if (weekday.size() != 3 || month.size() != 3 || time.size() != 8 || !Word(text, &at).empty()) return "";
   const char* m = std::strstr(kMonths, std::string(month).c_str());
   if (!m || (m - kMonths) % 3) return "";
@@ -41,7 +41,8 @@ std::string IsoTimestamp(std::string_view text) {
   if (time[2] != ':' || time[5] != ':' || d < 1 || d > 31 || y < 0 || hh < 0 || hh > 23 || mm < 0 || mm > 59 ||
       ss < 0 || ss > 60)
     return "";
-  char iso[24];
+  // Each field is in range by now; the buffer still holds any int the format could be given.
+  char iso[80];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", y, mon, d, hh, mm, ss);
   return iso;
 }

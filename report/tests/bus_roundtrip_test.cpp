@@ -1,7 +1,7 @@
 // Quindle.txt records written by the bus speed test's own section writers from fixed
 // tables, read back: both parts, the diagnostic tables, a record that ends after its header.
-#include "busspeed/results_file.h"
 #include "busspeed/driver.h"
+#include "busspeed/results_file.h"
 #include "measure/build_info.h"
 #include "report/reader/text_lines.h"
 #include "report/tests/roundtrip_support.h"
@@ -92,8 +92,12 @@ TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {
         figures += 2;
       }
     }
-    if (rows[k] < kMaxSizes) EXPECT_EQ(nullptr, Find(r, "ReadAll", 1, 0, SizeTable[rows[k]] >> 10));
-    if (k == 0) EXPECT_EQ(figures, r.figures.size());
+    if (rows[k] < kMaxSizes) {
+      EXPECT_EQ(nullptr, Find(r, "ReadAll", 1, 0, SizeTable[rows[k]] >> 10));
+    }
+    if (k == 0) {
+      EXPECT_EQ(figures, r.figures.size());
+    }
   }
   // The six diagnostic tables of the second record, each with its threads and unit.
   const auto& r = result.records[1];
@@ -101,7 +105,7 @@ TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {
     int table, threads, thread;
     const char* unit;
   };
-  const Detail details[] = {{2, 1, 0, "us"}, {3, 1, 0, "ms"}, {4, 1, 0, "passes"},
+  const Detail details[] = {{2, 1, 0, "us"},     {3, 1, 0, "ms"}, {4, 1, 0, "passes"},
                             {5, 2, 0, "passes"}, {6, 2, 1, "ms"}, {7, 2, 2, "ms"}};
   for (const Detail& d : details) {
     const report::Figure* found = nullptr;

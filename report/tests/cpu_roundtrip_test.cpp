@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cpuspeed/results_file.h"
 #include "cpuspeed/driver.h"
+#include "cpuspeed/results_file.h"
 #include "measure/build_info.h"
 #include "report/reader/text_lines.h"
 #include "report/tests/roundtrip_support.h"

@@ -81,12 +81,12 @@ TEST(ReaderTest, DamagedInputs) {
   std::string longLine(3 << 20, 'x');
   const size_t part2Row = bus.rfind('\n', bus.find("    75371")) + 1;  // the first row of part 2
   const std::string memoryFailure = memory.substr(0, memory.find(" Serial RD2")) + "\n\n Cannot start a thread\n\n";
-  const std::string huge(308, '9');              // about 1e308: twice that is no double
+  const std::string huge(308, '9');  // about 1e308: twice that is no double
   const Damage cases[] = {
       {"memory run killed in the middle of a table", memory.substr(0, memory.find(" Serial RW1") + 30), 1, 0,
        "ends early", 24, "row has 2 of its 8 figures, record incomplete"},
-      {"memory run cancelled", memory.substr(0, memory.find(" Random RD1") + 27) + "\n\n\n" + memory, 2, 1,
-       "cancelled", -1, ""},
+      {"memory run cancelled", memory.substr(0, memory.find(" Random RD1") + 27) + "\n\n\n" + memory, 2, 1, "cancelled",
+       -1, ""},
       {"bus run killed in part 2", bus.substr(0, bus.find("128bSSE2", bus.find("Part 2 - Two Threads")) + 10), 1, 0,
        "ends after part 1", -1, ""},
       {"CPU report cut in its rows", cpu.substr(0, cpu.find("Two Threads")), 1, 0, "ends early", 24,
@@ -107,7 +107,8 @@ TEST(ReaderTest, DamagedInputs) {
       {"nan in a Whetstone row", Replace(whets, "  14347", "    nan"), 1, 0, "ends early", 12,
        "figure 2 (\"nan\") is not a finite number: row skipped"},
       {"two threads' figures whose sum overflows",
-       Replace(Replace(memory, " Serial RD1   23226", " Serial RD1 " + huge), " Serial RD2   27072", " Serial RD2 " + huge),
+       Replace(Replace(memory, " Serial RD1   23226", " Serial RD1 " + huge), " Serial RD2   27072",
+               " Serial RD2 " + huge),
        1, 0, "ends early", 22, "the two threads' figures at 6 KB add up to no finite number"},
       {"number cut at the end of the file", bus.substr(0, part2Row + 32), 1, 0, "ends after part 1", 34,
        "figure 4 (\"9\") is cut short: row skipped, record incomplete"},
@@ -142,7 +143,9 @@ TEST(ReaderTest, DamagedInputs) {
     size_t complete = 0;
     for (const auto& record : r.records) complete += record.complete;
     EXPECT_EQ(c.complete, complete);
-    if (c.records) EXPECT_EQ(c.endNote, r.records[0].endNote);
+    if (c.records) {
+      EXPECT_EQ(c.endNote, r.records[0].endNote);
+    }
     if (c.problemLine < 0) {
       for (const auto& p : r.problems) ADD_FAILURE() << p.line << ": " << p.message;
     } else {
@@ -357,8 +360,8 @@ TEST(OutputTest, CsvOneRowPerFigure) {
       "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
       "detail,complete,file,line\n" +
           row + "ReadAll,1,6,1000,MB/s,0,,0,1,a/Quindle.txt,4\n" + row +
-          "ReadAll,2,6,4000,MB/s,0,,0,1,a/Quindle.txt,4\n" + row +
-          "ReadAll,1,24,9.5,MB/s,0,,0,1,a/Quindle.txt,4\n" + row + "ReadAll,1,6,12,ms,0,,1,1,a/Quindle.txt,4\n",
+          "ReadAll,2,6,4000,MB/s,0,,0,1,a/Quindle.txt,4\n" + row + "ReadAll,1,24,9.5,MB/s,0,,0,1,a/Quindle.txt,4\n" +
+          row + "ReadAll,1,6,12,ms,0,,1,1,a/Quindle.txt,4\n",
       out.str());
 }
 
@@ -370,9 +373,14 @@ TEST(OutputTest, CsvCompareOneRowPerRatio) {
   EXPECT_EQ(
       "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
       "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict\n"
-      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,6,MB/s,median,2000,3,3,0.0202020202,0,1000,3,3,0.08,0,2,faster\n"
-      "b/64,a," + id + "," + id + ",bus,64,ReadAll,2,6,MB/s,median,8000,3,3,0.0202020202,0,4000,3,3,0.08,0,2,faster\n"
-      "b/64,a," + id + "," + id + ",bus,64,ReadAll,1,24,MB/s,median,19.095,2,2,0.01,0,9.5,3,3,0.08,0,2.01,few-runs\n",
+      "b/64,a," +
+          id + "," + id +
+          ",bus,64,ReadAll,1,6,MB/s,median,2000,3,3,0.0202020202,0,1000,3,3,0.08,0,2,faster\n"
+          "b/64,a," +
+          id + "," + id +
+          ",bus,64,ReadAll,2,6,MB/s,median,8000,3,3,0.0202020202,0,4000,3,3,0.08,0,2,faster\n"
+          "b/64,a," +
+          id + "," + id + ",bus,64,ReadAll,1,24,MB/s,median,19.095,2,2,0.01,0,9.5,3,3,0.08,0,2.01,few-runs\n",
       out.str());
 }
 
@@ -451,7 +459,7 @@ TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"</script>&", "\"\\u003c/script\\u003e\\u0026\""},
       {"\xE2\x80\xA8\xE2\x80\xA9", "\"\\u2028\\u2029\""},
-      {"\x9b\xC3", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a stray byte, a cut sequence: U+FFFD each
+      {"\x9b\xC3", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // a stray byte, a cut sequence: U+FFFD each
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate is no UTF-8
   };
   for (const Case& c : cases) {
@@ -464,8 +472,12 @@ TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
   const struct {
     double v;
     const char* json;
-  } numbers[] = {{10274, "10274"}, {9.5, "9.5"}, {-0.0, "-0.0"}, {std::numeric_limits<double>::quiet_NaN(), "null"},
-                 {std::numeric_limits<double>::infinity(), "null"}, {1e300, "1e+300"}};
+  } numbers[] = {{10274, "10274"},
+                 {9.5, "9.5"},
+                 {-0.0, "-0.0"},
+                 {std::numeric_limits<double>::quiet_NaN(), "null"},
+                 {std::numeric_limits<double>::infinity(), "null"},
+                 {1e300, "1e+300"}};
   for (const auto& n : numbers) {
     std::string out;
     report::AppendJson(&out, report::JsonNumber(n.v));

@@ -72,7 +72,7 @@ TEST(VerdictTest, TheRule) {
     Verdict verdict;
   } cases[] = {
       {1.32, 3, 3, 0.05, 0.08, Verdict::Faster},
-      {0.5, 5, 3, 0.10, 0.10, Verdict::Slower},       // larger figure / smaller - 1 = 1
+      {0.5, 5, 3, 0.10, 0.10, Verdict::Slower},        // larger figure / smaller - 1 = 1
       {1.05, 3, 3, 0.08, 0.01, Verdict::WithinNoise},  // inside one side's spread
       {1.05, 3, 3, 0.01, 0.08, Verdict::WithinNoise},
       {1.09, 3, 3, 0.10, 0.02, Verdict::WithinNoise},
@@ -188,7 +188,9 @@ TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {
   ASSERT_NE(nullptr, mwips);
   EXPECT_EQ(1u, mwips->n());
   for (const auto& g : groups)
-    if (g.program == Program::Whetstone) EXPECT_EQ(1u, g.incomplete.size());
+    if (g.program == Program::Whetstone) {
+      EXPECT_EQ(1u, g.incomplete.size());
+    }
 }
 
 struct Compared {
@@ -276,7 +278,9 @@ TEST(ComparisonTest, TwoMachinesInOneFolderAreTwoColumns) {
   EXPECT_TRUE(w.columns[1].baseline);
   EXPECT_EQ(1u, w.columns[0].reference);
   for (const auto& row : w.rows)
-    if (row.test == "MWIPS") EXPECT_NEAR(10274.0 / 3361, row.cells[0].ratio, 1e-9);
+    if (row.test == "MWIPS") {
+      EXPECT_NEAR(10274.0 / 3361, row.cells[0].ratio, 1e-9);
+    }
   std::string error;
   EXPECT_FALSE(report::Compare(c.runs, c.groups, "nobody", report::Pick::Median, &c.blocks, &error));
   EXPECT_EQ("no run or column is labelled \"nobody\"", error);

@@ -62,7 +62,7 @@ TEST_P(WhetstoneRoundTrip, EveryFigureOfTwoRecordsReadsBack) {
   auto result = Read(FileBytes(kFile, GetParam().ends));
   ASSERT_EQ(2u, result.records.size());
 
-  const char* const loops[kLoops] = {"MFLOPS 1", "MFLOPS 2", "MFLOPS 3", "Cos MOPS",
+  const char* const loops[kLoops] = {"MFLOPS 1", "MFLOPS 2",   "MFLOPS 3", "Cos MOPS",
                                      "Exp MOPS", "Fixpt MOPS", "If MOPS",  "Equal MOPS"};
   const int loopOf[kLoops] = {1, 2, 6, 5, 8, 4, 3, 7};  // column order of the summary
   for (const auto& r : result.records) {

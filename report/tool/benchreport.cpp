@@ -104,9 +104,8 @@ int Main(const std::vector<std::string>& args) {
     if (arg == "-h" || arg == "--help") {
       return WriteTo("-", "the help text to standard output", [](std::ostream& o) { o << kHelp; }) ? 0 : 1;
     } else if (arg == "--version") {
-      return WriteTo("-", "the version to standard output", [](std::ostream& o) { o << VersionLine("") << "\n"; })
-                 ? 0
-                 : 1;
+      return WriteTo("-", "the version to standard output", [](std::ostream& o) { o << VersionLine("") << "\n"; }) ? 0
+                                                                                                                   : 1;
     } else if (arg == "--label") {
       if (!value(&pendingLabel)) return Usage("--label needs a name");
       labelPending = true;
@@ -158,8 +157,8 @@ int Main(const std::vector<std::string>& args) {
     const char* option;
     const std::string& path;
   };
-  const Output outputs[] = {{"--json", jsonFile}, {"--csv", csvFile}, {"--csv-compare", compareFile},
-                            {"--html", htmlFile}};
+  const Output outputs[] = {
+      {"--json", jsonFile}, {"--csv", csvFile}, {"--csv-compare", compareFile}, {"--html", htmlFile}};
   const size_t kOutputs = sizeof outputs / sizeof outputs[0];
   std::vector<std::string> inputs;
   for (const report::Run& run : runs) inputs.push_back(run.input);
@@ -217,7 +216,8 @@ int Main(const std::vector<std::string>& args) {
       !WriteTo("-", "the summary to standard output", [&](std::ostream& o) { report::WriteSummary(o, blocks); }))
     status = 1;
   auto name = [](const std::string& path) { return path == "-" ? std::string("standard output") : path; };
-  if (!jsonFile.empty() && !WriteTo(jsonFile, name(jsonFile), [&](std::ostream& o) { report::WriteJson(o, runs, groups, blocks); }))
+  if (!jsonFile.empty() &&
+      !WriteTo(jsonFile, name(jsonFile), [&](std::ostream& o) { report::WriteJson(o, runs, groups, blocks); }))
     status = 1;
   if (!csvFile.empty() && !WriteTo(csvFile, name(csvFile), [&](std::ostream& o) { report::WriteCsv(o, runs); }))
     status = 1;

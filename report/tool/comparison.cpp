@@ -114,10 +114,14 @@ const int kVerdictRuns = 3;
 
 const char* VerdictName(Verdict v) {
   switch (v) {
-    case Verdict::Faster: return "faster";
-    case Verdict::Slower: return "slower";
-    case Verdict::WithinNoise: return "within-noise";
-    case Verdict::FewRuns: break;
+    case Verdict::Faster:
+      return "faster";
+    case Verdict::Slower:
+      return "slower";
+    case Verdict::WithinNoise:
+      return "within-noise";
+    case Verdict::FewRuns:
+      break;
   }
   return "few-runs";
 }
@@ -139,9 +143,7 @@ bool ParsePick(const std::string& text, Pick* pick) {
   return false;
 }
 
-const char* PickName(Pick pick) {
-  return pick == Pick::Best ? "best" : pick == Pick::Latest ? "latest" : "median";
-}
+const char* PickName(Pick pick) { return pick == Pick::Best ? "best" : pick == Pick::Latest ? "latest" : "median"; }
 
 double Picked(const Series& s, Pick pick) {
   return pick == Pick::Best ? s.max : pick == Pick::Latest ? s.latest : s.median;
@@ -198,8 +200,8 @@ bool Compare(const std::vector<Run>& runs, const std::vector<SeriesGroup>& group
     std::map<std::string, size_t> reference;
     for (size_t c = 0; c < block.columns.size(); ++c) {
       const ComparisonColumn& col = block.columns[c];
-      const bool named = !baseline.empty() && (col.label == baseline || col.name == baseline ||
-                                               block.Heading(c) == baseline);
+      const bool named =
+          !baseline.empty() && (col.label == baseline || col.name == baseline || block.Heading(c) == baseline);
       baselineFound = baselineFound || named;
       auto it = reference.find(col.build);
       if (it == reference.end()) {

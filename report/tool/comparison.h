@@ -28,15 +28,15 @@ const char* PickName(Pick pick);
 double Picked(const Series& s, Pick pick);
 
 struct ComparisonColumn {
-  std::string label;    // of the run
-  std::string name;     // as shown: the label, with the machine where the run holds several
+  std::string label;  // of the run
+  std::string name;   // as shown: the label, with the machine where the run holds several
   std::string build;
   std::string date, timestamp;  // of the latest complete record (else the latest)
   std::string machine;          // MachineText of that record
   std::string machineId;
   const SeriesGroup* group = nullptr;
-  size_t reference;             // the column its ratios divide by, or npos
-  bool baseline = false;        // another column of its build is compared with it
+  size_t reference;       // the column its ratios divide by, or npos
+  bool baseline = false;  // another column of its build is compared with it
 };
 
 struct ComparisonCell {
@@ -51,16 +51,16 @@ struct ComparisonRow {
   std::string_view test;
   int threads = 1;
   double sizeKB = 0;
-  bool headline = false;  // one of the program's few figures in the summary
+  bool headline = false;              // one of the program's few figures in the summary
   std::vector<ComparisonCell> cells;  // one per column
 };
 
 // Per column, the geometric mean of its ratios to its reference (same units cancel, so
 // the mean means something) and a verdict by the same rule on the typical spreads.
 struct MeanRatio {
-  double ratio;      // NaN for a reference column or without common figures
+  double ratio;  // NaN for a reference column or without common figures
   Verdict verdict = Verdict::FewRuns;
-  size_t rows = 0;   // figures both columns have
+  size_t rows = 0;  // figures both columns have
 };
 
 struct ComparisonBlock {
@@ -68,7 +68,7 @@ struct ComparisonBlock {
   Pick pick = Pick::Median;
   std::vector<ComparisonColumn> columns;
   std::vector<ComparisonRow> rows;
-  std::vector<MeanRatio> means;  // per column
+  std::vector<MeanRatio> means;              // per column
   std::string Heading(size_t column) const;  // name, with "/build" where the name repeats
 };
 

@@ -43,8 +43,8 @@ void WriteCsv(std::ostream& out, const std::vector<Run>& runs) {
                            r.timestamp + "," + CsvField(r.file + ":" + line) + ",";
       std::string suffix = std::string(",") + (r.complete ? "1" : "0") + "," + CsvField(r.file) + "," + line + "\n";
       for (const Figure& f : r.figures) {
-        out << prefix << CsvField(f.test) << "," << f.threads << "," << (f.sizeKB > 0 ? Number(f.sizeKB) : "")
-            << "," << Number(f.value) << "," << CsvField(f.unit) << "," << f.thread << ","
+        out << prefix << CsvField(f.test) << "," << f.threads << "," << (f.sizeKB > 0 ? Number(f.sizeKB) : "") << ","
+            << Number(f.value) << "," << CsvField(f.unit) << "," << f.thread << ","
             << (f.pass ? std::to_string(f.pass) : "") << "," << (f.detail ? "1" : "0") << suffix;
       }
     }
@@ -70,11 +70,10 @@ void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& bloc
         out << CsvField(b.Heading(c)) << "," << CsvField(b.Heading(ref)) << "," << b.columns[c].machineId << ","
             << b.columns[ref].machineId << "," << ProgramName(b.program) << "," << CsvField(b.columns[c].build) << ","
             << CsvField(row.test) << "," << row.threads << "," << (row.sizeKB > 0 ? Number(row.sizeKB) : "") << ","
-            << CsvField(row.unit) << "," << PickName(b.pick) << "," << number(row.cells[c].value) << "," << s.n()
-            << "," << s.runs << "," << number(s.spread) << "," << Noisy(s) << "," << number(row.cells[ref].value)
-            << "," << base.n() << "," << base.runs << "," << number(base.spread) << "," << Noisy(base) << ","
-            << number(row.cells[c].ratio) << ","
-            << VerdictName(row.cells[c].verdict) << "\n";
+            << CsvField(row.unit) << "," << PickName(b.pick) << "," << number(row.cells[c].value) << "," << s.n() << ","
+            << s.runs << "," << number(s.spread) << "," << Noisy(s) << "," << number(row.cells[ref].value) << ","
+            << base.n() << "," << base.runs << "," << number(base.spread) << "," << Noisy(base) << ","
+            << number(row.cells[c].ratio) << "," << VerdictName(row.cells[c].verdict) << "\n";
       }
 }
 

@@ -19,8 +19,8 @@ bool SameMachineKind(const MachineDescription& a, const MachineDescription& b) {
   if (a.present != b.present) return false;
   if (!a.present) return true;
   if (a.vendor != b.vendor || a.brand != b.brand || a.cpuType != b.cpuType || a.featuresCode != b.featuresCode ||
-      a.modelCode != b.modelCode || a.cpuCount != b.cpuCount || a.osName != b.osName ||
-      a.osVersion != b.osVersion || a.osBuild != b.osBuild)
+      a.modelCode != b.modelCode || a.cpuCount != b.cpuCount || a.osName != b.osName || a.osVersion != b.osVersion ||
+      a.osBuild != b.osBuild)
     return false;
   double larger = std::max(a.memoryMB, b.memoryMB);
   return std::abs(a.memoryMB - b.memoryMB) <= kMemoryTolerance * larger;

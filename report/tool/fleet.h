@@ -40,9 +40,9 @@ struct FleetFigure {
   size_t kind = 0;
   Program program = Program::Whetstone;
   std::string build;
-  Figure figure;     // test, threads, thread, pass, size and unit (value unused)
-  std::string name;  // "Serial RD, 1 thread, 6 KB"
-  double median = 0; // of the node medians
+  Figure figure;          // test, threads, thread, pass, size and unit (value unused)
+  std::string name;       // "Serial RD, 1 thread, 6 KB"
+  double median = 0;      // of the node medians
   bool judged = false;    // enough nodes (kMinNodes) to call an outlier
   bool headline = false;  // one of the figures the page charts
   std::vector<NodeValue> values;

@@ -65,8 +65,7 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
             ++judged;
             outlying += v.outlier;
           }
-      if (outlying)
-        out << " " << Printable(view.nodes[n].name) << " (" << outlying << " of " << judged << " figures)";
+      if (outlying) out << " " << Printable(view.nodes[n].name) << " (" << outlying << " of " << judged << " figures)";
     }
     out << "\nOutliers: " << view.outliers.size() << "\n";
     out << "  " << Pad("node", nodeWidth) << "  " << Pad("program", 9) << "  " << Pad("build", 5) << "  "
@@ -97,22 +96,22 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
   for (size_t from = 0; from < view.figures.size();) {
     const FleetFigure& head = view.figures[from];
     size_t to = from;
-    while (to < view.figures.size() && view.figures[to].kind == head.kind &&
-           view.figures[to].program == head.program && view.figures[to].build == head.build)
+    while (to < view.figures.size() && view.figures[to].kind == head.kind && view.figures[to].program == head.program &&
+           view.figures[to].build == head.build)
       ++to;
     const std::vector<size_t>& nodes = view.kinds[head.kind].nodes;
-    size_t width = 6, nameWidth = 6;
+    size_t width = 6, figureWidth = 6;
     for (size_t n : nodes) width = std::max(width, Printable(view.nodes[n].name).size() + 1);
-    for (size_t i = from; i < to; ++i) nameWidth = std::max(nameWidth, view.figures[i].name.size());
+    for (size_t i = from; i < to; ++i) figureWidth = std::max(figureWidth, view.figures[i].name.size());
     out << "\n" << ProgramTitle(head.program) << ", build " << BuildText(head.build);
     if (view.kinds.size() > 1) out << ", kind " << head.kind + 1;
     out << ": ratio of each node to the fleet median\n";
-    out << "  " << Pad("", nameWidth) << "  " << Pad("unit", 6) << "  " << Pad("median", 9, true);
+    out << "  " << Pad("", figureWidth) << "  " << Pad("unit", 6) << "  " << Pad("median", 9, true);
     for (size_t n : nodes) out << "  " << Pad(Printable(view.nodes[n].name), width, true);
     out << "\n";
     for (size_t i = from; i < to; ++i) {
       const FleetFigure& f = view.figures[i];
-      out << "  " << Pad(f.name, nameWidth) << "  " << Pad(std::string(f.figure.unit), 6) << "  "
+      out << "  " << Pad(f.name, figureWidth) << "  " << Pad(std::string(f.figure.unit), 6) << "  "
           << Pad(ValueText(f.median), 9, true);
       for (size_t n : nodes) {
         std::string cell = "-";
@@ -187,8 +186,13 @@ nlohmann::json FleetJson(const FleetView& view) {
     j["headline"] = f.headline;
     nlohmann::json values = nlohmann::json::array();
     for (const NodeValue& v : f.values)
-      values.push_back({{"node", view.nodes[v.node].name}, {"n", v.n}, {"value", v.median}, {"min", v.min},
-                        {"max", v.max}, {"ratio", v.ratio}, {"outlier", v.outlier}});
+      values.push_back({{"node", view.nodes[v.node].name},
+                        {"n", v.n},
+                        {"value", v.median},
+                        {"min", v.min},
+                        {"max", v.max},
+                        {"ratio", v.ratio},
+                        {"outlier", v.outlier}});
     j["nodes"] = std::move(values);
     figures.push_back(std::move(j));
   }

@@ -1,11 +1,11 @@
 // The self-contained page: the template with Chart.js and the report's data put in,
 // written out piece by piece. The page holds the newest records of each series only, so
 // that its size (and the browser's work) stays bounded whatever the input.
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
-#include <algorithm>
-#include <cmath>
 
 #include "report/tool/json_model.h"
 #include "report/tool/outputs.h"
@@ -70,8 +70,8 @@ void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
   AppendJsonString(c->text(), run.label);
   *c += ",\"input\":";
   AppendJsonString(c->text(), run.input);
-  *c += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"recordCount\":" +
-        std::to_string(run.data.records.size()) + ",";
+  *c += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"recordCount\":" + std::to_string(run.data.records.size()) +
+        ",";
   AppendLeftOut(c, leftOut, runIndex);
   *c += ",\"records\":[";
   bool first = true;

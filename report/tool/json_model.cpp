@@ -28,9 +28,15 @@ void AppendForScript(std::string* out, const std::string& text) {
     const char* escape = nullptr;
     size_t n = 1;
     switch (text[i]) {
-      case '<': escape = "\\u003c"; break;
-      case '>': escape = "\\u003e"; break;
-      case '&': escape = "\\u0026"; break;
+      case '<':
+        escape = "\\u003c";
+        break;
+      case '>':
+        escape = "\\u003e";
+        break;
+      case '&':
+        escape = "\\u0026";
+        break;
       default:  // E2 80 A8 and E2 80 A9: U+2028 and U+2029
         if (i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
           escape = text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";

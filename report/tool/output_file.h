@@ -27,7 +27,10 @@ bool SameOutput(const std::string& a, const std::string& b);
 class FileBuffer : public std::streambuf {
  public:
   explicit FileBuffer(FILE* file = nullptr) : file_(file) {}
-  void Reset(FILE* file) { file_ = file; error_ = 0; }
+  void Reset(FILE* file) {
+    file_ = file;
+    error_ = 0;
+  }
   int error() const { return error_; }
 
  protected:

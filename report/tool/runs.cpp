@@ -38,8 +38,8 @@ std::vector<std::string> FolderNames(const std::string& input) {
   std::vector<std::string> names;
   for (const fs::path& part : full) {
     std::string name = part.u8string();
-    if (!name.empty() && name != "." && name != ".." && name != "/" && name != "\\" &&
-        part != full.root_name() && part != full.root_directory())
+    if (!name.empty() && name != "." && name != ".." && name != "/" && name != "\\" && part != full.root_name() &&
+        part != full.root_directory())
       names.push_back(name);
   }
   std::reverse(names.begin(), names.end());

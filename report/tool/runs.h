@@ -11,7 +11,7 @@ namespace report {
 
 struct Run {
   std::string label;
-  std::string input;  // the path given
+  std::string input;        // the path given
   bool labelGiven = false;  // by --label, kept as it is unless another run has it too
   ReadResult data;
 };

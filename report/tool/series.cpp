@@ -63,10 +63,12 @@ class GroupBuilder {
       // Records of one program mostly list their figures in the same order: try the
       // place of the last record's k-th figure before looking the key up.
       Key key{f.test, f.unit, f.threads, f.sizeKB};
-      size_t at = k < order_.size() && g_->series[order_[k]].threads == key.threads && Same(order_[k], key)
-                      ? order_[k]
-                      : Find(key);
-      if (k < order_.size()) order_[k] = at; else order_.push_back(at);
+      size_t at = k < order_.size() && g_->series[order_[k]].threads == key.threads && Same(order_[k], key) ? order_[k]
+                                                                                                            : Find(key);
+      if (k < order_.size())
+        order_[k] = at;
+      else
+        order_.push_back(at);
       ++k;
       Series& s = g_->series[at];
       s.values.push_back(f.value);

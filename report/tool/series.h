@@ -23,17 +23,17 @@ struct Series {
   std::vector<double> values;  // in the order the records ran
   int runs = 0;                // records it was measured in
   double min = 0, median = 0, max = 0, latest = 0;
-  double spread = 0;           // max / min - 1; NaN when min is not positive
+  double spread = 0;                   // max / min - 1; NaN when min is not positive
   const Record* lastRecord = nullptr;  // the record measured last, while the series is built
   size_t n() const { return values.size(); }
-  bool Noisy() const;          // spread over kNoisySpread
+  bool Noisy() const;  // spread over kNoisySpread
 };
 
 extern const double kNoisySpread;  // 0.10
 
 // The series of one run's records of one machine, program and build.
 struct SeriesGroup {
-  size_t run = 0;                // index into the runs
+  size_t run = 0;  // index into the runs
   std::string machineId;
   const MachineDescription* machine = nullptr;  // of its latest record
   Program program = Program::Whetstone;

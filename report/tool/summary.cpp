@@ -36,8 +36,10 @@ std::string RatioText(double ratio, Verdict verdict) {
   if (std::isnan(ratio)) return "";
   char text[40];
   std::snprintf(text, sizeof text, "x%.2f", ratio);
-  const char* mark = verdict == Verdict::Faster ? " faster" : verdict == Verdict::Slower ? " slower"
-                     : verdict == Verdict::WithinNoise ? " ~" : " ?";
+  const char* mark = verdict == Verdict::Faster        ? " faster"
+                     : verdict == Verdict::Slower      ? " slower"
+                     : verdict == Verdict::WithinNoise ? " ~"
+                                                       : " ?";
   return text + std::string(mark);
 }
 
@@ -70,8 +72,7 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
     if (!g.incomplete.empty()) {
       out << " [" << g.incomplete.size() << " incomplete, in no series:";
       for (size_t k = 0; k < g.incomplete.size(); ++k)
-        out << (k ? "; " : " ") << TerminalText(g.incomplete[k]->date) << " "
-            << TerminalText(g.incomplete[k]->endNote);
+        out << (k ? "; " : " ") << TerminalText(g.incomplete[k]->date) << " " << TerminalText(g.incomplete[k]->endNote);
       out << "]";
     }
     if (col.baseline) out << " (baseline)";

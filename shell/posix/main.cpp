@@ -8,9 +8,9 @@
 #include <string>
 
 #include "shell/display.h"
-#include "shell/program_help.h"
 #include "shell/posix/plain_display.h"
 #include "shell/posix/terminal/terminal_display.h"
+#include "shell/program_help.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;
@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
     // Someone may be typing: say what plain mode expects.
     const char* term = std::getenv("TERM");
     if (isatty(STDOUT_FILENO))
-      std::fprintf(stderr, "Cannot draw on this terminal (TERM=%s): plain mode.\n",
-                   term ? term : "");
+      std::fprintf(stderr, "Cannot draw on this terminal (TERM=%s): plain mode.\n", term ? term : "");
     std::fprintf(stderr,
                  "Type a command number and Enter (11 runs the tests, 1 About, 9 exits); "
                  "end of input exits.\n");

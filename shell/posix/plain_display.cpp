@@ -36,8 +36,7 @@ std::vector<std::string> PlainLines(const ListBoxContent& list) {
   return ExpandListTabs(list.lines, stops);
 }
 
-PlainDisplay::PlainDisplay(int inputFd, FILE* out, FILE* err)
-    : inputFd_(inputFd), out_(out), err_(err) {
+PlainDisplay::PlainDisplay(int inputFd, FILE* out, FILE* err) : inputFd_(inputFd), out_(out), err_(err) {
   plat::InstallInterruptHandler();
   rewrite_ = err_ && isatty(fileno(err_));
   progressShown = this;

@@ -74,8 +74,8 @@ class PlainDisplay : public Display {
   size_t scanned_ = 0;   // bytes of pending_ known to hold no line end
   uint64_t cut_ = 0;     // bytes left out of the line being read
   bool endOfInput_ = false;
-  bool rewrite_ = false;   // err is a terminal
-  int progressWidth_ = 0;  // length of the progress line on the terminal's last row, 0: none
+  bool rewrite_ = false;       // err is a terminal
+  int progressWidth_ = 0;      // length of the progress line on the terminal's last row, 0: none
   bool measured_ = false;      // a measurement has been shown
   bool commandGiven_ = false;  // a command number came from the input
 };

@@ -32,12 +32,9 @@ int NextStop(int column, const std::vector<int>& stops) {
 // The text without blanks at its ends, trailing ones first, until it is at most
 // maxLength long or has no blank left at either end.
 std::string ShedBlanks(std::string text, int maxLength) {
-  while (static_cast<int>(text.size()) > maxLength && !text.empty() && text.back() == ' ')
-    text.pop_back();
+  while (static_cast<int>(text.size()) > maxLength && !text.empty() && text.back() == ' ') text.pop_back();
   size_t lead = 0;
-  while (static_cast<int>(text.size() - lead) > maxLength && lead < text.size() &&
-         text[lead] == ' ')
-    ++lead;
+  while (static_cast<int>(text.size() - lead) > maxLength && lead < text.size() && text[lead] == ' ') ++lead;
   return text.substr(lead);
 }
 
@@ -54,8 +51,7 @@ std::vector<std::string> SplitAtTabs(const std::string& line) {
 
 }  // namespace
 
-std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines,
-                                        const std::vector<int>& stopColumns) {
+std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines, const std::vector<int>& stopColumns) {
   std::vector<std::vector<std::string>> parts;
   size_t columns = 0;
   for (const std::string& line : lines) {

@@ -25,8 +25,7 @@ std::string ExpandTabs(const std::string& line, const std::vector<int>& stopColu
 // the list can make that column fit, so the columns stay in line with each other;
 // otherwise the lines are expanded as ExpandTabs does. A line's last cell gives up
 // blanks in the same way when that lets it end before the next stop.
-std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines,
-                                        const std::vector<int>& stopColumns);
+std::vector<std::string> ExpandListTabs(const std::vector<std::string>& lines, const std::vector<int>& stopColumns);
 
 }  // namespace posix
 }  // namespace shell

@@ -37,13 +37,31 @@ std::string Hex(unsigned long value) {
 void ClassAndStyle(const ControlTemplate& c, const char** cls, unsigned long* style) {
   unsigned long base = kWsChild | shell::kWsVisible;
   switch (c.type) {
-    case ControlType::GroupBox: *cls = "BUTTON"; base |= 0x7; break;  // BS_GROUPBOX
-    case ControlType::ListBox: *cls = "LISTBOX"; break;
-    case ControlType::PushButton: *cls = "BUTTON"; break;             // BS_PUSHBUTTON
-    case ControlType::DefPushButton: *cls = "BUTTON"; base |= 0x1; break;  // BS_DEFPUSHBUTTON
-    case ControlType::LeftText: *cls = "STATIC"; break;                // SS_LEFT
-    case ControlType::CenterText: *cls = "STATIC"; base |= 0x1; break; // SS_CENTER
-    case ControlType::Icon: *cls = "STATIC"; base |= 0x3; break;       // SS_ICON
+    case ControlType::GroupBox:
+      *cls = "BUTTON";
+      base |= 0x7;
+      break;  // BS_GROUPBOX
+    case ControlType::ListBox:
+      *cls = "LISTBOX";
+      break;
+    case ControlType::PushButton:
+      *cls = "BUTTON";
+      break;  // BS_PUSHBUTTON
+    case ControlType::DefPushButton:
+      *cls = "BUTTON";
+      base |= 0x1;
+      break;  // BS_DEFPUSHBUTTON
+    case ControlType::LeftText:
+      *cls = "STATIC";
+      break;  // SS_LEFT
+    case ControlType::CenterText:
+      *cls = "STATIC";
+      base |= 0x1;
+      break;  // SS_CENTER
+    case ControlType::Icon:
+      *cls = "STATIC";
+      base |= 0x3;
+      break;  // SS_ICON
   }
   *style = base | c.style;
 }
@@ -57,8 +75,8 @@ void WriteDialog(FILE* f, const DialogTemplate& d) {
     const char* cls;
     unsigned long style;
     ClassAndStyle(c, &cls, &style);
-    std::fprintf(f, "  CONTROL %s, %d, \"%s\", %s, %d, %d, %d, %d\n", Quoted(c.text).c_str(), c.id,
-                 cls, Hex(style).c_str(), c.x, c.y, c.width, c.height);
+    std::fprintf(f, "  CONTROL %s, %d, \"%s\", %s, %d, %d, %d, %d\n", Quoted(c.text).c_str(), c.id, cls,
+                 Hex(style).c_str(), c.x, c.y, c.width, c.height);
   }
   std::fprintf(f, "END\n\n");
 }
@@ -94,9 +112,9 @@ std::vector<uint8_t> IconImage() {
     }
   }
   std::vector<uint8_t> image;
-  Put32(image, 40);      // BITMAPINFOHEADER
+  Put32(image, 40);  // BITMAPINFOHEADER
   Put32(image, n);
-  Put32(image, 2 * n);   // colour rows and mask rows
+  Put32(image, 2 * n);  // colour rows and mask rows
   Put16(image, 1);
   Put16(image, 32);
   Put32(image, 0);
@@ -142,9 +160,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   shell::ProgramKind kind;
-  if (!std::strcmp(argv[1], "memory")) kind = shell::ProgramKind::Memory;
-  else if (!std::strcmp(argv[1], "bus")) kind = shell::ProgramKind::Bus;
-  else if (!std::strcmp(argv[1], "cpu")) kind = shell::ProgramKind::Cpu;
+  if (!std::strcmp(argv[1], "memory"))
+    kind = shell::ProgramKind::Memory;
+  else if (!std::strcmp(argv[1], "bus"))
+    kind = shell::ProgramKind::Bus;
+  else if (!std::strcmp(argv[1], "cpu"))
+    kind = shell::ProgramKind::Cpu;
   else {
     std::fprintf(stderr, "rc_writer: unknown program kind %s\n", argv[1]);
     return 2;

@@ -16,21 +16,21 @@ const int kTextHeight = 8;
 
 }  // namespace
 
-DialogTemplate AboutBox(const char* caption, int width, int height, int firstY, int step,
-                        int centred, std::vector<const char*> lines, int okX, int okY) {
+DialogTemplate AboutBox(const char* caption, int width, int height, int firstY, int step, int centred,
+                        std::vector<const char*> lines, int okX, int okY) {
   DialogTemplate box{"AboutBox", caption, 20, 20, width, height, kAboutStyle, {}};
   box.controls.push_back({ControlType::Icon, kStaticControl, "GenericIcon", 5, 5, 10, 10, 0});
   int y = firstY;
   for (size_t i = 0; i < lines.size(); ++i, y += step) {
     bool centre = static_cast<int>(i) < centred;
-    box.controls.push_back({centre ? ControlType::CenterText : ControlType::LeftText,
-                            kStaticControl, lines[i], 5, y, width - 10, kTextHeight, 0});
+    box.controls.push_back({centre ? ControlType::CenterText : ControlType::LeftText, kStaticControl, lines[i], 5, y,
+                            width - 10, kTextHeight, 0});
   }
   box.controls.push_back({ControlType::DefPushButton, kIdOk, "OK", okX, okY, 32, 14, kWsTabStop});
   return box;
 }
 
-DialogTemplate TestPanel(const char* groupText, std::vector<ControlTemplate> buttons) {
+DialogTemplate TestPanel(const char* groupText, const std::vector<ControlTemplate>& buttons) {
   DialogTemplate panel{"TEST_PANEL", " Test Panel", 1, 1, 300, 210, kTestPanelStyle, {}};
   panel.controls.push_back({ControlType::GroupBox, kTestPanelGroup, groupText, 5, 5, 290, 170, 0});
   panel.controls.push_back({ControlType::ListBox, kTestPanelList, "", 10, 15, 280, 155, kListStyle});
@@ -47,8 +47,6 @@ PopupTemplate OptionsMenu(std::vector<MenuItemTemplate> items) {
   return {"  &Options", items};
 }
 
-PopupTemplate AboutMenu(const char* text, const char* itemText) {
-  return {text, {{kCommandAbout, itemText}}};
-}
+PopupTemplate AboutMenu(const char* text, const char* itemText) { return {text, {{kCommandAbout, itemText}}}; }
 
 }  // namespace shell

@@ -16,10 +16,10 @@ const unsigned long kListStyle = kLbsNotify | kLbsUseTabStops | kWsVScroll | kWs
 
 // An About box: the icon, the lines from top to bottom (the first `centred` of them
 // centred, the rest left-aligned at x = 5), and the default OK button.
-DialogTemplate AboutBox(const char* caption, int width, int height, int firstY, int step,
-                        int centred, std::vector<const char*> lines, int okX, int okY);
+DialogTemplate AboutBox(const char* caption, int width, int height, int firstY, int step, int centred,
+                        std::vector<const char*> lines, int okX, int okY);
 // The bus and CPU speed tests' "TEST_PANEL": one group box and list box, then buttons.
-DialogTemplate TestPanel(const char* groupText, std::vector<ControlTemplate> buttons);
+DialogTemplate TestPanel(const char* groupText, const std::vector<ControlTemplate>& buttons);
 // A panel's push button.
 ControlTemplate Button(ControlId id, const char* text, int x, int y);
 

@@ -15,9 +15,12 @@ const ProgramResources& ResourcesFor(ProgramKind kind, int bits) {
   static const ProgramResources cpu32 = CpuResources(32);
   static const ProgramResources cpu64 = CpuResources(64);
   switch (kind) {
-    case ProgramKind::Memory: return memory;
-    case ProgramKind::Bus: return bus;
-    case ProgramKind::Cpu: break;
+    case ProgramKind::Memory:
+      return memory;
+    case ProgramKind::Bus:
+      return bus;
+    case ProgramKind::Cpu:
+      break;
   }
   return bits == 64 ? cpu64 : cpu32;
 }
@@ -28,8 +31,7 @@ const DialogTemplate* FindPanelTemplate(const ProgramResources& resources, const
   for (const DialogTemplate& panel : resources.panels) {
     const char* a = panel.name;
     const char* b = name;
-    while (*a && *b && std::tolower(static_cast<unsigned char>(*a)) ==
-                           std::tolower(static_cast<unsigned char>(*b)))
+    while (*a && *b && std::tolower(static_cast<unsigned char>(*a)) == std::tolower(static_cast<unsigned char>(*b)))
       ++a, ++b;
     if (*a == 0 && *b == 0) return &panel;
   }

@@ -85,8 +85,8 @@ TEST(CommandLine, CpuProgramOptions) {
       {"a l mylog.txt", 1, "MYLOG.TXT"},
       {"l abc.txt", 1, "ABC.TXT"},  // the value token starts with A: auto-run too
       {"l xyz.txt", 0, "XYZ.TXT"},
-      {"l", 0, "CPUInfo.txt"},      // no value token: the name stays
-      {"x y,z", 0, "CPUInfo.txt"},  // other letters are ignored
+      {"l", 0, "CPUInfo.txt"},                    // no value token: the name stays
+      {"x y,z", 0, "CPUInfo.txt"},                // other letters are ignored
       {"1 2 3 4 5 6 7 8 9 a", 0, "CPUInfo.txt"},  // the tenth token is not read
       {"1 2 3 4 5 6 7 a l", 1, "CPUInfo.txt"},    // the value would be the tenth
   };
@@ -118,8 +118,7 @@ TEST(CommandLine, FileNameValueAsTypedOnLinux) {
   const char* line = "a l ~/Bench/Run1.txt, p 5";
   Tokens tokens = SplitCommandLine(PrepareCommandLine(line), 13);
   shell::KeepTypedTokens(SplitCommandLine(shell::CutCommandLine(line), 13));
-  EXPECT_STREQ(plat::FileNamesKeepCase() ? "~/Bench/Run1.txt" : "~/BENCH/RUN1.TXT",
-               shell::FileNameValue(tokens, 1));
+  EXPECT_STREQ(plat::FileNamesKeepCase() ? "~/Bench/Run1.txt" : "~/BENCH/RUN1.TXT", shell::FileNameValue(tokens, 1));
   EXPECT_EQ(nullptr, shell::FileNameValue(tokens, 4));
   Tokens other = {"A", "L", "OTHER.TXT", "P", "5"};
   EXPECT_STREQ("OTHER.TXT", shell::FileNameValue(other, 1));

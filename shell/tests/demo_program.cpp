@@ -125,8 +125,7 @@ const shell::ProgramKind kKind = shell::ProgramKind::Cpu;
 const shell::ProgramKind kKind = shell::ProgramKind::Bus;
 #endif
 
-const shell::ProgramDefinition kDemo = {
-    kKind, " Shell demo", 13, Option, nullptr, Rebuild, BeforeLoop, Command};
+const shell::ProgramDefinition kDemo = {kKind, " Shell demo", 13, Option, nullptr, Rebuild, BeforeLoop, Command};
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 //   gui_probe exists "<window title>"           exit status 0 when such a window exists
 // Window titles are matched exactly (leading blanks included). Exit status 1 when the
 // window or control is not there.
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
       std::vector<wchar_t> wide(length > 0 ? length + 1 : 1, 0);
       if (length > 0) SendMessageW(target, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide.data()));
       std::vector<char> line(wide.size() * 4 + 1, 0);
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, line.data(), static_cast<int>(line.size()),
-                          nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, line.data(), static_cast<int>(line.size()), nullptr, nullptr);
       std::printf("%s\n", line.data());
     }
     return 0;

@@ -60,8 +60,8 @@ void BeforeLoop() {
   shell::QuitFlag = 1;
 }
 
-const shell::ProgramDefinition kBench = {shell::ProgramKind::Bus, " Panel rebuild benchmark", 13,
-                                         Option, nullptr, nullptr, BeforeLoop, nullptr};
+const shell::ProgramDefinition kBench = {
+    shell::ProgramKind::Bus, " Panel rebuild benchmark", 13, Option, nullptr, nullptr, BeforeLoop, nullptr};
 
 }  // namespace
 

@@ -64,7 +64,7 @@ void Command(int command) {
   if (command == shell::kCommandExit) shell::QuitFlag = 1;
 }
 
-const ProgramDefinition kProgram = {ProgramKind::Cpu, " Fake", 9,          Option,
+const ProgramDefinition kProgram = {ProgramKind::Cpu, " Fake",    9,          Option,
                                     AfterOptions,     FirstPanel, BeforeLoop, Command};
 
 class RunShellTest : public ::testing::Test {
@@ -83,10 +83,8 @@ TEST_F(RunShellTest, StartsUpInOrderThenLoopsAndFinishes) {
   shell::AutoRunOption = 1;
   display.actions = {[] { shell::QuitFlag = 1; }};
   EXPECT_EQ(shell::RunShell(kProgram, "l x,a"), 0);
-  EXPECT_EQ(events, (std::vector<std::string>{"create 2 Fake", "option L", "option X",
-                                             "option A auto", "afterOptions", "show",
-                                             "firstPanel", "discard", "beforeLoop", "loop",
-                                             "finish"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"create 2 Fake", "option L", "option X", "option A auto", "afterOptions",
+                                              "show", "firstPanel", "discard", "beforeLoop", "loop", "finish"}));
   EXPECT_TRUE(describedBeforeOptions);
 }
 
@@ -107,20 +105,16 @@ TEST_F(RunShellTest, NoWindowEndsAtOnceWithAMessageAndFailure) {
 }
 
 TEST_F(RunShellTest, AboutGoesToTheAboutBoxOtherCommandsToTheProgram) {
-  display.actions = {[] { DispatchCommand(shell::kCommandAbout); },
-                     [] { DispatchCommand(shell::kCommandRun); },
+  display.actions = {[] { DispatchCommand(shell::kCommandAbout); }, [] { DispatchCommand(shell::kCommandRun); },
                      [] { shell::PostCommand(shell::kCommandSave); },  // a panel button
-                     [] { DispatchCommand(shell::kCommandExit); },
-                     [] { ADD_FAILURE() << "loop went on after Exit"; }};
+                     [] { DispatchCommand(shell::kCommandExit); }, [] { ADD_FAILURE() << "loop went on after Exit"; }};
   shell::RunShell(kProgram, "");
   std::vector<std::string> loop(std::find(events.begin(), events.end(), "loop"), events.end());
-  EXPECT_EQ(loop, (std::vector<std::string>{"loop", "about", "command 11", "command 12",
-                                           "command 9", "finish"}));
+  EXPECT_EQ(loop, (std::vector<std::string>{"loop", "about", "command 11", "command 12", "command 9", "finish"}));
 }
 
 TEST_F(RunShellTest, DestroyedWindowEndsWithoutReachingTheProgram) {
-  display.actions = {[] { shell::MainWindowDestroyed(); },
-                     [] { ADD_FAILURE() << "loop went on after WM_DESTROY"; }};
+  display.actions = {[] { shell::MainWindowDestroyed(); }, [] { ADD_FAILURE() << "loop went on after WM_DESTROY"; }};
   EXPECT_EQ(shell::RunShell(kProgram, ""), 0);
   EXPECT_EQ(shell::QuitFlag, 1);
   EXPECT_EQ(events.back(), "finish");
@@ -143,10 +137,8 @@ TEST_F(RunShellTest, ReturnsTheProgramsExitStatusNotTheLastMessage) {
 }
 
 TEST_F(RunShellTest, ProgramWithoutOptionalStepsRuns) {
-  ProgramDefinition bare = {ProgramKind::Memory, " Bare", 5, nullptr, nullptr,
-                            nullptr,             nullptr, nullptr};
-  display.actions = {[] { DispatchCommand(shell::kCommandRun); },
-                     [] { shell::MainWindowDestroyed(); }};
+  ProgramDefinition bare = {ProgramKind::Memory, " Bare", 5, nullptr, nullptr, nullptr, nullptr, nullptr};
+  display.actions = {[] { DispatchCommand(shell::kCommandRun); }, [] { shell::MainWindowDestroyed(); }};
   EXPECT_EQ(shell::RunShell(bare, "a"), 0);
   EXPECT_EQ(shell::AutoRunOption, 1);
 }

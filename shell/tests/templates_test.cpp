@@ -40,8 +40,12 @@ TEST(Templates, ControlsAreDistinctNotifyingAndInside) {
         std::set<int> ids;
         for (const shell::ControlTemplate& c : d->controls) {
           SCOPED_TRACE(std::string(d->name) + " " + c.text);
-          if (c.id != -1) EXPECT_TRUE(ids.insert(c.id).second) << "duplicate " << c.id;
-          if (c.type == shell::ControlType::ListBox) EXPECT_TRUE(c.style & shell::kLbsNotify);
+          if (c.id != -1) {
+            EXPECT_TRUE(ids.insert(c.id).second) << "duplicate " << c.id;
+          }
+          if (c.type == shell::ControlType::ListBox) {
+            EXPECT_TRUE(c.style & shell::kLbsNotify);
+          }
           EXPECT_LE(c.x + c.width, d->width);
           EXPECT_LE(c.y + c.height, d->height);
         }

@@ -1,7 +1,7 @@
 // The Win32 display. The dialog tests need a window station with a display (Xvfb under
 // Wine); without one they are skipped.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -20,17 +20,12 @@ TEST(Win32AboutBox, OnlyOkClosesIt) {
     WPARAM wParam;
     INT_PTR result;
   } cases[] = {
-      {WM_INITDIALOG, 0, TRUE},
-      {WM_COMMAND, IDOK, TRUE},
-      {WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), TRUE},
+      {WM_INITDIALOG, 0, TRUE},      {WM_COMMAND, IDOK, TRUE},       {WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), TRUE},
       {WM_COMMAND, IDCANCEL, FALSE},  // close box and Escape
-      {WM_CLOSE, 0, FALSE},
-      {WM_KEYDOWN, VK_ESCAPE, FALSE},
-      {WM_COMMAND, 100, FALSE},
+      {WM_CLOSE, 0, FALSE},          {WM_KEYDOWN, VK_ESCAPE, FALSE}, {WM_COMMAND, 100, FALSE},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(AboutBoxProc(nullptr, c.message, c.wParam, 0), c.result)
-        << c.message << " " << c.wParam;
+    EXPECT_EQ(AboutBoxProc(nullptr, c.message, c.wParam, 0), c.result) << c.message << " " << c.wParam;
 }
 
 TEST(Win32MessageBox, AnswersWithoutABoxCountAsNoOrOk) {
@@ -73,8 +68,8 @@ std::vector<shell::ListBoxContent> Fill() {
 }
 const shell::PanelDefinition kPanel = {"TEST_PANEL", Fill, PanelCommand};
 const shell::PanelDefinition kSilentPanel = {"TEST_PANEL", Fill, nullptr};
-const shell::ProgramDefinition kProgram = {shell::ProgramKind::Bus, " Win32 test", 13, nullptr,
-                                           nullptr, nullptr, nullptr, ProgramCommand};
+const shell::ProgramDefinition kProgram = {
+    shell::ProgramKind::Bus, " Win32 test", 13, nullptr, nullptr, nullptr, nullptr, ProgramCommand};
 
 class Win32Windows : public ::testing::Test {
  protected:
@@ -135,7 +130,8 @@ TEST_F(Win32Windows, DestroyedPanelGoesWhenItsSuccessorIsShown) {
   display->RunMessageLoop();
   EXPECT_FALSE(IsWindow(third));
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
   shell::QuitFlag = 0;
 }
 
@@ -152,7 +148,8 @@ TEST_F(Win32Windows, PanelCommandsReachTheProgramsProcedure) {
 TEST_F(Win32Windows, PostedCommandsGoThroughTheLoopUntilQuit) {
   shell::QuitFlag = 0;
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
   shell::PostCommand(shell::kCommandRun);
   ASSERT_TRUE(PeekMessageA(&msg, display->MainWindow(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>(shell::kCommandRun));
@@ -162,7 +159,8 @@ TEST_F(Win32Windows, PostedCommandsGoThroughTheLoopUntilQuit) {
   EXPECT_EQ(display->RunMessageLoop(), 5);
   EXPECT_EQ(shell::QuitFlag, 1);
   EXPECT_FALSE(PeekMessageA(&msg, display->MainWindow(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
   shell::QuitFlag = 0;
 }
 
@@ -228,7 +226,8 @@ TEST_F(Win32Windows, WideLinesGetAHorizontalScrollRange) {
     LRESULT extent = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
     EXPECT_EQ((style & WS_HSCROLL) != 0, c.scrolls) << c.name;
     // More lines than fit can still be reached downwards.
-    SCROLLBARINFO vertical = {sizeof vertical};
+    SCROLLBARINFO vertical{};
+    vertical.cbSize = sizeof vertical;
     ASSERT_TRUE(GetScrollBarInfo(list, OBJID_VSCROLL, &vertical)) << c.name;
     EXPECT_EQ((vertical.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0, c.lines.size() > 20) << c.name;
     EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.lines.size())) << c.name;
@@ -245,14 +244,15 @@ TEST_F(Win32Windows, WideLinesGetAHorizontalScrollRange) {
     EXPECT_LE(rect.bottom, templateRect.bottom) << c.name;
     EXPECT_GE(rect.bottom, templateRect.bottom - slack) << c.name;
     // (The scroll-bar bits say only whether a bar is in view.)
-    EXPECT_EQ(style & ~(WS_HSCROLL | WS_VSCROLL), templateStyle & ~(WS_HSCROLL | WS_VSCROLL))
-        << c.name;
+    EXPECT_EQ(style & ~(WS_HSCROLL | WS_VSCROLL), templateStyle & ~(WS_HSCROLL | WS_VSCROLL)) << c.name;
     if (c.scrolls) {
       EXPECT_GT(extent, client.right) << c.name;
       // The range reaches the end of the widest line: scrolled fully right, the last
       // figure is in view.
       SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
-      SCROLLINFO info = {sizeof info, SIF_ALL};
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_ALL;
       ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info)) << c.name;
       EXPECT_EQ(info.nMax + 1, extent) << c.name;
       EXPECT_GT(info.nPos, 0) << c.name;
@@ -284,9 +284,15 @@ void CALLBACK PokeAboutBox(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   switch (pokeStage++) {
-    case 0: SendMessageA(box, WM_COMMAND, IDCANCEL, 0); break;
-    case 1: SendMessageA(box, WM_CLOSE, 0, 0); break;
-    case 2: PostMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0); break;
+    case 0:
+      SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+      break;
+    case 1:
+      SendMessageA(box, WM_CLOSE, 0, 0);
+      break;
+    case 2:
+      PostMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+      break;
     case 3:
       aboutLog.push_back(IsWindow(box) ? "open" : "closed");
       PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -315,14 +321,12 @@ TEST_F(Win32Windows, MainWindowHasItsClassAndSize) {
   EXPECT_EQ(r.right - r.left, 640);
   EXPECT_EQ(r.bottom - r.top, 480);
   LONG style = GetWindowLongA(main, GWL_STYLE);
-  EXPECT_EQ(style & (WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL),
-            WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL);
+  EXPECT_EQ(style & (WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL), WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL);
   EXPECT_NE(GetMenu(main), nullptr);
   EXPECT_EQ(GetClassLongPtrA(main, GCL_CBWNDEXTRA), 4u);
   EXPECT_EQ(GetClassLongPtrA(main, GCL_CBCLSEXTRA), 0u);
   EXPECT_EQ(GetClassLongPtrA(main, GCL_STYLE), static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW));
-  EXPECT_EQ(GetClassLongPtrA(main, GCLP_HBRBACKGROUND),
-            reinterpret_cast<ULONG_PTR>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(GetClassLongPtrA(main, GCLP_HBRBACKGROUND), reinterpret_cast<ULONG_PTR>(GetStockObject(WHITE_BRUSH)));
   EXPECT_NE(GetClassLongPtrA(main, GCLP_HICON), 0u) << "GenericIcon not loaded";
   EXPECT_EQ(GetClassLongPtrA(main, GCLP_WNDPROC), reinterpret_cast<ULONG_PTR>(shell::MainWindowProc));
   shell::SetMainTitle(" New title");
@@ -333,7 +337,8 @@ TEST_F(Win32Windows, MainWindowHasItsClassAndSize) {
 
 TEST_F(Win32Windows, FirstMessageWaitEndsEvenForAHiddenWindow) {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
   DWORD start = GetTickCount();
   display->DiscardFirstMessage();
   EXPECT_LT(GetTickCount() - start, 5000u);

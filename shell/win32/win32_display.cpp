@@ -12,10 +12,8 @@
 namespace shell {
 
 // The Save dialog uses the structure layout of the older systems (up to lpTemplateName).
-const DWORD kOpenFileNameOldSize =
-    offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
-static_assert(kOpenFileNameOldSize == (sizeof(void*) == 8 ? 136 : 76),
-              "OPENFILENAMEA older layout size");
+const DWORD kOpenFileNameOldSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
+static_assert(kOpenFileNameOldSize == (sizeof(void*) == 8 ? 136 : 76), "OPENFILENAMEA older layout size");
 
 namespace {
 const char kClassName[] = "Test";
@@ -37,8 +35,7 @@ void PaintStatusNotice(HWND window) {
     HGDIOBJ before = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICA metrics;
     GetTextMetricsA(dc, &metrics);
-    RECT line = {client.left + 4, client.bottom - metrics.tmHeight - 4, client.right - 4,
-                 client.bottom - 4};
+    RECT line = {client.left + 4, client.bottom - metrics.tmHeight - 4, client.right - 4, client.bottom - 4};
     SetBkMode(dc, TRANSPARENT);
     DrawTextA(dc, statusNotice.c_str(), static_cast<int>(statusNotice.size()), &line,
               DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
@@ -51,21 +48,21 @@ void PaintStatusNotice(HWND window) {
 // hides its bars by switching these style bits, so its style now tells only whether a
 // bar is in view.
 LONG_PTR TemplateScrollBars(const char* panelName, int controlId) {
-  const DialogTemplate* panel =
-      programResources ? FindPanelTemplate(*programResources, panelName) : nullptr;
+  const DialogTemplate* panel = programResources ? FindPanelTemplate(*programResources, panelName) : nullptr;
   if (panel)
     for (const ControlTemplate& control : panel->controls)
       if (control.id == controlId) return control.style & (WS_VSCROLL | WS_HSCROLL);
   return 0;
 }
-}
+}  // namespace
 
-Win32Display::Win32Display(HINSTANCE instance, int showCommand)
-    : instance_(instance), showCommand_(showCommand) {}
+Win32Display::Win32Display(HINSTANCE instance, int showCommand) : instance_(instance), showCommand_(showCommand) {}
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) DispatchCommand(LOWORD(wParam));
-  else if (message == WM_DESTROY) MainWindowDestroyed();
+  if (message == WM_COMMAND)
+    DispatchCommand(LOWORD(wParam));
+  else if (message == WM_DESTROY)
+    MainWindowDestroyed();
   else if (message == WM_PAINT && !statusNotice.empty()) {
     PaintStatusNotice(window);
     return 0;
@@ -97,8 +94,7 @@ int WidestLine(HWND dialog, HWND list, const ListBoxContent& content) {
   HGDIOBJ before = font ? SelectObject(dc, font) : nullptr;
   int widest = 0;
   for (const std::string& line : content.lines) {
-    DWORD extent = GetTabbedTextExtentA(dc, line.c_str(), static_cast<int>(line.size()),
-                                        static_cast<int>(stops.size()),
+    DWORD extent = GetTabbedTextExtentA(dc, line.c_str(), static_cast<int>(line.size()), static_cast<int>(stops.size()),
                                         stops.empty() ? nullptr : stops.data());
     if (LOWORD(extent) > widest) widest = LOWORD(extent);
   }
@@ -115,11 +111,10 @@ HWND WithScrollBars(HWND dialog, HWND list, LONG_PTR scrollBars) {
   GetWindowRect(list, &r);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
   LONG_PTR style = (GetWindowLongPtrA(list, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL)) | scrollBars;
-  HWND replacement = CreateWindowExA(
-      static_cast<DWORD>(GetWindowLongPtrA(list, GWL_EXSTYLE)), "LISTBOX", "",
-      static_cast<DWORD>(style), r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(list))),
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
+  HWND replacement = CreateWindowExA(static_cast<DWORD>(GetWindowLongPtrA(list, GWL_EXSTYLE)), "LISTBOX", "",
+                                     static_cast<DWORD>(style), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                     dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(list))),
+                                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
   if (!replacement) return list;
   SendMessageA(replacement, WM_SETFONT, SendMessageA(list, WM_GETFONT, 0, 0), FALSE);
   SetWindowPos(replacement, list, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -146,11 +141,9 @@ void FillListBox(HWND dialog, const char* panelName, const ListBoxContent& conte
       static_cast<LONG>(content.lines.size()) > client.bottom / lineHeight)
     width -= GetSystemMetrics(SM_CXVSCROLL);
   bool wide = needed > width;
-  if (wide && !(scrollBars & WS_HSCROLL))
-    list = WithScrollBars(dialog, list, scrollBars | WS_HSCROLL);
+  if (wide && !(scrollBars & WS_HSCROLL)) list = WithScrollBars(dialog, list, scrollBars | WS_HSCROLL);
   if (!content.tabStops.empty())
-    SendMessageA(list, LB_SETTABSTOPS, content.tabStops.size(),
-                 reinterpret_cast<LPARAM>(content.tabStops.data()));
+    SendMessageA(list, LB_SETTABSTOPS, content.tabStops.size(), reinterpret_cast<LPARAM>(content.tabStops.data()));
   for (const std::string& line : content.lines)
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   if (wide) SendMessageA(list, LB_SETHORIZONTALEXTENT, needed, 0);
@@ -168,8 +161,7 @@ INT_PTR CALLBACK PanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     return TRUE;
   }
   if (message == WM_COMMAND) {
-    const PanelDefinition* panel =
-        reinterpret_cast<const PanelDefinition*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    const PanelDefinition* panel = reinterpret_cast<const PanelDefinition*>(GetWindowLongPtrA(dialog, DWLP_USER));
     if (!panel || !panel->command) return FALSE;
     // The procedure may destroy this very dialog (a rebuild): nothing touches it after.
     panel->command(LOWORD(wParam), HIWORD(wParam));
@@ -209,15 +201,13 @@ void SettleNewWindow() {
     DWORD elapsed = GetTickCount() - start;
     if (elapsed >= kLimitMs) return;
     DWORD wait = kLimitMs - elapsed < kQuietMs ? kLimitMs - elapsed : kQuietMs;
-    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait,
-                                  QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE) == WAIT_TIMEOUT)
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE) == WAIT_TIMEOUT)
       return;
   }
 }
 
 PanelHandle Win32Display::CreatePanel(const PanelDefinition& panel) {
-  HWND dialog = CreateDialogParamA(instance_, panel.templateName, main_, PanelProc,
-                                   reinterpret_cast<LPARAM>(&panel));
+  HWND dialog = CreateDialogParamA(instance_, panel.templateName, main_, PanelProc, reinterpret_cast<LPARAM>(&panel));
   // Each rebuild shows at once, during a run too; the panel it replaces goes only then,
   // so that the screen never shows neither.
   if (dialog) RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -298,9 +288,8 @@ bool Win32Display::CreateMainWindow(ProgramKind kind, const char* title) {
   wc.lpszMenuName = "GenericMenu";
   wc.lpszClassName = kClassName;
   if (!RegisterClassA(&wc)) return false;
-  main_ = CreateWindowExA(WS_EX_LEFT, kClassName, title,
-                          WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 0, 0, 640, 480, nullptr,
-                          nullptr, instance_, nullptr);
+  main_ = CreateWindowExA(WS_EX_LEFT, kClassName, title, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 0, 0, 640, 480,
+                          nullptr, nullptr, instance_, nullptr);
   return main_ != nullptr;
 }
 

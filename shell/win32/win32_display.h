@@ -39,7 +39,7 @@ class Win32Display : public Display {
   HINSTANCE instance_;
   int showCommand_;
   HWND main_ = nullptr;
-  MSG last_ = {};  // the last message fetched
+  MSG last_ = {};           // the last message fetched
   HWND retired_ = nullptr;  // a destroyed panel still on screen
 };
 

@@ -10,11 +10,11 @@
 #include "measure/processor.h"
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
+#include "measure/testing/text_capture.h"
 #include "platform/platform.h"
 #include "whetstone/driver.h"
 #include "whetstone/figures.h"
 #include "whetstone/report.h"
-#include "measure/testing/text_capture.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +26,10 @@ TEST(CalibratedPassesTest, SizesTheRunToTenSeconds) {
     float seconds;
     int32_t expected;
   } cases[] = {
-      {25, 0.3f, 833},          // trunc(250 / 0.3)
-      {1, 0.25f, 40},           // a first run already over 0.2 s
-      {1, 100.0f, 1},           // at least 1
-      {5, 0.0f, 5},             // nothing measured: unchanged
+      {25, 0.3f, 833},                 // trunc(250 / 0.3)
+      {1, 0.25f, 40},                  // a first run already over 0.2 s
+      {1, 100.0f, 1},                  // at least 1
+      {5, 0.0f, 5},                    // nothing measured: unchanged
       {9765625, 0.0001f, 2147483647},  // too many for the counter: the largest it holds
   };
   for (const Case& c : cases)
@@ -45,8 +45,8 @@ TEST(RatesOfTest, MainRateFromTimeAndThread2RateFromPasses) {
     LoopRates rates;
   } cases[] = {
       {1000000.0f, 4, 2, 0.25f, {16.0f, 8.0f, 24.0f}},
-      {1000000.0f, 4, 0, 0.25f, {16.0f, 0.0f, 16.0f}},   // thread 2 started no pass
-      {19200.0f, 5, 5, 0.0f, {0.0f, 0.0f, 0.0f}},        // no time measured
+      {1000000.0f, 4, 0, 0.25f, {16.0f, 0.0f, 16.0f}},  // thread 2 started no pass
+      {19200.0f, 5, 5, 0.0f, {0.0f, 0.0f, 0.0f}},       // no time measured
   };
   for (const Case& c : cases) {
     LoopRates r = RatesOf(c.ops, c.mainPasses, c.thread2Passes, c.seconds);
@@ -122,8 +122,7 @@ TEST(CalibrateTest, StopsAfterTenRuns) {
   Capture out;
   Calibrate(out.file(), ScriptedRun, 10.0f);
   EXPECT_EQ(scriptedRun, 10u);
-  EXPECT_NE(out.Text().find("    0.00100 Seconds    1953125   Passes (x 100)\n\nUse "),
-            std::string::npos)
+  EXPECT_NE(out.Text().find("    0.00100 Seconds    1953125   Passes (x 100)\n\nUse "), std::string::npos)
       << out.Text();
 }
 
@@ -168,9 +167,7 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
 
   std::string text = out.Text();
   size_t blocks = 0;
-  for (size_t at = 0; (at = text.find("Thread 2 Passes        0 Main Thread        3 ", at)) !=
-                      std::string::npos;
-       ++at)
+  for (size_t at = 0; (at = text.find("Thread 2 Passes        0 Main Thread        3 ", at)) != std::string::npos; ++at)
     ++blocks;
   EXPECT_EQ(blocks, 8u) << text;
   for (int i = 0; i < kLoops; ++i) {
@@ -210,8 +207,7 @@ TEST(RunAllLoopsTest, MeasuredRunOnTwoThreads) {
 
   std::string text = out.Text();
   size_t blocks = 0;
-  for (size_t at = 0; (at = text.find(" Main Thread        1 ", at)) != std::string::npos; ++at)
-    ++blocks;
+  for (size_t at = 0; (at = text.find(" Main Thread        1 ", at)) != std::string::npos; ++at) ++blocks;
   EXPECT_EQ(blocks, 8u) << text;
   for (int i = 0; i < kLoops; ++i) {
     volatile float sum = ::Run.Thread2Rate[i] + ::Run.MainRate[i];  // rounded to float
@@ -227,8 +223,8 @@ class ProgramTest : public ::testing::Test {
     // Unique per process: test programs of other builds may run at the same time.
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     dir = fs::temp_directory_path() /
-          ("whet_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-           "_" + std::to_string(stamp));
+          ("whet_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(stamp));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
@@ -275,8 +271,7 @@ const std::string kBannerTail =
     " between threads. Vax MIPS are over-inflated due to excessive optimisation.\n\n";
 
 std::string ConsoleBanner() {
-  return "\n Single Precision MP SSE Whetstone Benchmark \n\n " + std::string(BuildBanner()) + "\n" +
-         kBannerTail;
+  return "\n Single Precision MP SSE Whetstone Benchmark \n\n " + std::string(BuildBanner()) + "\n" + kBannerTail;
 }
 
 // A directory where the results file should be: the banner, the two failure lines,
@@ -295,9 +290,8 @@ TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
 }
 
 std::string NoSseBlock(const std::string& startText) {
-  std::string block = " " + std::string(56, '*') + "\n\n" +
-                      " Whetstone Single Precision MP SSE Benchmark " + startText + "\n" + " " +
-                      BuildBanner() + "\n" + kBannerTail +
+  std::string block = " " + std::string(56, '*') + "\n\n" + " Whetstone Single Precision MP SSE Benchmark " +
+                      startText + "\n" + " " + BuildBanner() + "\n" + kBannerTail +
                       " Cannot run SSE Instructions Not Available\n\n"
                       "  CPUID and RDTSC Assembly Code\n"
                       "  CPU GenuineIntel, Features Code 00800000, Model Code 00000633\n"
@@ -321,8 +315,7 @@ TEST_F(ProgramTest, NoSse) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(console.file()), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot run SSE Instructions Not Available\n");
-  EXPECT_EQ(console.Text(),
-            ConsoleBanner() + " Cannot run SSE Instructions Not Available\n\n Press any key\n");
+  EXPECT_EQ(console.Text(), ConsoleBanner() + " Cannot run SSE Instructions Not Available\n\n Press any key\n");
   EXPECT_EQ(keys, 1);
   EXPECT_EQ(::Run.Thread2Handle, nullptr);
   EXPECT_EQ(::Run.RunFlag, 0);
@@ -365,8 +358,7 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
   EXPECT_EQ(text.find("Wrong answer"), std::string::npos) << text;
   const std::string file = FileText(path);
   EXPECT_EQ(file.find(" " + std::string(56, '*') + "\n\n Whetstone "), 0u) << file;
-  EXPECT_NE(file.find("\n\n Numeric results were as expected\n\n  CPUID and RDTSC Assembly Code\n"),
-            std::string::npos)
+  EXPECT_NE(file.find("\n\n Numeric results were as expected\n\n  CPUID and RDTSC Assembly Code\n"), std::string::npos)
       << file;
   EXPECT_EQ(file.substr(file.size() - 2), "\n\n");
 }

@@ -48,8 +48,7 @@ TEST_F(KernelTest, PassesTouchOnlyTheirOwnInstance) {
     WhetstonePass(loop, &Thread2State);
     EXPECT_EQ(0, memcmp(&before, &MainState, sizeof before)) << "loop " << loop;
     WhetstonePass(loop, &MainState);
-    EXPECT_EQ(Text(ResultValue(loop, Thread2State)), Text(ResultValue(loop, MainState)))
-        << "loop " << loop;
+    EXPECT_EQ(Text(ResultValue(loop, Thread2State)), Text(ResultValue(loop, MainState))) << "loop " << loop;
   }
 }
 
@@ -164,7 +163,7 @@ TEST_F(KernelTest, LoopTable) {
     float ops;
     bool mflops;
   } rows[kLoops] = {
-      {"N1 floating point", 19200.0f, true},  {"N2 floating point", 134400.0f, true},
+      {"N1 floating point", 19200.0f, true},   {"N2 floating point", 134400.0f, true},
       {"N3 if then else  ", 103500.0f, false}, {"N4 fixed point   ", 315000.0f, false},
       {"N5 sin,cos etc.  ", 83200.0f, false},  {"N6 floating point", 539400.0f, true},
       {"N7 assignments   ", 184800.0f, false}, {"N8 exp,sqrt etc. ", 37200.0f, false},

@@ -8,9 +8,9 @@
 
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
+#include "measure/testing/text_capture.h"
 #include "whetstone/figures.h"
 #include "whetstone/report.h"
-#include "measure/testing/text_capture.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ std::string Banner() { return std::string(" ") + BuildBanner() + "\n"; }
 TEST(BuildBannerTest, NamesTheCompilerAndTheWordSize) {
   std::regex form("Compiled by GNU [0-9]+[.0-9a-z-]* \\(.+\\) (32|64) bit");
   EXPECT_TRUE(std::regex_match(BuildBanner(), form)) << BuildBanner();
-  EXPECT_NE(std::string(BuildBanner()).find(std::to_string(sizeof(void*) * 8) + " bit"),
-            std::string::npos);
+  EXPECT_NE(std::string(BuildBanner()).find(std::to_string(sizeof(void*) * 8) + " bit"), std::string::npos);
 }
 
 TEST(FormatRateTest, SevenCharactersWithDecimalsByMagnitude) {
@@ -33,8 +32,8 @@ TEST(FormatRateTest, SevenCharactersWithDecimalsByMagnitude) {
     float v;
     const char* text;
   } cases[] = {
-      {1234.6f, "   1235"}, {100.4f, "    100"}, {100.0f, "  100.0"}, {10.04f, "   10.0"},
-      {10.0f, "  10.00"},   {1.5f, "   1.50"},   {1.0f, "  1.000"},   {0.0f, "  0.000"},
+      {1234.6f, "   1235"}, {100.4f, "    100"},   {100.0f, "  100.0"},       {10.04f, "   10.0"},
+      {10.0f, "  10.00"},   {1.5f, "   1.50"},     {1.0f, "  1.000"},         {0.0f, "  0.000"},
       {-3.5f, " -3.500"},   {-250.0f, "-250.000"}, {12345678.0f, "12345678"},
   };
   for (const Case& c : cases) {
@@ -50,14 +49,13 @@ TEST(ConsoleTest, BannerCalibrationAndHeading) {
   PrintCalibrationLine(out.file(), 0.20802f, 125);
   PrintUsePasses(out.file(), 5915);
   PrintTableHeading(out.file());
-  EXPECT_EQ(out.Text(),
-            "\n Single Precision MP SSE Whetstone Benchmark \n\n" + Banner() + kNotes +
-                "    0.20802 Seconds        125   Passes (x 100)\n"
-                "\nUse 5915  passes (x 100)\n"
-                "\n Single Precision MP SSE Whetstone Benchmark \n\n" +
-                Banner() +
-                "\n"
-                "\nLoop content                  Result              MFLOPS      MOPS   Seconds\n\n");
+  EXPECT_EQ(out.Text(), "\n Single Precision MP SSE Whetstone Benchmark \n\n" + Banner() + kNotes +
+                            "    0.20802 Seconds        125   Passes (x 100)\n"
+                            "\nUse 5915  passes (x 100)\n"
+                            "\n Single Precision MP SSE Whetstone Benchmark \n\n" +
+                            Banner() +
+                            "\n"
+                            "\nLoop content                  Result              MFLOPS      MOPS   Seconds\n\n");
 }
 
 // The rate of an MFLOPS loop falls under MFLOPS, that of a MOPS loop under MOPS.
@@ -88,14 +86,14 @@ TEST(ConsoleTest, MwipsLineAndWrongAnswer) {
   run.CheckSum = 17.5f;
   Capture out;
   PrintMwips(out.file(), run);
-  EXPECT_EQ(out.Text(), "\nMWIPS            " + std::string(30, ' ') + "10706.233" +
-                            std::string(14, ' ') + "5.525\n\n");
+  EXPECT_EQ(out.Text(),
+            "\nMWIPS            " + std::string(30, ' ') + "10706.233" + std::string(14, ' ') + "5.525\n\n");
 
   RunState zero = {};  // nothing measured, check sum exactly 0
   Capture none;
   PrintMwips(none.file(), zero);
-  EXPECT_EQ(none.Text(), "\nMWIPS            " + std::string(34, ' ') + "0.000" +
-                             std::string(14, ' ') + "0.000\n\nWrong answer  ");
+  EXPECT_EQ(none.Text(),
+            "\nMWIPS            " + std::string(34, ' ') + "0.000" + std::string(14, ' ') + "0.000\n\nWrong answer  ");
 }
 
 TEST(ConsoleTest, FailureLines) {
@@ -137,8 +135,7 @@ TEST(NumericCheckTest, OneLinePerDifferingLoop) {
   Capture two;
   EXPECT_EQ(WriteNumericCheck(two.file(), results), 2);
   std::string text = two.Text();
-  EXPECT_EQ(text.find(" Test 5 Non-standard result was      0.00000000000000000 instead of "), 0u)
-      << text;
+  EXPECT_EQ(text.find(" Test 5 Non-standard result was      0.00000000000000000 instead of "), 0u) << text;
   EXPECT_NE(text.find("\n Test 8 Non-standard result was "), std::string::npos) << text;
   EXPECT_EQ(text.find("Numeric results were as expected"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
@@ -177,28 +174,27 @@ TEST(ResultsFileTest, ExactBlockForFixedFigures) {
     WriteSummary(file.file(), run);
     WriteNumericCheck(file.file(), run.LoopResults);
     WriteSystemDescription(file.file());
-    EXPECT_EQ(file.Text(),
-              " " + std::string(56, '*') + "\n\n" +
-                  " Whetstone Single Precision MP SSE Benchmark Tue Dec 22 10:35:44 2026\n\n" +
-                  Banner() + kNotes +
-                  " MFLOPS    Vax  MWIPS MFLOPS MFLOPS MFLOPS    Cos    Exp  Fixpt     If  Equal\n"
-                  "  Gmean   MIPS            1      2      3    MOPS   MOPS   MOPS   MOPS   MOPS\n"
-                  "   1000   40.0   2500   1000   1000   1000   50.5  0.500   8.00   8.00   8.00\n"
-                  "  Thread 1               600    700    500   30.0  0.250   4.00   5.00   6.00\n"
-                  "  Thread 2               400    300    500   20.5  0.250   4.00   3.00   2.00\n"
-                  "\n"
-                  " Numeric results were as expected\n"
-                  "\n"
-                  "  CPUID and RDTSC Assembly Code\n"
-                  "  CPU GenuineIntel, Features Code 0780FBFF, Model Code 00000F29\n"
-                  "  Intel(R) Pentium(R) 4 CPU 2.00GHz Measured 2000 MHz\n"
-                  "  Has MMX, Has SSE, Has SSE2, No SSE3, No 3DNow,\n"
-                  "  Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus\n"
-                  "  Intel processor architecture, 4 CPUs \n"
-                  "  Windows NT  Version 5.1, build 2600, Service Pack 2\n"
-                  "  Memory 2048 MB, Free 1500 MB\n"
-                  "  User Virtual Space 2047 MB, Free 2000 MB\n"
-                  "\n");
+    EXPECT_EQ(file.Text(), " " + std::string(56, '*') + "\n\n" +
+                               " Whetstone Single Precision MP SSE Benchmark Tue Dec 22 10:35:44 2026\n\n" + Banner() +
+                               kNotes +
+                               " MFLOPS    Vax  MWIPS MFLOPS MFLOPS MFLOPS    Cos    Exp  Fixpt     If  Equal\n"
+                               "  Gmean   MIPS            1      2      3    MOPS   MOPS   MOPS   MOPS   MOPS\n"
+                               "   1000   40.0   2500   1000   1000   1000   50.5  0.500   8.00   8.00   8.00\n"
+                               "  Thread 1               600    700    500   30.0  0.250   4.00   5.00   6.00\n"
+                               "  Thread 2               400    300    500   20.5  0.250   4.00   3.00   2.00\n"
+                               "\n"
+                               " Numeric results were as expected\n"
+                               "\n"
+                               "  CPUID and RDTSC Assembly Code\n"
+                               "  CPU GenuineIntel, Features Code 0780FBFF, Model Code 00000F29\n"
+                               "  Intel(R) Pentium(R) 4 CPU 2.00GHz Measured 2000 MHz\n"
+                               "  Has MMX, Has SSE, Has SSE2, No SSE3, No 3DNow,\n"
+                               "  Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus\n"
+                               "  Intel processor architecture, 4 CPUs \n"
+                               "  Windows NT  Version 5.1, build 2600, Service Pack 2\n"
+                               "  Memory 2048 MB, Free 1500 MB\n"
+                               "  User Virtual Space 2047 MB, Free 2000 MB\n"
+                               "\n");
   }
 }
 
@@ -213,8 +209,8 @@ TEST(ResultsFileTest, ZeroRateGivesZeroMean) {
 
 // The header reaches the file at once: a run that stops later still leaves it.
 TEST(ResultsFileTest, HeaderIsFlushedAfterItsSecondLine) {
-  const std::string name = "whet_header_flush_" +
-      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".txt";
+  const std::string name =
+      "whet_header_flush_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".txt";
   const char* path = name.c_str();
   std::remove(path);
   FILE* f = std::fopen(path, "a+");
@@ -224,8 +220,8 @@ TEST(ResultsFileTest, HeaderIsFlushedAfterItsSecondLine) {
   std::string seen = FileText(path);
   std::fclose(f);
   std::remove(path);
-  const std::string firstTwo = " " + std::string(56, '*') +
-      "\n\n Whetstone Single Precision MP SSE Benchmark Mon Jan  1 00:00:00 2024\n\n";
+  const std::string firstTwo =
+      " " + std::string(56, '*') + "\n\n Whetstone Single Precision MP SSE Benchmark Mon Jan  1 00:00:00 2024\n\n";
   EXPECT_EQ(seen.substr(0, firstTwo.size()), firstTwo);
 }
 

@@ -15,9 +15,7 @@ namespace terminal {
 
 namespace {
 
-bool IsText(const ControlTemplate& c) {
-  return c.type == ControlType::LeftText || c.type == ControlType::CenterText;
-}
+bool IsText(const ControlTemplate& c) { return c.type == ControlType::LeftText || c.type == ControlType::CenterText; }
 
 // The template made wide enough for its texts (a cell is wider than an average
 // character of the system font), at most as wide as the screen.
@@ -25,8 +23,7 @@ DialogTemplate Widened(const DialogTemplate& about) {
   DialogTemplate wide = about;
   int needed = wide.width;
   for (const ControlTemplate& c : wide.controls)
-    if (IsText(c) && c.text)
-      needed = std::max(needed, c.x + 4 * static_cast<int>(std::strlen(c.text)) + 8);
+    if (IsText(c) && c.text) needed = std::max(needed, c.x + 4 * static_cast<int>(std::strlen(c.text)) + 8);
   int maxWidth = std::max(wide.width, 4 * (ScreenCols() - 2));
   needed = std::min(needed, maxWidth);
   int extra = needed - wide.width;
@@ -75,8 +72,7 @@ bool OnOk(const DialogTemplate& about, const Event& e) {
     const ControlTemplate& c = about.controls[i];
     if (!IsButton(c) || c.id != kIdOk) continue;
     std::string label = ParseLabel(c.text).text;
-    if (ButtonFace(layout.controls[i], label).Contains(e.row, e.col) ||
-        layout.controls[i].Contains(e.row, e.col))
+    if (ButtonFace(layout.controls[i], label).Contains(e.row, e.col) || layout.controls[i].Contains(e.row, e.col))
       return true;
   }
   return false;

@@ -10,8 +10,7 @@ namespace terminal {
 void PutLabel(int row, int col, const Label& label, int maxWidth, unsigned attr) {
   PutText(row, col, label.text, maxWidth, attr);
   if (label.accel >= 0 && label.accel < maxWidth)
-    PutText(row, col + label.accel, label.text.substr(label.accel, 1), 1,
-            attr | kUnderline | kBold);
+    PutText(row, col + label.accel, label.text.substr(label.accel, 1), 1, attr | kUnderline | kBold);
 }
 
 std::string ButtonText(const std::string& text, int width) {
@@ -41,8 +40,8 @@ void DrawButton(const CellRect& r, const char* text, bool focused) {
 void DrawDialogFrame(const DialogLayout& layout, const char* caption, bool active) {
   FillRect(layout.frame);
   DrawBox(layout.frame, active ? kBold : kNormal);
-  PutText(layout.frame.top, layout.frame.left + 1, caption ? caption : "",
-          layout.frame.Width() - 2, active ? kBold : kNormal);
+  PutText(layout.frame.top, layout.frame.left + 1, caption ? caption : "", layout.frame.Width() - 2,
+          active ? kBold : kNormal);
 }
 
 void DrawStatic(const ControlTemplate& c, const CellRect& r, const DialogLayout& layout) {

@@ -10,20 +10,34 @@ namespace {
 int NameKey(int ch) {
   if (ch >= 0 && ch < 256) return ch;
   switch (ch) {
-    case KEY_ENTER: return kKeyEnter;
-    case KEY_UP: return kKeyUp;
-    case KEY_DOWN: return kKeyDown;
-    case KEY_LEFT: return kKeyLeft;
-    case KEY_RIGHT: return kKeyRight;
-    case KEY_PPAGE: return kKeyPageUp;
-    case KEY_NPAGE: return kKeyPageDown;
-    case KEY_HOME: return kKeyHome;
-    case KEY_END: return kKeyEnd;
-    case KEY_BTAB: return kKeyBackTab;
-    case KEY_BACKSPACE: return kKeyBackspace;
-    case KEY_DC: return kKeyDeleteChar;
-    case KEY_MOUSE: return kKeyMouse;
-    default: break;
+    case KEY_ENTER:
+      return kKeyEnter;
+    case KEY_UP:
+      return kKeyUp;
+    case KEY_DOWN:
+      return kKeyDown;
+    case KEY_LEFT:
+      return kKeyLeft;
+    case KEY_RIGHT:
+      return kKeyRight;
+    case KEY_PPAGE:
+      return kKeyPageUp;
+    case KEY_NPAGE:
+      return kKeyPageDown;
+    case KEY_HOME:
+      return kKeyHome;
+    case KEY_END:
+      return kKeyEnd;
+    case KEY_BTAB:
+      return kKeyBackTab;
+    case KEY_BACKSPACE:
+      return kKeyBackspace;
+    case KEY_DC:
+      return kKeyDeleteChar;
+    case KEY_MOUSE:
+      return kKeyMouse;
+    default:
+      break;
   }
   if (ch == KEY_F(4)) return kKeyF4;
   if (ch == KEY_F(10)) return kKeyF10;
@@ -59,7 +73,8 @@ Input ReadInput(bool wait, Event& e) {
     e.press = (mouse.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0;
     if (mouse.bstate & BUTTON4_PRESSED) e.wheel = -3;
 #ifdef BUTTON5_PRESSED
-    else if (mouse.bstate & BUTTON5_PRESSED) e.wheel = 3;
+    else if (mouse.bstate & BUTTON5_PRESSED)
+      e.wheel = 3;
 #endif
   }
   return Input::Event;

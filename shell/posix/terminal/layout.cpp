@@ -58,8 +58,7 @@ DialogLayout LayoutDialog(const DialogTemplate& dialog, const CellRect& area, bo
   int height = dialog.height;
   if (ToRow(height, natural) > availRows) {
     int lowest = 0;
-    for (const ControlTemplate& control : dialog.controls)
-      lowest = std::max(lowest, control.y + control.height);
+    for (const ControlTemplate& control : dialog.controls) lowest = std::max(lowest, control.y + control.height);
     if (lowest > 0) height = std::min(height, lowest);
   }
   layout.scale = FitScale(dialog.width, height, availCols, availRows);
@@ -164,13 +163,11 @@ std::vector<MenuBarEntry> LayoutMenuBar(const std::vector<PopupTemplate>& popups
 
 int MenuBarHit(const std::vector<MenuBarEntry>& bar, int column) {
   for (size_t i = 0; i < bar.size(); ++i)
-    if (column >= bar[i].column && column < bar[i].column + bar[i].width)
-      return static_cast<int>(i);
+    if (column >= bar[i].column && column < bar[i].column + bar[i].width) return static_cast<int>(i);
   return -1;
 }
 
-CellRect PopupRect(const MenuBarEntry& entry, const PopupTemplate& popup, int barRow,
-                   int screenCols) {
+CellRect PopupRect(const MenuBarEntry& entry, const PopupTemplate& popup, int barRow, int screenCols) {
   int widest = 0;
   for (const MenuItemTemplate& item : popup.items)
     widest = std::max(widest, static_cast<int>(ParseLabel(item.text).text.size()));

@@ -23,9 +23,7 @@ struct CellRect {
   int left = 0, top = 0, right = 0, bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
-  bool Contains(int row, int col) const {
-    return row >= top && row < bottom && col >= left && col < right;
-  }
+  bool Contains(int row, int col) const { return row >= top && row < bottom && col >= left && col < right; }
 };
 
 // One dialog-unit coordinate to a cell coordinate, rounded to the nearest cell. Both
@@ -76,8 +74,7 @@ std::vector<MenuBarEntry> LayoutMenuBar(const std::vector<PopupTemplate>& popups
 int MenuBarHit(const std::vector<MenuBarEntry>& bar, int column);
 // The box of a popup's items (border included), under its title on the row below
 // barRow, moved left when it would leave a screen of screenCols columns.
-CellRect PopupRect(const MenuBarEntry& entry, const PopupTemplate& popup, int barRow,
-                   int screenCols);
+CellRect PopupRect(const MenuBarEntry& entry, const PopupTemplate& popup, int barRow, int screenCols);
 // Index of the popup item at a screen cell, or -1.
 int PopupItemHit(const CellRect& box, const PopupTemplate& popup, int row, int col);
 

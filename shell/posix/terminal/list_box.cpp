@@ -19,8 +19,7 @@ void ListBox::Fill(const std::vector<ListBoxContent>& contents) {
   for (const ListBoxContent& content : contents) {
     if (content.controlId != id) continue;
     std::vector<int> stops = posix::TabStopColumns(content.tabStops);
-    for (const std::string& line : posix::ExpandListTabs(content.lines, stops))
-      lines.push_back(line);
+    for (const std::string& line : posix::ExpandListTabs(content.lines, stops)) lines.push_back(line);
     selected = content.selected;
     if (selected >= static_cast<int>(lines.size())) selected = -1;
     heading = std::min(std::max(content.headingLines, 0), static_cast<int>(lines.size()));
@@ -42,8 +41,7 @@ std::vector<ListBox::Row> ListBox::Rows(const CellRect& r) const {
   for (const std::string& line : lines) widest = std::max(widest, line.size());
   const int shift = std::max(0, static_cast<int>(widest) - width);
   for (size_t i = 0; i < lines.size(); ++i)
-    for (std::string& text : WrapLine(lines[i], width, shift))
-      rows.push_back({static_cast<int>(i), std::move(text)});
+    for (std::string& text : WrapLine(lines[i], width, shift)) rows.push_back({static_cast<int>(i), std::move(text)});
   return rows;
 }
 
@@ -91,8 +89,7 @@ void ListBox::Draw(const CellRect& r, bool focused) {
     if (index >= static_cast<int>(rows.size())) break;
     std::string text = rows[index].text;
     if (static_cast<int>(text.size()) < inner.Width()) text.resize(inner.Width(), ' ');
-    PutText(inner.top + k, inner.left, text, inner.Width(),
-            rows[index].line == selected ? kReverse : kNormal);
+    PutText(inner.top + k, inner.left, text, inner.Width(), rows[index].line == selected ? kReverse : kNormal);
   }
   int thumb = -1;
   if (bordered && count > visible && visible > 0) {
@@ -126,21 +123,32 @@ bool ListBox::ScrollByKey(int key, const CellRect& r) {
   int page = std::max(1, visible - 1);
   int top = ClampTop(view.atEnd ? INT_MAX : view.top, count, visible);
   switch (key) {
-    case kKeyUp: top -= 1; break;
-    case kKeyDown: top += 1; break;
-    case kKeyPageUp: top -= page; break;
-    case kKeyPageDown: top += page; break;
-    case kKeyHome: top = 0, view.hscroll = 0; break;
-    case kKeyEnd: top = count; break;
-    default: return false;
+    case kKeyUp:
+      top -= 1;
+      break;
+    case kKeyDown:
+      top += 1;
+      break;
+    case kKeyPageUp:
+      top -= page;
+      break;
+    case kKeyPageDown:
+      top += page;
+      break;
+    case kKeyHome:
+      top = 0, view.hscroll = 0;
+      break;
+    case kKeyEnd:
+      top = count;
+      break;
+    default:
+      return false;
   }
   ScrollTo(top, r);
   return true;
 }
 
-void ListBox::ScrollSideways(int key) {
-  view.hscroll = std::max(0, view.hscroll + (key == kKeyLeft ? -8 : 8));
-}
+void ListBox::ScrollSideways(int key) { view.hscroll = std::max(0, view.hscroll + (key == kKeyLeft ? -8 : 8)); }
 
 void ListBox::ScrollByWheel(int steps, const CellRect& r) {
   int count = 0, visible = 0;

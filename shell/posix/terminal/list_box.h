@@ -37,7 +37,7 @@ struct ListBox {
   int id = 0;
   bool notify = false;
   std::vector<std::string> lines;  // tabs expanded
-  int heading = 0;  // first lines that stay in view; view.top counts the rows below them
+  int heading = 0;                 // first lines that stay in view; view.top counts the rows below them
   ListView view;
   int selected = -1;
 

@@ -35,8 +35,7 @@ void MainWindow::Redraw() {
   if (HintRowKept() && !status.empty())
     PutText(ScreenRows() - 1, 0, " " + status, ScreenCols(), kBold);
   else if (HintRowKept())
-    PutText(ScreenRows() - 1, 0,
-            " F10 or Alt+letter: menu   Tab, Enter, mouse: buttons   q: exit   Ctrl-C: stop",
+    PutText(ScreenRows() - 1, 0, " F10 or Alt+letter: menu   Tab, Enter, mouse: buttons   q: exit   Ctrl-C: stop",
             ScreenCols(), kDim);
   CellRect area = ClientArea();
   for (size_t i = 0; i < panels.size(); ++i) panels[i]->Draw(area, i + 1 == panels.size());

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
 #include "shell/posix/terminal/input.h"
 #include "shell/posix/terminal/main_window.h"
 #include "shell/posix/terminal/screen.h"
+#include "shell/shell.h"
 
 namespace shell {
 namespace terminal {

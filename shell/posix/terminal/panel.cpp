@@ -13,8 +13,8 @@ namespace {
 const size_t kNone = static_cast<size_t>(-1);
 }  // namespace
 
-Panel::Panel(const PanelDefinition& definition, const ProgramResources* resources,
-             const FocusMemory& memory, const ViewMemory& views)
+Panel::Panel(const PanelDefinition& definition, const ProgramResources* resources, const FocusMemory& memory,
+             const ViewMemory& views)
     : definition_(definition) {
   std::vector<ListBoxContent> contents;
   if (definition.fill) contents = definition.fill();
@@ -25,8 +25,8 @@ Panel::Panel(const PanelDefinition& definition, const ProgramResources* resource
     int n = std::max<int>(1, static_cast<int>(contents.size()));
     int h = 190 / n;
     for (int k = 0; k < static_cast<int>(contents.size()); ++k)
-      fallback_.controls.push_back({ControlType::ListBox, contents[k].controlId, "", 5,
-                                    5 + k * h, 290, h - 2, kLbsUseTabStops | kWsBorder});
+      fallback_.controls.push_back(
+          {ControlType::ListBox, contents[k].controlId, "", 5, 5 + k * h, 290, h - 2, kLbsUseTabStops | kWsBorder});
     dialog_ = &fallback_;
   }
   for (size_t i = 0; i < dialog_->controls.size(); ++i) {

@@ -27,8 +27,8 @@ class Panel {
  public:
   // resources may be null (no template then); focus goes where memory says, and the
   // lists take the views that views keeps for them.
-  Panel(const PanelDefinition& definition, const ProgramResources* resources,
-        const FocusMemory& memory, const ViewMemory& views);
+  Panel(const PanelDefinition& definition, const ProgramResources* resources, const FocusMemory& memory,
+        const ViewMemory& views);
 
   // area is the main window's client area.
   void Draw(const CellRect& area, bool active);

@@ -42,8 +42,7 @@ void Draw(const SaveForm& form, int& cursorRow, int& cursorCol) {
   int inner = box.Width() - 4;
   std::string shown = form.folder();
   int room = inner - 11;
-  if (room > 3 && static_cast<int>(shown.size()) > room)
-    shown = "..." + shown.substr(shown.size() - (room - 3));
+  if (room > 3 && static_cast<int>(shown.size()) > room) shown = "..." + shown.substr(shown.size() - (room - 3));
   PutText(box.top + 1, box.left + 2, "Save in:   " + shown, inner);
   // The field shows the part of the name around the cursor.
   int fieldCol = box.left + 13;
@@ -64,16 +63,31 @@ void Draw(const SaveForm& form, int& cursorRow, int& cursorCol) {
 
 void Edit(SaveForm& form, int key) {
   switch (key) {
-    case kKeyLeft: form.MoveLeft(); return;
-    case kKeyRight: form.MoveRight(); return;
-    case kKeyHome: form.MoveHome(); return;
-    case kKeyEnd: form.MoveEnd(); return;
+    case kKeyLeft:
+      form.MoveLeft();
+      return;
+    case kKeyRight:
+      form.MoveRight();
+      return;
+    case kKeyHome:
+      form.MoveHome();
+      return;
+    case kKeyEnd:
+      form.MoveEnd();
+      return;
     case kKeyBackspace:
     case kKeyDelete:
-    case kKeyCtrlH: form.Backspace(); return;
-    case kKeyDeleteChar: form.Delete(); return;
-    case kKeyCtrlU: form.Clear(); return;
-    default: break;
+    case kKeyCtrlH:
+      form.Backspace();
+      return;
+    case kKeyDeleteChar:
+      form.Delete();
+      return;
+    case kKeyCtrlU:
+      form.Clear();
+      return;
+    default:
+      break;
   }
   if (key >= 32 && key < 127)
     form.Insert(static_cast<char>(key));

@@ -14,9 +14,7 @@ namespace terminal {
 std::string ResolveSaveName(const std::string& initialDir, const std::string& name);
 // What the Save dialog starts with: a proposed full path opens its own directory with
 // its file name; a relative one opens initialDir with the name as it stands.
-void SplitProposedName(const std::string& initialDir, const std::string& proposed, std::string& dir,
-                       std::string& name);
-
+void SplitProposedName(const std::string& initialDir, const std::string& proposed, std::string& dir, std::string& name);
 
 class SaveForm {
  public:

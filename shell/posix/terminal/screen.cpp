@@ -73,13 +73,20 @@ attr_t CursesAttr(unsigned attr) {
 
 chtype CursesGlyph(Glyph glyph) {
   switch (glyph) {
-    case Glyph::HorizontalLine: return ACS_HLINE;
-    case Glyph::VerticalLine: return ACS_VLINE;
-    case Glyph::UpperLeft: return ACS_ULCORNER;
-    case Glyph::UpperRight: return ACS_URCORNER;
-    case Glyph::LowerLeft: return ACS_LLCORNER;
-    case Glyph::LowerRight: return ACS_LRCORNER;
-    case Glyph::Shade: return ACS_CKBOARD;
+    case Glyph::HorizontalLine:
+      return ACS_HLINE;
+    case Glyph::VerticalLine:
+      return ACS_VLINE;
+    case Glyph::UpperLeft:
+      return ACS_ULCORNER;
+    case Glyph::UpperRight:
+      return ACS_URCORNER;
+    case Glyph::LowerLeft:
+      return ACS_LLCORNER;
+    case Glyph::LowerRight:
+      return ACS_LRCORNER;
+    case Glyph::Shade:
+      return ACS_CKBOARD;
   }
   return ' ';
 }
@@ -194,18 +201,13 @@ void FillRect(const CellRect& r, unsigned attr) {
   attr_t a = CursesAttr(attr);
   attron(a);
   for (int row = std::max(r.top, 0); row < std::min(r.bottom, LINES); ++row)
-    for (int col = std::max(r.left, 0); col < std::min(r.right, COLS); ++col)
-      mvaddch(row, col, ' ');
+    for (int col = std::max(r.left, 0); col < std::min(r.right, COLS); ++col) mvaddch(row, col, ' ');
   attroff(a);
 }
 
-void PutChar(int row, int col, char ch, unsigned attr) {
-  PutCell(row, col, static_cast<unsigned char>(ch), attr);
-}
+void PutChar(int row, int col, char ch, unsigned attr) { PutCell(row, col, static_cast<unsigned char>(ch), attr); }
 
-void PutGlyph(int row, int col, Glyph glyph, unsigned attr) {
-  PutCell(row, col, CursesGlyph(glyph), attr);
-}
+void PutGlyph(int row, int col, Glyph glyph, unsigned attr) { PutCell(row, col, CursesGlyph(glyph), attr); }
 
 void DrawBox(const CellRect& r, unsigned attr) {
   if (r.Width() < 2 || r.Height() < 2) return;

@@ -128,8 +128,8 @@ short TerminalDisplay::EscapeKeyState() {
   if (!w.started) return 0;
   short state = 0;
   // Presses the run watcher read meanwhile count as well.
-  auto kept = std::remove_if(w.input.begin(), w.input.end(),
-                             [](const Event& e) { return e.key == kKeyEscape && !e.alt; });
+  auto kept =
+      std::remove_if(w.input.begin(), w.input.end(), [](const Event& e) { return e.key == kKeyEscape && !e.alt; });
   if (kept != w.input.end()) state = 1;
   w.input.erase(kept, w.input.end());
   for (;;) {

@@ -129,14 +129,8 @@ void Command(int command) {
   }
 }
 
-const shell::ProgramDefinition kFake = {shell::ProgramKind::Cpu,
-                                        " Fake Display Test",
-                                        9,
-                                        Option,
-                                        AfterOptions,
-                                        Rebuild,
-                                        BeforeLoop,
-                                        Command};
+const shell::ProgramDefinition kFake = {
+    shell::ProgramKind::Cpu, " Fake Display Test", 9, Option, AfterOptions, Rebuild, BeforeLoop, Command};
 
 }  // namespace
 

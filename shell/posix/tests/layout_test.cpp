@@ -24,8 +24,8 @@ bool Overlap(const CellRect& a, const CellRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 std::string Str(const CellRect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
 }
 
 TEST(DialogUnitsToCells, FourUnitsPerColumnEightPerRowEdgesRounded) {
@@ -74,8 +74,7 @@ TEST(DialogLayout, ControlsKeepTheirNestingWhenFitted) {
     const ProgramResources& res = ResourcesFor(kind, 32);
     for (const DialogTemplate& dialog : res.panels) {
       for (const Size& size : sizes) {
-        SCOPED_TRACE(std::string(dialog.name) + " in " + std::to_string(size.cols) + "x" +
-                     std::to_string(size.rows));
+        SCOPED_TRACE(std::string(dialog.name) + " in " + std::to_string(size.cols) + "x" + std::to_string(size.rows));
         CellRect area{0, 2, size.cols, size.rows};
         DialogLayout layout = LayoutDialog(dialog, area, false);
         EXPECT_TRUE(Inside(layout.frame, area)) << Str(layout.frame);
@@ -95,8 +94,8 @@ TEST(DialogLayout, ControlsKeepTheirNestingWhenFitted) {
           const CellRect& list = layout.controls[i];
           bool nested = false;
           for (const CellRect& g : groups)
-            nested = nested || (list.left > g.left && list.right < g.right && list.top > g.top &&
-                                list.bottom < g.bottom);
+            nested =
+                nested || (list.left > g.left && list.right < g.right && list.top > g.top && list.bottom < g.bottom);
           EXPECT_TRUE(nested) << "list " << dialog.controls[i].id << " at " << Str(list);
         }
         for (size_t a = 0; a < others.size(); ++a)
@@ -137,12 +136,10 @@ TEST(TabStops, Expansion) {
        "                   "
        "         "},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.expanded, ExpandTabs(c.line, c.stops)) << "line \"" << c.line << "\"";
+  for (const Case& c : cases) EXPECT_EQ(c.expanded, ExpandTabs(c.line, c.stops)) << "line \"" << c.line << "\"";
 }
 
-std::vector<std::string> NaiveLines(const std::vector<std::string>& lines,
-                                    const std::vector<int>& stops) {
+std::vector<std::string> NaiveLines(const std::vector<std::string>& lines, const std::vector<int>& stops) {
   std::vector<std::string> out;
   for (const std::string& line : lines) out.push_back(ExpandTabs(line, stops));
   return out;
@@ -153,12 +150,12 @@ std::vector<std::string> NaiveLines(const std::vector<std::string>& lines,
 TEST(ListTabs, NumbersKeptUnderTheirHeadings) {
   std::vector<int> stops = TabStopColumns({33, 65, 97, 129, 161, 193, 225, 257, 265, 321, 333});
   char row[200];
-  std::snprintf(row, sizeof row, " %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %c1", 6, 9,
-                57509, 9, 52927, 9, 55909, 9, 1234, 9, 99999, 9, 100000, 9, 12345, 9, 9);
-  std::vector<std::string> out = ExpandListTabs(
-      {" Kbytes\t Inc32w\t Inc16w\t Inc 8w\t Inc 4w\t Inc 2w\t Inc 1w\t  SSE2  Threads", row, "  ",
-       " \t \t \t ------ Test Finished ------"},
-      stops);
+  std::snprintf(row, sizeof row, " %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %8d%c %c1", 6, 9, 57509, 9, 52927, 9,
+                55909, 9, 1234, 9, 99999, 9, 100000, 9, 12345, 9, 9);
+  std::vector<std::string> out =
+      ExpandListTabs({" Kbytes\t Inc32w\t Inc16w\t Inc 8w\t Inc 4w\t Inc 2w\t Inc 1w\t  SSE2  Threads", row, "  ",
+                      " \t \t \t ------ Test Finished ------"},
+                     stops);
   ASSERT_EQ(4u, out.size());
   EXPECT_EQ(" Kbytes  Inc32w  Inc16w  Inc 8w  Inc 4w  Inc 2w  Inc 1w   SSE2  Threads", out[0]);
   EXPECT_EQ("      6   57509   52927   55909    1234   99999  100000   12345   1", out[1]);
@@ -167,12 +164,12 @@ TEST(ListTabs, NumbersKeptUnderTheirHeadings) {
 }
 
 TEST(ListTabs, MemoryTableAtTheDefaultStops) {
-  std::vector<std::string> out = ExpandListTabs({"  \t \t \t MBytes Per Second At",
-                                                 "         \t   6 KB   \t  24 KB \t  96 KB  \t 384 "
-                                                 "KB \t 768 KB \t1536 KB  \t  12 MB  \t 96 MB",
-                                                 " Ser RD\t   12345\t    6789",
-                                                 " Ser RW\t   12345\t    6789\t   55555"},
-                                                TabStopColumns({}));
+  std::vector<std::string> out =
+      ExpandListTabs({"  \t \t \t MBytes Per Second At",
+                      "         \t   6 KB   \t  24 KB \t  96 KB  \t 384 "
+                      "KB \t 768 KB \t1536 KB  \t  12 MB  \t 96 MB",
+                      " Ser RD\t   12345\t    6789", " Ser RW\t   12345\t    6789\t   55555"},
+                     TabStopColumns({}));
   EXPECT_EQ("                         MBytes Per Second At", out[0]);
   EXPECT_EQ("           6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB  96 MB", out[1]);
   // The last figure of a row ends in the same column as the one above it.
@@ -183,10 +180,9 @@ TEST(ListTabs, MemoryTableAtTheDefaultStops) {
 // A column that cannot fit in one of the lines keeps its blanks in all of them.
 TEST(ListTabs, ColumnThatCannotFitEverywhereStaysAsItIs) {
   std::vector<int> cpu = TabStopColumns({74, 112, 150, 185});
-  std::vector<std::string> lines = {
-      " Register add speed  \t --Pass1--- \t---Pass2--- \t---Pass3--- \t ",
-      " 32 bit SSE MFLOPS \t    1000 \t    2000 \t    3000 \tSeparate test",
-      " 32 bit Integer MIPS \t   12000 \t   12000 \t   12000 \tSeparate test"};
+  std::vector<std::string> lines = {" Register add speed  \t --Pass1--- \t---Pass2--- \t---Pass3--- \t ",
+                                    " 32 bit SSE MFLOPS \t    1000 \t    2000 \t    3000 \tSeparate test",
+                                    " 32 bit Integer MIPS \t   12000 \t   12000 \t   12000 \tSeparate test"};
   EXPECT_EQ(NaiveLines(lines, cpu), ExpandListTabs(lines, cpu));
   std::vector<std::string> mixed = {"aaaaaaaaa\tx", "        1\ty"};
   EXPECT_EQ(NaiveLines(mixed, {8}), ExpandListTabs(mixed, {8}));
@@ -246,14 +242,11 @@ TEST(ListScrolling, TopKeptInRange) {
   struct Case {
     int top, count, visible, expected;
   } cases[] = {
-      {5, 10, 20, 0},   {-3, 50, 10, 0}, {45, 50, 10, 40},
-      {12, 50, 10, 12}, {0, 0, 0, 0},    {100, 11, 10, 1},
+      {5, 10, 20, 0}, {-3, 50, 10, 0}, {45, 50, 10, 40}, {12, 50, 10, 12}, {0, 0, 0, 0}, {100, 11, 10, 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, ClampTop(c.top, c.count, c.visible))
-        << c.top << " " << c.count << " " << c.visible;
+    EXPECT_EQ(c.expected, ClampTop(c.top, c.count, c.visible)) << c.top << " " << c.count << " " << c.visible;
 }
-
 
 // On a terminal wider than the panel, the panel and the list and group boxes along its
 // right edge reach the terminal's edge; buttons keep their cells.

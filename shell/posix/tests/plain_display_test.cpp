@@ -111,8 +111,8 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
     PlainDisplay display(-1, stdout, err);
     ReportMeasured({"Inc32wds", "384 KB", 1, 12345.4, "MB/s", 17, 64});
     ReportMeasured({"SSE float", "pass 2", 4, 900.0, "MFLOPS", 18, 64});
-    EXPECT_EQ(kIdNo, display.ShowMessageBox("Save last results ?", "Last Results Not Saved",
-                                            kMbYesNo | kMbIconQuestion));
+    EXPECT_EQ(kIdNo,
+              display.ShowMessageBox("Save last results ?", "Last Results Not Saved", kMbYesNo | kMbIconQuestion));
     EXPECT_EQ(kIdOk, display.ShowMessageBox("Cannot open log file", "ERROR", kMbIconWarning));
     ReportResultsAppended("/data/runs/Quindle.txt");
   }
@@ -133,7 +133,8 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
 // the end of input without a line end; a line of exactly that length is not cut.
 TEST(PlainInput, LongLinesAreCutAndSaidOnce) {
   const std::string kept(kMaxInputLine, 'x');
-  const std::string unknown = "\": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run Tests, 12 Save Results)\n";
+  const std::string unknown =
+      "\": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run Tests, 12 Save Results)\n";
   // No case asks for a run, so each ends with the nothing-measured line.
   const std::string nothing = "nothing was measured: give option a, or commands on standard input\n";
   const struct {

@@ -35,7 +35,6 @@ TEST(SaveDialogNames, ResolvedAgainstTheStartingDirectory) {
   EXPECT_EQ("log.txt", name);
 }
 
-
 TEST(SaveForm, StartsInTheProposedPathsFolderWithTheCursorAfterTheName) {
   SaveForm full("/start", "/other/dir/log.txt");
   EXPECT_EQ("/other/dir", full.folder());
@@ -72,9 +71,9 @@ class SaveFormChecks : public ::testing::Test {
 TEST_F(SaveFormChecks, TypedNameToPathOrMessage) {
   struct Case {
     std::string typed;
-    size_t size;           // room for the path, its zero included
-    std::string path;      // relative to the folder; empty when the check fails
-    std::string message;   // "@" stands for the folder
+    size_t size;          // room for the path, its zero included
+    std::string path;     // relative to the folder; empty when the check fails
+    std::string message;  // "@" stands for the folder
   };
   const Case cases[] = {
       {"log.txt", 4096, "/log.txt", ""},
