@@ -309,8 +309,10 @@ CASES = [
 
 
 # ThreadSanitizer cannot deliver the suspend signal to a thread that never calls the C
-# library, so under it the runs that suspend busy worker threads never end.
-SUSPENDS_BUSY_THREADS = ("full-device dunmo", "closed-stdout sorvet")
+# library, so under it the runs that suspend busy worker threads never end; nor does it
+# see the suspension as the ordering it is, so a whole Whetstone run reports races on
+# the loop counts that thread 2 reads between its suspensions.
+SUSPENDS_BUSY_THREADS = ("full-device dunmo", "closed-stdout sorvet", "size-limit sorvet", "size-limit dunmo")
 
 
 def attempt(name, case):
