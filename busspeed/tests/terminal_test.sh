@@ -14,14 +14,6 @@ socket="busspeed-tui-$$"
 source "$here/../../shell/posix/tests/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  T capture-pane -p -t 0 2>/dev/null
-  failures=$((failures + 1))
-}
-keys() { T send-keys -t 0 "$@"; sleep 0.2; }
 # The list's rows: the text between the list box's borders.
 list_rows() { screen | sed -n "s/^x x x\(.*\)[xa>]x x\$/\1/p"; }
 

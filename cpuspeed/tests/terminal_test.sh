@@ -13,16 +13,8 @@ socket="cpuspeed-tui-$$"
 source "$here/../../shell/posix/tests/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  T capture-pane -p -t 0 2>/dev/null
-  failures=$((failures + 1))
-}
 source "$here/report_check.sh"
 
-keys() { T send-keys -t 0 "$@"; sleep 0.2; }
 type_name() { keys C-u; T send-keys -t 0 -l "$1"; sleep 0.2; keys Enter; }
 
 if [ "$bits" = 64 ]; then title=" Vantrel's Multi-Thread 64 bit CPU ID and Speed Test"; else

@@ -11,18 +11,6 @@ namespace report {
 
 namespace {
 
-// A text cell, in UTF-8. One that begins like a formula (=, +, - or @) gets a leading '
-// so that a spreadsheet shows it as text rather than running it.
-std::string CsvField(std::string_view s) {
-  std::string text;
-  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@')) text = "'";
-  text += ValidUtf8(s);
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string q = "\"";
-  for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
 std::string Number(double v) {
   char text[40];
   std::snprintf(text, sizeof text, "%.10g", v);

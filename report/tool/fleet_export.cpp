@@ -7,18 +7,11 @@
 
 #include "report/tool/fleet_outputs.h"
 #include "report/tool/outputs.h"
+#include "report/tool/text_escape.h"
 
 namespace report {
 
 namespace {
-
-// Folder names come from outside: control codes would steer the terminal.
-std::string Printable(const std::string& s) {
-  std::string out = s;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return out;
-}
 
 std::string RatioText(double r) {
   char text[16];
@@ -43,13 +36,13 @@ std::string Pad(const std::string& s, size_t width, bool right = false) {
 
 void WriteFleetText(std::ostream& out, const FleetView& view) {
   out << "Fleet of " << view.nodes.size() << " node" << (view.nodes.size() == 1 ? "" : "s") << " in "
-      << Printable(view.folder) << ": outliers lie more than " << PercentText(view.threshold * 100)
+      << TerminalText(view.folder) << ": outliers lie more than " << PercentText(view.threshold * 100)
       << "% from the fleet median\n";
   // The outliers first: they are what the view is for.
   size_t nodeWidth = 4, nameWidth = 6;
   for (const FleetOutlier& o : view.outliers) {
     const FleetFigure& f = view.figures[o.figure];
-    nodeWidth = std::max(nodeWidth, Printable(view.nodes[f.values[o.value].node].name).size());
+    nodeWidth = std::max(nodeWidth, TerminalText(view.nodes[f.values[o.value].node].name).size());
     nameWidth = std::max(nameWidth, f.name.size());
   }
   if (view.outliers.empty()) {
@@ -65,7 +58,8 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
             ++judged;
             outlying += v.outlier;
           }
-      if (outlying) out << " " << Printable(view.nodes[n].name) << " (" << outlying << " of " << judged << " figures)";
+      if (outlying)
+        out << " " << TerminalText(view.nodes[n].name) << " (" << outlying << " of " << judged << " figures)";
     }
     out << "\nOutliers: " << view.outliers.size() << "\n";
     out << "  " << Pad("node", nodeWidth) << "  " << Pad("program", 9) << "  " << Pad("build", 5) << "  "
@@ -74,23 +68,23 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
     for (const FleetOutlier& o : view.outliers) {
       const FleetFigure& f = view.figures[o.figure];
       const NodeValue& v = f.values[o.value];
-      out << "  " << Pad(Printable(view.nodes[v.node].name), nodeWidth) << "  " << Pad(ProgramName(f.program), 9)
+      out << "  " << Pad(TerminalText(view.nodes[v.node].name), nodeWidth) << "  " << Pad(ProgramName(f.program), 9)
           << "  " << Pad(BuildText(f.build), 5) << "  " << Pad(f.name, nameWidth) << "  "
           << Pad(ValueText(v.median), 9, true) << "  " << Pad(ValueText(f.median), 9, true) << "  "
           << Pad(RatioText(v.ratio), 6, true) << "\n";
     }
   }
   if (view.kinds.size() == 1) {
-    out << "Machines: one kind, " << Printable(view.kinds[0].text) << "\n";
+    out << "Machines: one kind, " << TerminalText(view.kinds[0].text) << "\n";
   } else if (view.kinds.size() > 1) {
     out << "Machines: " << view.kinds.size() << " kinds, each compared only with its own\n";
     for (size_t k = 0; k < view.kinds.size(); ++k) {
-      out << "  kind " << k + 1 << ": " << Printable(view.kinds[k].text) << ":";
-      for (size_t n : view.kinds[k].nodes) out << " " << Printable(view.nodes[n].name);
+      out << "  kind " << k + 1 << ": " << TerminalText(view.kinds[k].text) << ":";
+      for (size_t n : view.kinds[k].nodes) out << " " << TerminalText(view.nodes[n].name);
       out << "\n";
     }
   }
-  for (const std::string& note : view.notes) out << "Note: " << Printable(note) << "\n";
+  for (const std::string& note : view.notes) out << "Note: " << TerminalText(note) << "\n";
 
   // Per kind, program and build: the fleet median and every node's ratio.
   for (size_t from = 0; from < view.figures.size();) {
@@ -101,13 +95,13 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
       ++to;
     const std::vector<size_t>& nodes = view.kinds[head.kind].nodes;
     size_t width = 6, figureWidth = 6;
-    for (size_t n : nodes) width = std::max(width, Printable(view.nodes[n].name).size() + 1);
+    for (size_t n : nodes) width = std::max(width, TerminalText(view.nodes[n].name).size() + 1);
     for (size_t i = from; i < to; ++i) figureWidth = std::max(figureWidth, view.figures[i].name.size());
     out << "\n" << ProgramTitle(head.program) << ", build " << BuildText(head.build);
     if (view.kinds.size() > 1) out << ", kind " << head.kind + 1;
     out << ": ratio of each node to the fleet median\n";
     out << "  " << Pad("", figureWidth) << "  " << Pad("unit", 6) << "  " << Pad("median", 9, true);
-    for (size_t n : nodes) out << "  " << Pad(Printable(view.nodes[n].name), width, true);
+    for (size_t n : nodes) out << "  " << Pad(TerminalText(view.nodes[n].name), width, true);
     out << "\n";
     for (size_t i = from; i < to; ++i) {
       const FleetFigure& f = view.figures[i];
@@ -214,21 +208,6 @@ void WriteFleetJson(std::ostream& out, const FleetView& view) {
 
 namespace {
 
-// A CSV field: quoted when it holds a separator, a quote or a line end; text that a
-// spreadsheet would take for a formula gets a leading apostrophe.
-std::string CsvField(const std::string& s) {
-  std::string v = s;
-  if (!v.empty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@' || v[0] == '\t' || v[0] == '\r'))
-    v = "'" + v;
-  if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
-  std::string q = "\"";
-  for (char c : v) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + "\"";
-}
-
 std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", v);
@@ -242,11 +221,10 @@ void WriteFleetCsv(std::ostream& out, const FleetView& view) {
   for (const FleetFigure& f : view.figures)
     for (const NodeValue& v : f.values)
       out << f.kind + 1 << "," << CsvField(view.nodes[v.node].name) << "," << ProgramName(f.program) << ","
-          << CsvField(f.build) << "," << CsvField(std::string(f.figure.test)) << "," << f.figure.threads << ","
-          << f.figure.thread << "," << f.figure.pass << "," << Number(f.figure.sizeKB) << ","
-          << CsvField(std::string(f.figure.unit)) << "," << v.n << "," << Number(v.median) << "," << Number(v.min)
-          << "," << Number(v.max) << "," << Number(f.median) << "," << Number(v.ratio) << ","
-          << (v.outlier ? "yes" : "no") << "\n";
+          << CsvField(f.build) << "," << CsvField(f.figure.test) << "," << f.figure.threads << "," << f.figure.thread
+          << "," << f.figure.pass << "," << Number(f.figure.sizeKB) << "," << CsvField(f.figure.unit) << "," << v.n
+          << "," << Number(v.median) << "," << Number(v.min) << "," << Number(v.max) << "," << Number(f.median) << ","
+          << Number(v.ratio) << "," << (v.outlier ? "yes" : "no") << "\n";
 }
 
 }  // namespace report

@@ -78,4 +78,15 @@ size_t DisplayWidth(std::string_view s) {
   return width;
 }
 
+std::string CsvField(std::string_view s) {
+  std::string text;
+  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
+    text = "'";
+  text += ValidUtf8(s);
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string q = "\"";
+  for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
 }  // namespace report

@@ -20,3 +20,14 @@ wait_gone() {  # text [seconds]
   done
   return 1
 }
+# A failed check: said with the screen as it stands, and counted in failures. A test
+# that wants more in the report defines its own fail after sourcing this.
+failures=0
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  T capture-pane -p -t 0 2>/dev/null
+  failures=$((failures + 1))
+}
+# Keys for the pane, then a moment for the program to take them.
+keys() { T send-keys -t 0 "$@"; sleep 0.2; }
