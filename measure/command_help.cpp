@@ -12,6 +12,8 @@ std::string Lower(const std::string& text) {
 
 }  // namespace
 
+const char kInfoRequestsHelp[] = "  --help, -h, /?  show this text;  --version  show the version and build\n";
+
 InfoRequest FindInfoRequest(const std::vector<std::string>& tokens) {
   for (const std::string& token : tokens) {
     std::string word = Lower(token);

@@ -17,3 +17,6 @@ bool LooksLikeSwitch(const std::string& token);
 // "ignoring '--auto': options are the letters a, d, l, m, p"; letters is the program's
 // own list ("a, d, l, m, p"), or empty for a program without options.
 std::string IgnoredSwitchWarning(const std::string& token, const char* letters);
+
+// The line of every program's usage text that lists the help and version requests.
+extern const char kInfoRequestsHelp[];

@@ -17,3 +17,9 @@ std::string VersionLine(const std::string& ownVersionText) {
   if (!ownVersionText.empty()) line += " " + ownVersionText;
   return line + " (suite " + SuiteVersion() + ")";
 }
+
+std::string UsageLine(const std::string& arguments) {
+  std::string line = std::string("Usage: ") + ProgramFileName();
+  if (!arguments.empty()) line += " " + arguments;
+  return line + "\n";
+}

@@ -14,3 +14,6 @@ const char* SuiteVersion();
 // The first line of a --version answer: "<file name> <own version text> (suite <version>)",
 // or "<file name> (suite <version>)" for a program without a version text of its own.
 std::string VersionLine(const std::string& ownVersionText);
+
+// "Usage: <file name> <arguments>" and a newline: the first line of the program's help.
+std::string UsageLine(const std::string& arguments);

@@ -39,8 +39,22 @@ void ShowWarning(const char* text, const char* caption, bool unattended) {
 }
 void FailProgram(const char* text, const char* caption, bool onStandardError) {
   if (!(onStandardError && AutoRunOption)) ShowWarning(text, caption, AutoRunOption != 0);
+  EndAfterFailedRun();
+}
+void EndAfterFailedRun() {
   ExitStatus = 1;
   QuitFlag = 1;
+}
+RunEvents ProgramRunEvents(void (*stepDone)()) {
+  RunEvents events;
+  events.stepDone = stepDone;
+  events.fatalFailure = FailProgram;
+  return events;
+}
+std::string VersionLines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 bool ShowSaveDialog(char* path, size_t size, const char* initialDir) {
   return current->ShowSaveDialog(path, size, initialDir);

@@ -34,7 +34,6 @@ ProgramWords WordsOf(ProgramKind kind) {
 }
 
 const char* const kCommonTail =
-    "  --help, -h, /?  show this text;  --version  show the version and build\n"
     "Option letters count in any case; other words are ignored. Without a, the\n"
     "program opens its window (on Linux: the terminal UI on a terminal, otherwise\n"
     "plain mode, which reads command numbers from standard input: 11 runs the tests,\n"
@@ -59,8 +58,7 @@ std::string HelpText(ProgramKind kind) {
   std::string text;
   switch (kind) {
     case ProgramKind::Memory:
-      text = "Usage: " + name +
-             " [a] [d]\n"
+      text = UsageLine("[a] [d]") +
              "Measures serial and random reading and writing speeds of caches and RAM,\n"
              "on one and two threads, over data sizes from 6 KB to 96 MB. A run takes\n"
              "about 1.5 to 4.5 minutes: the two-thread read/write tests have both threads\n"
@@ -71,11 +69,10 @@ std::string HelpText(ProgramKind kind) {
              name +
              " a d\n"
              "Results are appended to Vimbrel.txt in the current directory.\n" +
-             kCommonTail;
+             kInfoRequestsHelp + kCommonTail;
       break;
     case ProgramKind::Bus:
-      text = "Usage: " + name +
-             " [a] [d] [l FILE] [m MS] [p COUNT]\n"
+      text = UsageLine("[a] [d] [l FILE] [m MS] [p COUNT]") +
              "Measures the speed of reading data from caches and RAM at address\n"
              "increments from 32 words to 1, on one and two threads. A run takes about\n"
              "a minute with the defaults; m and p set its length (a m 5 p 1: seconds).\n"
@@ -88,11 +85,10 @@ std::string HelpText(ProgramKind kind) {
              name +
              " a l run1.txt\n"
              "Results are appended to Quindle.txt in the current directory, or to FILE.\n" +
-             kCommonTail;
+             kInfoRequestsHelp + kCommonTail;
       break;
     case ProgramKind::Cpu:
-      text = "Usage: " + name +
-             " [a] [l FILE]\n"
+      text = UsageLine("[a] [l FILE]") +
              "Identifies the processor and measures register-add speeds (MFLOPS and\n"
              "MIPS) on one, two and four threads; a run takes about 12 seconds (twelve\n"
              "passes of a second each).\n"
@@ -103,7 +99,7 @@ std::string HelpText(ProgramKind kind) {
              " a l cpu-run1.txt\n"
              "Results are appended to CPUInfo.txt in the current directory (or FILE)\n"
              "by a, or by Save Results (command 12).\n" +
-             kCommonTail;
+             kInfoRequestsHelp + kCommonTail;
       break;
   }
   return text;

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "measure/run_events.h"
 
 namespace shell {
 
@@ -97,6 +100,11 @@ void ShowWarning(const char* text, const char* caption, bool unattended);
 // already on standard error is not said again), exit status 1 and the quit flag.
 // Programs connect their drivers' fatal failures to it.
 void FailProgram(const char* text, const char* caption, bool onStandardError = false);
+// A run that failed (or was cancelled) ends the program: exit status 1 and the quit flag.
+void EndAfterFailedRun();
+// The run events every windowed program connects: the driver's steps to the program's
+// panel (stepDone), its fatal failures to FailProgram. The program adds what else it uses.
+RunEvents ProgramRunEvents(void (*stepDone)());
 // The Save dialog (GetSaveFileNameA, filter "File (*.*)", OFN_HIDEREADONLY) starting in
 // initialDir with path (a buffer of size bytes) as proposed name; on success path holds
 // the chosen full path. Returns false when cancelled or failed (path unchanged).
@@ -123,6 +131,10 @@ struct ProgramDefinition {
   // banners, one per line, ending with a newline.
   std::string (*versionText)() = nullptr;
 };
+
+// A --version answer's text from its lines (the program's version text first, then its
+// build banners): each line ends with a newline.
+std::string VersionLines(std::initializer_list<std::string> lines);
 
 // The program's entry: creates the main window, parses the command line, describes the
 // system, shows the first panel, runs the message loop. Returns the process exit status.

@@ -19,17 +19,17 @@ namespace {
 void PrintHelp() {
   const std::string name = ProgramFileName();
   std::printf(
-      "Usage: %s\n"
+      "%s"
       "Measures floating-point speed (MWIPS) with the single-precision Whetstone\n"
       "loops on two threads: a calibration, then the measured run; about 10 seconds\n"
       "in all (the calibration doubles the passes until a pass lasts long enough).\n"
       "It takes no options.\n"
-      "  --help, -h, /?  show this text;  --version  show the version and build\n"
+      "%s"
       "Example: %s\n"
       "Results are appended to Whets.txt in the current directory; the figures are\n"
       "shown on standard output.\n"
       "Exit status: 0 success, 1 failure, 130 interrupted (Ctrl-C).\n",
-      name.c_str(), name.c_str());
+      UsageLine("").c_str(), kInfoRequestsHelp, name.c_str());
 }
 
 void PrintResultsAppended(const std::string& path) {

@@ -1,0 +1,22 @@
+#include "measure/run_services.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+time_t WallClock() { return std::time(nullptr); }
+
+const RunServices kRealServices = {plat::AlignedAlloc, plat::AlignedFree, plat::SleepMilliseconds, WallClock,
+                                   50000};
+
+RunServices activeServices = kRealServices;
+
+}  // namespace
+
+RunServices& Services() { return activeServices; }
+void ResetServices() { activeServices = kRealServices; }
+
+const char* CtimeOfNow() {
+  time_t now = Services().now();
+  return std::ctime(&now);
+}
