@@ -287,25 +287,25 @@ report::Record BusRecord(const std::string& build, double scale) {
   return r;
 }
 
-// Run a: three 64-bit records; run b: three 64-bit records at about twice the figures (the
+// Input a: three 64-bit records; run b: three 64-bit records at about twice the figures (the
 // latest without its 24 KB figure) and one 32-bit record, which has no partner.
-std::vector<report::Run> TwoRuns() {
-  std::vector<report::Run> runs(2);
+std::vector<report::Input> TwoRuns() {
+  std::vector<report::Input> runs(2);
   runs[0].label = "a";
-  runs[0].input = "a/";
+  runs[0].path = "a/";
   runs[0].data.records = {BusRecord("64", 1), BusRecord("64", 1.08), BusRecord("64", 1)};
   runs[1].label = "b";
-  runs[1].input = "b/";
+  runs[1].path = "b/";
   runs[1].data.records = {BusRecord("64", 2), BusRecord("64", 2.02), BusRecord("64", 1.98), BusRecord("32", 1)};
   runs[1].data.records[2].figures.erase(runs[1].data.records[2].figures.begin() + 2);
   return runs;
 }
 
 struct Model {
-  std::vector<report::Run> runs;
+  std::vector<report::Input> runs;
   std::vector<report::SeriesGroup> groups;
   std::vector<report::ComparisonBlock> blocks;
-  explicit Model(std::vector<report::Run> r, const std::string& baseline = "") : runs(std::move(r)) {
+  explicit Model(std::vector<report::Input> r, const std::string& baseline = "") : runs(std::move(r)) {
     groups = report::BuildSeries(runs);
     std::string error;
     EXPECT_TRUE(report::Compare(runs, groups, baseline, report::Pick::Median, &blocks, &error)) << error;

@@ -101,12 +101,12 @@ TEST(LabelTest, SameNamedFoldersGetTheirPaths) {
   const std::filesystem::path root = std::filesystem::u8path(testing::TempDir()) / "labels";
   std::filesystem::remove_all(root);
   for (const auto& c : cases) {
-    std::vector<report::Run> runs;
+    std::vector<report::Input> runs;
     for (const std::string& in : c.inputs) {
-      report::Run run;
+      report::Input run;
       const std::filesystem::path p = root / std::filesystem::u8path(in);
       std::filesystem::create_directories(p.extension().empty() ? p : p.parent_path());
-      run.input = p.u8string();
+      run.path = p.u8string();
       runs.push_back(run);
     }
     report::AssignLabels(&runs);
@@ -115,9 +115,9 @@ TEST(LabelTest, SameNamedFoldersGetTheirPaths) {
   // A given label stays; a default one that meets it is the one that grows.
   std::filesystem::create_directories(root / "a/results");
   std::filesystem::create_directories(root / "b/other");
-  std::vector<report::Run> runs(2);
-  runs[0].input = (root / "a/results").u8string();
-  runs[1].input = (root / "b/other").u8string();
+  std::vector<report::Input> runs(2);
+  runs[0].path = (root / "a/results").u8string();
+  runs[1].path = (root / "b/other").u8string();
   runs[1].label = "results";
   runs[1].labelGiven = true;
   report::AssignLabels(&runs);
@@ -126,10 +126,10 @@ TEST(LabelTest, SameNamedFoldersGetTheirPaths) {
 }
 
 // A run of the folder's records copied once per scale, each copy's figures multiplied.
-report::Run Copies(const std::string& label, const std::string& folder, const std::vector<double>& scales) {
-  report::Run run;
+report::Input Copies(const std::string& label, const std::string& folder, const std::vector<double>& scales) {
+  report::Input run;
   run.label = label;
-  run.input = folder;
+  run.path = folder;
   const report::ReadResult one = Fixture(folder);
   for (double scale : scales)
     for (report::Record r : one.records) {
@@ -149,7 +149,7 @@ const report::Series* Find(const std::vector<report::SeriesGroup>& groups, Progr
 }
 
 TEST(SeriesTest, ThreeRecordsOfOneMachine) {
-  std::vector<report::Run> runs{Copies("pc", "linux64", {1.0, 1.08, 0.96})};
+  std::vector<report::Input> runs{Copies("pc", "linux64", {1.0, 1.08, 0.96})};
   const auto groups = report::BuildSeries(runs);
   const report::Series* mwips = Find(groups, Program::Whetstone, "MWIPS", 2);
   ASSERT_NE(nullptr, mwips);
@@ -177,7 +177,7 @@ TEST(SeriesTest, ThreeRecordsOfOneMachine) {
 }
 
 TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {
-  std::vector<report::Run> runs{Copies("pc", "linux64", {1.0, 2.0})};
+  std::vector<report::Input> runs{Copies("pc", "linux64", {1.0, 2.0})};
   for (report::Record& r : runs[0].data.records)
     if (r.program == Program::Whetstone && r.figures[0].value > 3000) {
       r.complete = false;
@@ -194,7 +194,7 @@ TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {
 }
 
 struct Compared {
-  std::vector<report::Run> runs;
+  std::vector<report::Input> runs;
   std::vector<report::SeriesGroup> groups;
   std::vector<report::ComparisonBlock> blocks;
 };
@@ -266,7 +266,7 @@ TEST(ComparisonTest, RatiosNeverCrossBuilds) {
 
 TEST(ComparisonTest, TwoMachinesInOneFolderAreTwoColumns) {
   Compared c;
-  report::Run mixed = Copies("results", "linux64", {1.0});
+  report::Input mixed = Copies("results", "linux64", {1.0});
   for (const report::Record& r : Fixture("win64").records) mixed.data.records.push_back(r);
   c.runs = {mixed};
   CompareRuns(&c, "results [Windows NT 6.1]");

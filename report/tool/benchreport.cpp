@@ -88,7 +88,7 @@ bool WriteTo(const std::string& path, const std::string& what, Write write) {
 int Main(const std::vector<std::string>& args) {
   std::ios::sync_with_stdio(false);
   const size_t argc = args.size();
-  std::vector<report::Run> runs;
+  std::vector<report::Input> runs;
   std::string baseline, jsonFile, csvFile, compareFile, htmlFile, pendingLabel;
   report::Pick pick = report::Pick::Median;
   bool labelPending = false, summary = false;
@@ -131,8 +131,8 @@ int Main(const std::vector<std::string>& args) {
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("unknown option " + arg);
     } else {
-      report::Run run;
-      run.input = arg;
+      report::Input run;
+      run.path = arg;
       run.label = labelPending ? pendingLabel : report::DefaultLabel(arg);
       run.labelGiven = labelPending;
       labelPending = false;
@@ -161,7 +161,7 @@ int Main(const std::vector<std::string>& args) {
       {"--json", jsonFile}, {"--csv", csvFile}, {"--csv-compare", compareFile}, {"--html", htmlFile}};
   const size_t kOutputs = sizeof outputs / sizeof outputs[0];
   std::vector<std::string> inputs;
-  for (const report::Run& run : runs) inputs.push_back(run.input);
+  for (const report::Input& run : runs) inputs.push_back(run.path);
   if (!fleet.folder.empty()) inputs.push_back(fleet.folder);
   for (size_t k = 0; k < kOutputs; ++k) {
     const Output& o = outputs[k];
@@ -190,8 +190,8 @@ int Main(const std::vector<std::string>& args) {
   }
 
   int status = 0;
-  for (report::Run& run : runs) {
-    bool readable = report::ReadPath(run.input, &run.data);
+  for (report::Input& run : runs) {
+    bool readable = report::ReadPath(run.path, &run.data);
     for (const report::Problem& p : run.data.problems) {
       std::cerr << TerminalText(p.file);
       if (p.line) std::cerr << ":" << p.line;
@@ -200,7 +200,7 @@ int Main(const std::vector<std::string>& args) {
     if (!readable) {
       status = 1;
     } else if (run.data.records.empty()) {
-      std::cerr << "benchreport: " << TerminalText(run.input) << ": no results records\n";
+      std::cerr << "benchreport: " << TerminalText(run.path) << ": no results records\n";
       status = 1;
     }
   }

@@ -161,7 +161,7 @@ std::string ComparisonBlock::Heading(size_t c) const {
   return same > 1 && !col.build.empty() ? col.name + "/" + col.build : col.name;
 }
 
-bool Compare(const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
+bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
              Pick pick, std::vector<ComparisonBlock>* blocks, std::string* error) {
   blocks->clear();
   // Column names: a run's label, with the machine where the run holds several.

@@ -74,7 +74,7 @@ struct ComparisonBlock {
 
 // baseline: a run's label or any column's name or heading; empty for the first column of
 // each build. Returns false (with *error) when nothing is labelled so.
-bool Compare(const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
+bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
              Pick pick, std::vector<ComparisonBlock>* blocks, std::string* error);
 
 // The figures that stand for a program's results: no diagnostics, and of the two-thread

@@ -19,10 +19,10 @@ std::string Number(double v) {
 
 }  // namespace
 
-void WriteCsv(std::ostream& out, const std::vector<Run>& runs) {
+void WriteCsv(std::ostream& out, const std::vector<Input>& runs) {
   out << "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
          "detail,complete,file,line\n";
-  for (const Run& run : runs) {
+  for (const Input& run : runs) {
     for (size_t i : TimeOrder(run.data.records)) {
       const Record& r = run.data.records[i];
       const std::string line = std::to_string(r.line);

@@ -8,7 +8,7 @@
 
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
-#include "report/tool/runs.h"
+#include "report/tool/inputs.h"
 
 namespace report {
 

@@ -17,7 +17,7 @@ namespace {
 
 // Per run, which of its records the page holds: the newest kPageRecords of each program
 // and build.
-std::vector<bool> KeptOnPage(const Run& run, std::vector<PageLeftOut>* leftOut, size_t runIndex) {
+std::vector<bool> KeptOnPage(const Input& run, std::vector<PageLeftOut>* leftOut, size_t runIndex) {
   std::map<std::pair<Program, std::string>, size_t> total, seen;
   for (const Record& r : run.data.records) ++total[{r.program, r.build}];
   std::vector<bool> kept(run.data.records.size());
@@ -63,13 +63,13 @@ void AppendLeftOut(Chunks* c, const std::vector<PageLeftOut>& all, size_t runInd
   AppendJson(c->text(), leftOut);
 }
 
-void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
+void AppendPageRun(Chunks* c, const Input& run, size_t runIndex) {
   std::vector<PageLeftOut> leftOut;
   std::vector<bool> kept = KeptOnPage(run, &leftOut, runIndex);
   *c += "{\"label\":";
   AppendJsonString(c->text(), run.label);
   *c += ",\"input\":";
-  AppendJsonString(c->text(), run.input);
+  AppendJsonString(c->text(), run.path);
   *c += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"recordCount\":" + std::to_string(run.data.records.size()) +
         ",";
   AppendLeftOut(c, leftOut, runIndex);
@@ -94,7 +94,7 @@ void AppendPageRun(Chunks* c, const Run& run, size_t runIndex) {
 // The runs (as the JSON export writes them, but only the records the page holds) and the
 // comparison blocks. Every string is escaped so that no character of it can open or end
 // markup: the text goes into a script element as it is.
-void WritePageData(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
+void WritePageData(std::ostream& out, const std::vector<Input>& runs, const std::vector<ComparisonBlock>& blocks) {
   Chunks c(out);
   c += "{\"schemaVersion\":" + std::to_string(kSchemaVersion) + ",\"pageRecords\":" + std::to_string(kPageRecords) +
        ",\"runs\":[";
@@ -116,13 +116,13 @@ void WritePageData(std::ostream& out, const std::vector<Run>& runs, const std::v
 const size_t kPageRecords = 20;
 const size_t kPageProblems = 100;
 
-std::vector<PageLeftOut> PageLeftOuts(const std::vector<Run>& runs) {
+std::vector<PageLeftOut> PageLeftOuts(const std::vector<Input>& runs) {
   std::vector<PageLeftOut> all;
   for (size_t k = 0; k < runs.size(); ++k) KeptOnPage(runs[k], &all, k);
   return all;
 }
 
-void WriteHtml(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks) {
+void WriteHtml(std::ostream& out, const std::vector<Input>& runs, const std::vector<ComparisonBlock>& blocks) {
   // The template in pieces around its two marks, the library and the data written in
   // their places (neither text is searched for marks).
   std::string_view page = PageTemplate();

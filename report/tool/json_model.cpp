@@ -162,7 +162,7 @@ Json RecordJson(const Record& r) {
 
 Json ProblemJson(const Problem& p) { return Json{{"file", p.file}, {"line", p.line}, {"message", p.message}}; }
 
-Json SeriesJson(const Run& run, const SeriesGroup& g, const Series& s) {
+Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s) {
   Json j;
   j["machineId"] = g.machineId;
   j["label"] = run.label;
@@ -288,13 +288,13 @@ Json BlockJson(const ComparisonBlock& b) {
   return j;
 }
 
-void AppendRunJson(std::ostream& out, const Run& run) {
+void AppendRunJson(std::ostream& out, const Input& run) {
   std::string text;
   text.reserve(1 << 21);
   text += "{\"label\":";
   AppendJsonString(&text, run.label);
   text += ",\"input\":";
-  AppendJsonString(&text, run.input);
+  AppendJsonString(&text, run.path);
   text += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"records\":[";
   const std::vector<size_t> order = TimeOrder(run.data.records);
   for (size_t i = 0; i < order.size(); ++i) {
@@ -312,7 +312,7 @@ void AppendRunJson(std::ostream& out, const Run& run) {
   Flush(out, &text, 0);
 }
 
-void AppendAnalysisJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+void AppendAnalysisJson(std::ostream& out, const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups,
                         const std::vector<ComparisonBlock>& blocks) {
   std::string text = "\"series\":[";
   bool first = true;
@@ -347,7 +347,7 @@ void AppendAnalysisJson(std::ostream& out, const std::vector<Run>& runs, const s
   Flush(out, &text, 0);
 }
 
-void WriteJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+void WriteJson(std::ostream& out, const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups,
                const std::vector<ComparisonBlock>& blocks) {
   out << "{\"schema\":\"benchreport\",\"schemaVersion\":" << kSchemaVersion << ",\"runs\":[";
   for (size_t k = 0; k < runs.size(); ++k) {

@@ -29,7 +29,7 @@ Json JsonNumber(double v);
 
 Json RecordJson(const Record& r);  // the record, its machine and its figures
 Json ProblemJson(const Problem& p);
-Json SeriesJson(const Run& run, const SeriesGroup& g, const Series& s);
+Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s);
 // The ratio of one row's column to its baseline; the geometric mean of a column's ratios.
 Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t column);
 Json MeanJson(const ComparisonBlock& b, size_t column);
@@ -37,9 +37,9 @@ Json MeanJson(const ComparisonBlock& b, size_t column);
 Json BlockJson(const ComparisonBlock& b);
 
 // {"label":...,"input":...,"bytes":...,"records":[...],"problems":[...]}
-void AppendRunJson(std::ostream& out, const Run& run);
+void AppendRunJson(std::ostream& out, const Input& run);
 // "series":[...],"comparisons":[...],"programMeans":[...] (the members, without braces).
-void AppendAnalysisJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+void AppendAnalysisJson(std::ostream& out, const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups,
                         const std::vector<ComparisonBlock>& blocks);
 
 }  // namespace report

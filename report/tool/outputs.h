@@ -16,14 +16,14 @@ extern const int kSchemaVersion;
 // every figure: columns side by side, each figure with its spread, ratios with verdicts.
 void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks);
 // The whole data model: the runs' records, the series and the comparisons.
-void WriteJson(std::ostream& out, const std::vector<Run>& runs, const std::vector<SeriesGroup>& groups,
+void WriteJson(std::ostream& out, const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups,
                const std::vector<ComparisonBlock>& blocks);
 // One row per figure of every record, long form.
-void WriteCsv(std::ostream& out, const std::vector<Run>& runs);
+void WriteCsv(std::ostream& out, const std::vector<Input>& runs);
 // One row per ratio: both sides' figures, runs and spreads, the ratio and its verdict.
 void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& blocks);
 // One self-contained page: tables of the comparison and charts of the newest records.
-void WriteHtml(std::ostream& out, const std::vector<Run>& runs, const std::vector<ComparisonBlock>& blocks);
+void WriteHtml(std::ostream& out, const std::vector<Input>& runs, const std::vector<ComparisonBlock>& blocks);
 
 // The page holds the newest kPageRecords records of each run, program and build, and the
 // first kPageProblems problems of each run; the JSON and CSV exports hold everything.
@@ -36,7 +36,7 @@ struct PageLeftOut {
   size_t shown, records;
 };
 // The series of which the page shows only the newest records.
-std::vector<PageLeftOut> PageLeftOuts(const std::vector<Run>& runs);
+std::vector<PageLeftOut> PageLeftOuts(const std::vector<Input>& runs);
 
 // A figure as the tables show it: whole numbers from 100, else three significant decimals.
 std::string ValueText(double v);

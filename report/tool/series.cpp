@@ -124,7 +124,7 @@ class GroupBuilder {
 
 }  // namespace
 
-std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs) {
+std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs) {
   std::vector<SeriesGroup> groups;
   for (size_t k = 0; k < runs.size(); ++k) {
     // One pass over the records in the order they ran, each to its group.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/tool/runs.h"
+#include "report/tool/inputs.h"
 
 namespace report {
 
@@ -44,7 +44,7 @@ struct SeriesGroup {
 };
 
 // Groups in the order of the runs, then of the programs, then as first seen in a run.
-std::vector<SeriesGroup> BuildSeries(const std::vector<Run>& runs);
+std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs);
 
 // Fills min, median, max, latest and spread from values.
 void Summarize(Series* s);

@@ -1,5 +1,6 @@
-// The runs given to the tool: one per input (a results folder or file), labelled by the
-// folder's name unless a label is given, with what the reader found in it.
+// The inputs given to the tool: each a results folder or file (a folder holds the
+// records of many runs), labelled by the folder's name unless a label is given, with
+// what the reader found in it.
 #pragma once
 
 #include <string>
@@ -9,10 +10,10 @@
 
 namespace report {
 
-struct Run {
+struct Input {
   std::string label;
-  std::string input;        // the path given
-  bool labelGiven = false;  // by --label, kept as it is unless another run has it too
+  std::string path;         // the folder or file as given
+  bool labelGiven = false;  // by --label, kept as it is unless another input has it too
   ReadResult data;
 };
 
@@ -21,7 +22,7 @@ std::string DefaultLabel(const std::string& input);
 // Labels that tell the runs apart: a folder's name, with as many of the folders above it
 // as it takes ("pc-a/results", "pc-b/results"); a label that still repeats (the same
 // folder twice, a --label given twice) gets " (2)", " (3)", ...
-void AssignLabels(std::vector<Run>* runs);
+void AssignLabels(std::vector<Input>* runs);
 // The records' places in the order they ran: by timestamp, records without one first,
 // ties in the order read. (The records themselves stay where they are: each is dozens
 // of strings, and a large input holds a great many.)

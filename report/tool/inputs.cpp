@@ -1,4 +1,4 @@
-#include "report/tool/runs.h"
+#include "report/tool/inputs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,14 +48,14 @@ std::vector<std::string> FolderNames(const std::string& input) {
 
 }  // namespace
 
-void AssignLabels(std::vector<Run>* runs) {
+void AssignLabels(std::vector<Input>* runs) {
   std::vector<std::vector<std::string>> names(runs->size());
   std::vector<size_t> depth(runs->size(), 1);
   for (size_t i = 0; i < runs->size(); ++i)
-    if (!(*runs)[i].labelGiven) names[i] = FolderNames((*runs)[i].input);
+    if (!(*runs)[i].labelGiven) names[i] = FolderNames((*runs)[i].path);
   auto labelOf = [&](size_t i) {
-    const Run& run = (*runs)[i];
-    if (run.labelGiven || names[i].empty()) return run.labelGiven ? run.label : DefaultLabel(run.input);
+    const Input& run = (*runs)[i];
+    if (run.labelGiven || names[i].empty()) return run.labelGiven ? run.label : DefaultLabel(run.path);
     std::string label;
     for (size_t k = std::min(depth[i], names[i].size()); k-- > 0;) label += names[i][k] + (k ? "/" : "");
     return label;
@@ -81,8 +81,8 @@ void AssignLabels(std::vector<Run>* runs) {
   for (size_t i = 0; i < runs->size(); ++i) (*runs)[i].label = labelOf(i);
   std::map<std::string, int> seen;
   std::map<std::string, int> count;
-  for (const Run& run : *runs) ++count[run.label];
-  for (Run& run : *runs)
+  for (const Input& run : *runs) ++count[run.label];
+  for (Input& run : *runs)
     if (count[run.label] > 1) {
       int k = ++seen[run.label];
       if (k > 1) run.label += " (" + std::to_string(k) + ")";
