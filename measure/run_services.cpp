@@ -6,8 +6,7 @@ namespace {
 
 time_t WallClock() { return std::time(nullptr); }
 
-const RunServices kRealServices = {plat::AlignedAlloc, plat::AlignedFree, plat::SleepMilliseconds, WallClock,
-                                   50000};
+const RunServices kRealServices = {plat::AlignedAlloc, plat::AlignedFree, plat::SleepMilliseconds, WallClock, 50000};
 
 RunServices activeServices = kRealServices;
 
