@@ -4,6 +4,10 @@
 // compiler's sight wherever a pass is compiled, so each pass loads them at run time.
 #include "whetstone/kernels.h"
 
+namespace whetstone {
+
 const float t = 0.49999976f;
 const float t2 = 2.0f;
 float t1 = 0.50000024f;
+
+}  // namespace whetstone

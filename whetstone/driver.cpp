@@ -1,18 +1,21 @@
 #include "whetstone/driver.h"
 
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "measure/processor.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_services.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "whetstone/figures.h"
-#include "whetstone/report.h"
+#include "whetstone/results_file.h"
+#include "whetstone/run_scope.h"
+
+namespace whetstone {
 
 RunState Run;
 
@@ -43,51 +46,62 @@ void Thread2Main(void*) {
   } while (Run.RunFlag != 0);
 }
 
+namespace {
+
+// The passes of one loop until both threads together have begun TargetPasses of them.
+// In the measured run thread 2 runs only inside the main thread's passes.
+void RunLoopPasses(int loop, bool measured, plat::Thread thread2) {
+  Run.CurrentLoop = loop;
+  Run.MainPasses = 0;
+  // Thread 2 is suspended here, possibly between reading and writing its count:
+  // noting the count instead of clearing it keeps such a step counted exactly once.
+  Run.Thread2Base = Run.Thread2Count;
+  do {
+    if (measured) {
+      plat::ResumeThread(thread2);
+      // Thread 2 stays at below normal or lower from here on: a lasting change.
+      plat::SetThreadPriority(thread2, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
+    }
+    Run.MainPasses = Run.MainPasses + 1;
+    WhetstonePass(loop, &MainState);
+    if (measured) {
+      plat::SuspendThread(thread2);
+      if (loop <= 2) Thread2State.T = t;
+    }
+  } while (Run.Thread2Passes() + Run.MainPasses < Run.TargetPasses);
+}
+
+// What one timed loop leaves: its seconds, its share of the check sum, the first
+// calibration run's results and, in the measured run, its rates and its console block.
+void RecordLoop(FILE* console, int loop, bool measured, int32_t mainPasses, int32_t thread2Passes) {
+  const int i = loop - 1;
+  double seconds = Timer.ElapsedSeconds;
+  if (loop == 1) seconds /= N1Multiplier;
+  Run.LoopSeconds[i] = static_cast<float>(seconds);
+  Run.CheckSum += ResultValue(loop, MainState) + ResultValue(loop, Thread2State);
+  Run.TotalSeconds += Run.LoopSeconds[i];
+  if (Run.CalibrationCount == 1) Run.LoopResults[i] = ResultValue(loop, MainState);
+  if (!measured) return;
+  const LoopRates rates = RatesOf(OpsPerPass(loop), mainPasses, thread2Passes, Run.LoopSeconds[i]);
+  Run.MainRate[i] = rates.main;
+  Run.Thread2Rate[i] = rates.thread2;
+  Run.TotalRate[i] = rates.total;
+  PrintLoopBlock(console, loop, Run, thread2Passes, mainPasses);
+}
+
+}  // namespace
+
 void RunAllLoops(FILE* console) {
   const bool measured = Run.CalibrationCount == 0;
-  plat::Thread thread2 = Run.Thread2Handle;
   Run.CheckSum = 0.0f;
   for (int loop = 1; loop <= kLoops; ++loop) {
     if (plat::InterruptRequested()) return;  // the caller ends the program
-    const int i = loop - 1;
     SetUpLoop(loop);
     StartTimer();
     if (loop >= 7) StartTimer();
-    Run.CurrentLoop = loop;
-    Run.MainPasses = 0;
-    // Thread 2 is suspended here, possibly between reading and writing its count:
-    // noting the count instead of clearing it keeps such a step counted exactly once.
-    Run.Thread2Base = Run.Thread2Count;
-    do {
-      if (measured) {
-        plat::ResumeThread(thread2);
-        // Thread 2 stays at below normal or lower from here on: a lasting change.
-        plat::SetThreadPriority(thread2, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
-      }
-      Run.MainPasses = Run.MainPasses + 1;
-      WhetstonePass(loop, &MainState);
-      if (measured) {
-        plat::SuspendThread(thread2);
-        if (loop <= 2) Thread2State.T = t;
-      }
-    } while (Run.Thread2Passes() + Run.MainPasses < Run.TargetPasses);
+    RunLoopPasses(loop, measured, Run.Thread2Handle);
     EndTimer();
-
-    const int32_t mainPasses = Run.MainPasses;
-    const int32_t thread2Passes = Run.Thread2Passes();
-    double seconds = Timer.ElapsedSeconds;
-    if (loop == 1) seconds /= N1Multiplier;
-    Run.LoopSeconds[i] = static_cast<float>(seconds);
-    Run.CheckSum += ResultValue(loop, MainState) + ResultValue(loop, Thread2State);
-    Run.TotalSeconds += Run.LoopSeconds[i];
-    if (Run.CalibrationCount == 1) Run.LoopResults[i] = ResultValue(loop, MainState);
-    if (measured) {
-      const LoopRates rates = RatesOf(OpsPerPass(loop), mainPasses, thread2Passes, Run.LoopSeconds[i]);
-      Run.MainRate[i] = rates.main;
-      Run.Thread2Rate[i] = rates.thread2;
-      Run.TotalRate[i] = rates.total;
-      PrintLoopBlock(console, loop, Run, thread2Passes, mainPasses);
-    }
+    RecordLoop(console, loop, measured, Run.MainPasses, Run.Thread2Passes());
   }
 }
 
@@ -138,103 +152,100 @@ void WaitForKey(const ProgramOptions& options, FILE* console) {
   }
 }
 
-// The description block ends every results block; the file is closed here. False
-// when any write to the file failed (a full disk, say): the caller then reports the
-// run as failed instead of claiming results that were not stored.
-bool FinishFile(ResultsWriter* results, unsigned pauseMs) {
-  WriteSystemDescription(results->file);
-  const bool written = CloseResultsFile(results);
-  if (pauseMs) plat::SleepMilliseconds(pauseMs);
-  return written;
+// Opens the results file and writes the record's header. False when the run ends
+// here, with its exit status in *status: the file could not be opened (or an interrupt
+// ended the wait for its lock), or it would not take the header, and so would not
+// take the results either.
+bool OpenWithHeader(RunScope* run, const ProgramOptions& options, int* status) {
+  // The file is locked from here to its close: a second copy started in the same
+  // folder waits here, before it measures anything.
+  if (!run->Open(options.resultsPath)) {
+    if (run->interrupted()) {
+      *status = plat::kInterruptedStatus;  // nothing was written
+      return false;
+    }
+    PrintOpenFailure(options.console);
+    WaitForKey(options, options.console);
+    *status = 1;
+    return false;
+  }
+  WriteFileHeader(run->file(), Run.StartText);
+  *status = 1;
+  return run->Flush();
 }
 
-// Ends the program after an interrupt: thread 2 is let go, and the results file keeps
-// what was written before (its header).
-int StopInterrupted(ResultsWriter* results) {
-  plat::ResumeThread(Run.Thread2Handle);
-  Run.RunFlag = 0;
-  plat::CloseThread(Run.Thread2Handle);
-  Run.Thread2Handle = nullptr;
-  CloseResultsFile(results);
-  return plat::kInterruptedStatus;
+// Without SSE no loop can run: the message in the file and on the console, a key
+// wait, and the record ends with its description block.
+int StopWithoutSse(RunScope* run, const ProgramOptions& options) {
+  WriteNoSse(run->file());
+  PrintNoSse(options.console);
+  SayFailureOnStandardError(options.console, NoSseText());
+  WaitForKey(options, options.console);
+  run->FinishRecord();
+  Services().pause(kEndPauseMs);
+  return 1;
+}
+
+// Starts thread 2 suspended; when there is none, says so and ends the record.
+bool StartThread2(RunScope* run, FILE* console) {
+  if (run->StartThread2()) return true;
+  const char* failure = " Cannot start the second thread\n\n";
+  fputs(failure, run->file());
+  fputs(failure, console);
+  SayFailureOnStandardError(console, failure);
+  run->FinishRecord();
+  return false;
+}
+
+// The calibration and the measured run with its MWIPS line; false when an interrupt
+// ended either.
+bool CalibrateAndMeasure(const ProgramOptions& options) {
+  FILE* console = options.console;
+  Calibrate(console, RunAllLoopsTimed, options.runSeconds);
+  if (plat::InterruptRequested()) return false;
+  PrintTableHeading(console);
+  Run.TotalSeconds = 0.0f;
+  Run.IdleRefused = 0;  // thread 2 is suspended: only the measured run's refusals count
+  RunAllLoops(console);
+  if (plat::InterruptRequested()) return false;
+  if (Run.IdleRefused) PrintIdleRefused(options.notes);
+  Run.Mwips = MwipsOf(Run.TargetPasses, Run.TotalSeconds);
+  PrintMwips(console, Run);
+  fflush(console);
+  return true;
+}
+
+// The summary and the numeric check end the record; thread 2 is let go first.
+int WriteResultsAndEnd(RunScope* run, const ProgramOptions& options) {
+  WriteSummary(run->file(), Run);
+  WriteNumericCheck(run->file(), Run.LoopResults);
+  run->ReleaseThread2();
+  const bool written = run->FinishRecord();
+  Services().pause(kEndPauseMs);
+  if (written) ReportResultsAppended(options.resultsPath);
+  // Started on a console of its own (from Explorer), its window would close with the
+  // figures: keep it open until a key is pressed.
+  if (plat::ConsoleOwnedAlone()) WaitForKey(options, options.console);
+  return written ? 0 : 1;
 }
 
 }  // namespace
 
 int RunWhetstoneProgram(const ProgramOptions& options) {
-  FILE* console = options.console;
   ResetRunState();
   DescribeSystem();
-  PrintBanner(console);
+  PrintBanner(options.console);
+  FormatRunDate(Run.StartText, sizeof Run.StartText, Services().now());
 
-  FormatRunDate(Run.StartText, sizeof Run.StartText, time(nullptr));
-
-  // The file is locked from here to its close: a second copy started in the same
-  // folder waits here, before it measures anything.
-  ResultsWriter results;
-  if (!OpenResultsFile(&results, options.resultsPath)) {
-    if (results.interrupted) return plat::kInterruptedStatus;  // nothing was written
-    PrintOpenFailure(console);
-    WaitForKey(options, console);
-    return 1;
-  }
-  FILE* file = results.file;
-  WriteFileHeader(file, Run.StartText);
-  // A file that cannot take the header would not take the results either.
-  if (!FlushResultsFile(&results)) {
-    CloseResultsFile(&results);
-    return 1;
-  }
-
-  if (!ProcessorInfo.HasSSE) {
-    WriteNoSse(file);
-    PrintNoSse(console);
-    SayFailureOnStandardError(console, NoSseText());
-    WaitForKey(options, console);
-    FinishFile(&results, options.pauseMs);
-    return 1;
-  }
-
-  Run.RunFlag = 1;
-  Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
-  if (!Run.Thread2Handle) {
-    const char* failure = " Cannot start the second thread\n\n";
-    fputs(failure, file);
-    fputs(failure, console);
-    SayFailureOnStandardError(console, failure);
-    FinishFile(&results, 0);
-    return 1;
-  }
-  // Thread 2 is never raised above below normal again: a lasting lowering.
-  plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
-  plat::SuspendThread(Run.Thread2Handle);
-
-  Calibrate(console, RunAllLoopsTimed, options.runSeconds);
-  if (plat::InterruptRequested()) return StopInterrupted(&results);
-
-  PrintTableHeading(console);
-  Run.TotalSeconds = 0.0f;
-  Run.IdleRefused = 0;  // thread 2 is suspended: only the measured run's refusals count
-  RunAllLoops(console);
-  if (plat::InterruptRequested()) return StopInterrupted(&results);
-  if (Run.IdleRefused) PrintIdleRefused(options.notes);
-
-  Run.Mwips = MwipsOf(Run.TargetPasses, Run.TotalSeconds);
-  PrintMwips(console, Run);
-  fflush(console);
-
-  WriteSummary(file, Run);
-  WriteNumericCheck(file, Run.LoopResults);
-
-  plat::ResumeThread(Run.Thread2Handle);
-  Run.RunFlag = 0;
-  plat::CloseThread(Run.Thread2Handle);
-  Run.Thread2Handle = nullptr;
-
-  bool written = FinishFile(&results, options.pauseMs);
-  if (written) ReportResultsAppended(options.resultsPath);
-  // Started on a console of its own (from Explorer), its window would close with the
-  // figures: keep it open until a key is pressed.
-  if (plat::ConsoleOwnedAlone()) WaitForKey(options, console);
-  return written ? 0 : 1;
+  // Whichever way the run ends from here, the scope lets thread 2 go and closes the
+  // results file.
+  RunScope run;
+  int status = 1;
+  if (!OpenWithHeader(&run, options, &status)) return status;
+  if (!ProcessorInfo.HasSSE) return StopWithoutSse(&run, options);
+  if (!StartThread2(&run, options.console)) return 1;
+  if (!CalibrateAndMeasure(options)) return plat::kInterruptedStatus;
+  return WriteResultsAndEnd(&run, options);
 }
+
+}  // namespace whetstone

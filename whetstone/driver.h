@@ -2,18 +2,23 @@
 // calibration, the measured run on two threads and the report.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "whetstone/run_state.h"
+
+namespace whetstone {
 
 struct ProgramOptions {
   FILE* console = stdout;
   const char* resultsPath = "Whets.txt";
   float runSeconds = 10.0f;       // length the measured run is sized to
-  unsigned pauseMs = 1000;        // pause before the program ends
   int (*waitForKey)() = nullptr;  // key wait after a failure; null: the console's
   FILE* notes = stderr;           // notes on how the run was made, apart from the figures
 };
+
+// The pause after the record is closed, before the program ends (Services().pause).
+const uint32_t kEndPauseMs = 1000;
 
 // Exit status: 0 when the run measured and wrote its results, 1 when it measured
 // nothing (results file not opened, no SSE, no second thread) or could not write them,
@@ -35,3 +40,5 @@ void Calibrate(FILE* console, float (*runOnce)(FILE*), float runSeconds);
 // Thread 2: one step, and the body that repeats it while RunFlag is set.
 void Thread2Step();
 void Thread2Main(void*);
+
+}  // namespace whetstone

@@ -2,14 +2,17 @@
 
 #include <cmath>
 
+#include "measure/int32_range.h"
+
+namespace whetstone {
+
 int32_t CalibratedPasses(int32_t targetPasses, float totalSeconds, float runSeconds) {
   if (!(totalSeconds > 0.0f)) return targetPasses;
   // The product is exact in double, so it rounds to float once, as an integer would.
   const float scaled = static_cast<float>(static_cast<double>(targetPasses) * runSeconds);
   const float passes = scaled / totalSeconds;
   if (!(passes >= 1.0f)) return 1;
-  if (passes >= 2147483647.0f) return 2147483647;
-  return static_cast<int32_t>(passes);
+  return TruncateToInt32(passes);  // the largest count when there are more
 }
 
 LoopRates RatesOf(float opsPerPass, int32_t mainPasses, int32_t thread2Passes, float seconds) {
@@ -38,3 +41,5 @@ float CubeRoot(float a, float b, float c) {
 float GmeanMflops(const RunState& run) { return CubeRoot(run.TotalRate[0], run.TotalRate[1], run.TotalRate[5]); }
 
 float VaxMips(const RunState& run) { return 5.0f * CubeRoot(run.TotalRate[2], run.TotalRate[3], run.TotalRate[6]); }
+
+}  // namespace whetstone

@@ -7,6 +7,8 @@
 
 #include "whetstone/run_state.h"
 
+namespace whetstone {
+
 // trunc(targetPasses x runSeconds / totalSeconds) in single precision, at least 1 and
 // at most the largest count; targetPasses unchanged when totalSeconds is not above 0.
 int32_t CalibratedPasses(int32_t targetPasses, float totalSeconds, float runSeconds);
@@ -26,3 +28,5 @@ float MwipsOf(int32_t targetPasses, float totalSeconds);
 // N3, N4 and N7.
 float GmeanMflops(const RunState& run);
 float VaxMips(const RunState& run);
+
+}  // namespace whetstone

@@ -2,6 +2,8 @@
 // dispatch of one pass.
 #include "whetstone/kernels.h"
 
+namespace whetstone {
+
 int32_t Count1, Count2, Count3, Count4, Count5, Count6, Count7, Count8;
 
 WhetstoneState MainState;
@@ -201,3 +203,5 @@ float ResultValue(int loop, const WhetstoneState& s) {
 }
 
 double ExpectedResults(int loop) { return BuildExpectedResult(loop); }
+
+}  // namespace whetstone

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace whetstone {
+
 // Multipliers and divisors of the loops, defined in constants.cpp so that no pass is
 // compiled with their values in sight (a divide by a known 2.0 becomes a multiply).
 extern const float t;   // 0.49999976 (0x3EFFFFF8)
@@ -79,3 +81,5 @@ void PassN5(WhetstoneState* s);
 void PassN6(WhetstoneState* s, float mul);
 void PassN8(WhetstoneState* s);
 double BuildExpectedResult(int loop);
+
+}  // namespace whetstone

@@ -5,6 +5,8 @@
 #include "whetstone/kernels.h"
 #include "whetstone/x87.h"
 
+namespace whetstone {
+
 void PassN1(WhetstoneState* s) {
   float e0 = s->E[0], e1 = s->E[1], e2 = s->E[2], e3 = s->E[3];
   const float m = s->T;
@@ -70,3 +72,5 @@ double BuildExpectedResult(int loop) {
   };
   return loop >= 1 && loop <= kLoops ? kExpected[loop - 1] : 0.0;
 }
+
+}  // namespace whetstone

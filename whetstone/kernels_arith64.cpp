@@ -8,6 +8,8 @@
 
 #include "whetstone/kernels.h"
 
+namespace whetstone {
+
 namespace {
 
 inline float SinF(float x) { return sinf(x); }
@@ -83,3 +85,5 @@ double BuildExpectedResult(int loop) {
   };
   return loop >= 1 && loop <= kLoops ? kExpected[loop - 1] : 0.0;
 }
+
+}  // namespace whetstone

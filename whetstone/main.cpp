@@ -12,7 +12,7 @@
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "whetstone/driver.h"
-#include "whetstone/report.h"
+#include "whetstone/results_file.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     case InfoRequest::Version:
-      std::printf("%s\n %s\n", VersionLine(std::string(kProgramTitle) + " Whetstone Benchmark").c_str(), BuildBanner());
+      std::printf("%s\n %s\n", VersionLine(std::string(whetstone::kProgramTitle) + " Whetstone Benchmark").c_str(),
+                  whetstone::BuildBanner());
       return 0;
     case InfoRequest::None:
       break;
@@ -81,6 +82,6 @@ int main(int argc, char** argv) {
   WarnIfMachineBusy();
   plat::InstallInterruptHandler();
   SetProgressSink(&kConsoleSink);
-  ProgramOptions options;
-  return RunWhetstoneProgram(options);
+  whetstone::ProgramOptions options;
+  return whetstone::RunWhetstoneProgram(options);
 }

@@ -9,6 +9,8 @@
 #include "platform/relaxed_atomic.h"
 #include "whetstone/kernels.h"
 
+namespace whetstone {
+
 struct RunState {
   // Written by the main thread, read by thread 2.
   RelaxedAtomic<int32_t> CalibrationCount;  // calibration run in progress; 0 in the measured run
@@ -40,3 +42,5 @@ struct RunState {
 };
 
 extern RunState Run;
+
+}  // namespace whetstone

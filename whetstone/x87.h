@@ -3,7 +3,7 @@
 // Values are long double (the x87 80-bit format) and stay in x87 registers.
 #pragma once
 
-namespace x87 {
+namespace whetstone::x87 {
 
 inline long double Sin(long double x) {
   __asm__("fsin" : "+t"(x));
@@ -52,4 +52,4 @@ inline long double Exp(long double x) {
   return r;
 }
 
-}  // namespace x87
+}  // namespace whetstone::x87

@@ -5,7 +5,9 @@
 #include "measure/build_info.h"
 #include "report/tests/roundtrip_support.h"
 #include "whetstone/figures.h"
-#include "whetstone/report.h"
+#include "whetstone/results_file.h"
+
+using namespace whetstone;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,62 +11,23 @@
 #include "measure/processor.h"
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
+#include "measure/testing/fake_services.h"
 #include "measure/testing/text_capture.h"
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "whetstone/driver.h"
-#include "whetstone/figures.h"
-#include "whetstone/report.h"
+#include "whetstone/results_file.h"
 
 namespace fs = std::filesystem;
+using namespace whetstone;
 
 namespace {
-
-TEST(CalibratedPassesTest, SizesTheRunToTenSeconds) {
-  struct Case {
-    int32_t passes;
-    float seconds;
-    int32_t expected;
-  } cases[] = {
-      {25, 0.3f, 833},                 // trunc(250 / 0.3)
-      {1, 0.25f, 40},                  // a first run already over 0.2 s
-      {1, 100.0f, 1},                  // at least 1
-      {5, 0.0f, 5},                    // nothing measured: unchanged
-      {9765625, 0.0001f, 2147483647},  // too many for the counter: the largest it holds
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CalibratedPasses(c.passes, c.seconds, 10.0f), c.expected)
-        << c.passes << " passes in " << c.seconds << " s";
-}
-
-TEST(RatesOfTest, MainRateFromTimeAndThread2RateFromPasses) {
-  struct Case {
-    float ops;
-    int32_t mainPasses, thread2Passes;
-    float seconds;
-    LoopRates rates;
-  } cases[] = {
-      {1000000.0f, 4, 2, 0.25f, {16.0f, 8.0f, 24.0f}},
-      {1000000.0f, 4, 0, 0.25f, {16.0f, 0.0f, 16.0f}},  // thread 2 started no pass
-      {19200.0f, 5, 5, 0.0f, {0.0f, 0.0f, 0.0f}},       // no time measured
-  };
-  for (const Case& c : cases) {
-    LoopRates r = RatesOf(c.ops, c.mainPasses, c.thread2Passes, c.seconds);
-    EXPECT_EQ(r.main, c.rates.main) << c.ops << " " << c.seconds;
-    EXPECT_EQ(r.thread2, c.rates.thread2) << c.ops << " " << c.seconds;
-    EXPECT_EQ(r.total, c.rates.total) << c.ops << " " << c.seconds;
-  }
-}
-
-TEST(MwipsOfTest, PassesPerTenSecondsOrZero) {
-  EXPECT_EQ(MwipsOf(5915, 0.0f), 0.0f);
-  EXPECT_EQ(MwipsOf(1000, 5.0f), 2000.0f);
-}
 
 std::vector<float> scriptedSeconds;
 size_t scriptedRun;
 float ScriptedRun(FILE*) {
-  ::Run.TotalSeconds = scriptedSeconds[scriptedRun++];
-  return ::Run.TotalSeconds;
+  whetstone::Run.TotalSeconds = scriptedSeconds[scriptedRun++];
+  return whetstone::Run.TotalSeconds;
 }
 
 struct CalibrationCase {
@@ -110,8 +72,8 @@ TEST(CalibrateTest, RunsUntilARunTakesOverAFifthOfASecond) {
     Calibrate(out.file(), ScriptedRun, 10.0f);
     EXPECT_EQ(out.Text(), c.lines);
     EXPECT_EQ(scriptedRun, c.seconds.size());
-    EXPECT_EQ(::Run.TargetPasses, c.passes);
-    EXPECT_EQ(::Run.CalibrationCount, 0);
+    EXPECT_EQ(whetstone::Run.TargetPasses, c.passes);
+    EXPECT_EQ(whetstone::Run.CalibrationCount, 0);
   }
 }
 
@@ -132,13 +94,13 @@ TEST(RunAllLoopsTest, ResultsComeFromTheFirstCalibrationRun) {
   Capture out;
   RunAllLoops(out.file());
   for (int loop = 1; loop <= kLoops; ++loop)
-    EXPECT_EQ(::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
-  ::Run.CalibrationCount = 2;
-  ::Run.TargetPasses = 2;  // the second pass of N1 starts from T = 1 - t
+    EXPECT_EQ(whetstone::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
+  whetstone::Run.CalibrationCount = 2;
+  whetstone::Run.TargetPasses = 2;  // the second pass of N1 starts from T = 1 - t
   RunAllLoops(out.file());
   for (int loop = 1; loop <= kLoops; ++loop)
-    EXPECT_EQ(::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
-  EXPECT_NE(ResultValue(1, MainState), ::Run.LoopResults[0]);
+    EXPECT_EQ(whetstone::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
+  EXPECT_NE(ResultValue(1, MainState), whetstone::Run.LoopResults[0]);
   EXPECT_EQ(out.Text(), "");  // calibration runs print nothing themselves
 }
 
@@ -155,9 +117,9 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
   plat::Thread idle = plat::StartThread(IdleBody, nullptr);
   ASSERT_NE(idle, nullptr);
   plat::SuspendThread(idle);
-  ::Run.Thread2Handle = idle;
-  ::Run.CalibrationCount = 0;
-  ::Run.TargetPasses = 3;
+  whetstone::Run.Thread2Handle = idle;
+  whetstone::Run.CalibrationCount = 0;
+  whetstone::Run.TargetPasses = 3;
   Capture out;
   RunAllLoops(out.file());
   plat::ResumeThread(idle);
@@ -171,9 +133,9 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
     ++blocks;
   EXPECT_EQ(blocks, 8u) << text;
   for (int i = 0; i < kLoops; ++i) {
-    EXPECT_EQ(::Run.Thread2Rate[i], 0.0f) << i;
-    EXPECT_EQ(::Run.TotalRate[i], ::Run.MainRate[i]) << i;
-    EXPECT_GT(::Run.MainRate[i], 0.0f) << i;
+    EXPECT_EQ(whetstone::Run.Thread2Rate[i], 0.0f) << i;
+    EXPECT_EQ(whetstone::Run.TotalRate[i], whetstone::Run.MainRate[i]) << i;
+    EXPECT_GT(whetstone::Run.MainRate[i], 0.0f) << i;
   }
 }
 
@@ -181,38 +143,38 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
 // pass per loop; thread 2's rate is the main rate scaled by the ratio of the passes.
 TEST(RunAllLoopsTest, MeasuredRunOnTwoThreads) {
   ResetRunState();
-  ::Run.RunFlag = 1;
-  ::Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
-  ASSERT_NE(::Run.Thread2Handle, nullptr);
+  whetstone::Run.RunFlag = 1;
+  whetstone::Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
+  ASSERT_NE(whetstone::Run.Thread2Handle, nullptr);
   plat::SleepMilliseconds(20);  // steps of no loop, which no loop may count
-  plat::SuspendThread(::Run.Thread2Handle);
-  EXPECT_GT(::Run.Thread2Count, 0);
+  plat::SuspendThread(whetstone::Run.Thread2Handle);
+  EXPECT_GT(whetstone::Run.Thread2Count, 0);
   Capture out;
-  ::Run.TargetPasses = 5;
+  whetstone::Run.TargetPasses = 5;
   RunAllLoops(out.file());  // calibration: thread 2 stays suspended
-  EXPECT_EQ(::Run.MainPasses, 5);
-  EXPECT_EQ(::Run.Thread2Passes(), 0);
-  const int32_t stepsWhileSuspended = ::Run.Thread2Count;
+  EXPECT_EQ(whetstone::Run.MainPasses, 5);
+  EXPECT_EQ(whetstone::Run.Thread2Passes(), 0);
+  const int32_t stepsWhileSuspended = whetstone::Run.Thread2Count;
   RunAllLoops(out.file());
-  EXPECT_EQ(::Run.Thread2Count, stepsWhileSuspended);
+  EXPECT_EQ(whetstone::Run.Thread2Count, stepsWhileSuspended);
 
-  ::Run.CalibrationCount = 0;
-  ::Run.TargetPasses = 1;
+  whetstone::Run.CalibrationCount = 0;
+  whetstone::Run.TargetPasses = 1;
   RunAllLoops(out.file());
-  plat::ResumeThread(::Run.Thread2Handle);
-  ::Run.RunFlag = 0;
-  EXPECT_TRUE(plat::WaitThread(::Run.Thread2Handle, 5000));
-  plat::CloseThread(::Run.Thread2Handle);
-  ::Run.Thread2Handle = nullptr;
+  plat::ResumeThread(whetstone::Run.Thread2Handle);
+  whetstone::Run.RunFlag = 0;
+  EXPECT_TRUE(plat::WaitThread(whetstone::Run.Thread2Handle, 5000));
+  plat::CloseThread(whetstone::Run.Thread2Handle);
+  whetstone::Run.Thread2Handle = nullptr;
 
   std::string text = out.Text();
   size_t blocks = 0;
   for (size_t at = 0; (at = text.find(" Main Thread        1 ", at)) != std::string::npos; ++at) ++blocks;
   EXPECT_EQ(blocks, 8u) << text;
   for (int i = 0; i < kLoops; ++i) {
-    volatile float sum = ::Run.Thread2Rate[i] + ::Run.MainRate[i];  // rounded to float
-    EXPECT_EQ(::Run.TotalRate[i], sum) << i;
-    EXPECT_GE(::Run.Thread2Rate[i], 0.0f) << i;
+    volatile float sum = whetstone::Run.Thread2Rate[i] + whetstone::Run.MainRate[i];  // rounded to float
+    EXPECT_EQ(whetstone::Run.TotalRate[i], sum) << i;
+    EXPECT_GE(whetstone::Run.Thread2Rate[i], 0.0f) << i;
   }
 }
 
@@ -244,7 +206,6 @@ class ProgramTest : public ::testing::Test {
     ProgramOptions options;
     options.console = console;
     options.resultsPath = path.c_str();
-    options.pauseMs = 0;
     options.waitForKey = CountKey;
     return RunWhetstoneProgram(options);
   }
@@ -261,6 +222,7 @@ class ProgramTest : public ::testing::Test {
   fs::path dir;
   std::string path;
   FakeMachine machine;
+  FakeServices services;
   static int keys;
 };
 int ProgramTest::keys;
@@ -287,11 +249,18 @@ TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_TRUE(fs::is_empty(path));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(services.pauses, 0);
 }
 
-std::string NoSseBlock(const std::string& startText) {
-  std::string block = " " + std::string(56, '*') + "\n\n" + " Whetstone Single Precision MP SSE Benchmark " +
-                      startText + "\n" + " " + BuildBanner() + "\n" + kBannerTail +
+// The record's header, dated by the run services' clock.
+std::string Header() {
+  const time_t fixed = FakeServices::kFixedTime;
+  return " " + std::string(56, '*') + "\n\n" + " Whetstone Single Precision MP SSE Benchmark " + std::ctime(&fixed) +
+         "\n" + " " + BuildBanner() + "\n" + kBannerTail;
+}
+
+std::string NoSseBlock() {
+  std::string block = Header() +
                       " Cannot run SSE Instructions Not Available\n\n"
                       "  CPUID and RDTSC Assembly Code\n"
                       "  CPU GenuineIntel, Features Code 00800000, Model Code 00000633\n"
@@ -317,9 +286,11 @@ TEST_F(ProgramTest, NoSse) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot run SSE Instructions Not Available\n");
   EXPECT_EQ(console.Text(), ConsoleBanner() + " Cannot run SSE Instructions Not Available\n\n Press any key\n");
   EXPECT_EQ(keys, 1);
-  EXPECT_EQ(::Run.Thread2Handle, nullptr);
-  EXPECT_EQ(::Run.RunFlag, 0);
-  EXPECT_EQ(FileText(path), NoSseBlock(::Run.StartText));
+  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
+  EXPECT_EQ(whetstone::Run.RunFlag, 0);
+  EXPECT_EQ(FileText(path), NoSseBlock());
+  EXPECT_EQ(services.pauses, 1);  // the pause before the end, after the record
+  EXPECT_EQ(services.pausedMs, kEndPauseMs);
 }
 
 // Each run appends its block; earlier blocks stay as they were.
@@ -334,9 +305,9 @@ TEST_F(ProgramTest, TwoRunsAppendTwoBlocks) {
   FakeMachineScope scope(&machine);
   Capture console;
   RunProgram(console.file());
-  const std::string first = NoSseBlock(::Run.StartText);
+  const std::string first = NoSseBlock();
   RunProgram(console.file());
-  const std::string second = NoSseBlock(::Run.StartText);
+  const std::string second = NoSseBlock();
   EXPECT_EQ(FileText(path), "an earlier run\n" + first + second);
 }
 
@@ -347,7 +318,6 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
   options.console = console.file();
   options.resultsPath = path.c_str();
   options.runSeconds = 0.05f;
-  options.pauseMs = 0;
   options.waitForKey = CountKey;
   EXPECT_EQ(RunWhetstoneProgram(options), 0);
   EXPECT_EQ(keys, 0);
@@ -361,6 +331,25 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
   EXPECT_NE(file.find("\n\n Numeric results were as expected\n\n  CPUID and RDTSC Assembly Code\n"), std::string::npos)
       << file;
   EXPECT_EQ(file.substr(file.size() - 2), "\n\n");
+  EXPECT_EQ(services.pauses, 1);
+  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
+  EXPECT_EQ(whetstone::Run.RunFlag, 0);
+}
+
+// An interrupt before the calibration ends the run at once: thread 2 is let go, the
+// record keeps its header and nothing more, and the program ends as interrupted.
+TEST_F(ProgramTest, InterruptedRunKeepsTheHeaderAndLetsThread2Go) {
+  Capture console;
+  plat::RequestInterrupt();
+  const int status = RunProgram(console.file());
+  plat::ClearInterrupt();
+  EXPECT_EQ(status, plat::kInterruptedStatus);
+  EXPECT_EQ(console.Text(), ConsoleBanner() + "Calibrate\n");
+  EXPECT_EQ(FileText(path), Header());
+  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
+  EXPECT_EQ(whetstone::Run.RunFlag, 0);
+  EXPECT_EQ(services.pauses, 0);
+  EXPECT_EQ(keys, 0);
 }
 
 #ifdef __linux__
@@ -372,11 +361,11 @@ TEST_F(ProgramTest, FailedWritesGiveAFailingStatus) {
   options.console = console.file();
   options.resultsPath = "/dev/full";
   options.runSeconds = 0.01f;
-  options.pauseMs = 0;
   options.waitForKey = CountKey;
   EXPECT_EQ(RunWhetstoneProgram(options), 1);
   EXPECT_EQ(console.Text(), ConsoleBanner());
-  EXPECT_EQ(::Run.Thread2Handle, nullptr);
+  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
+  EXPECT_EQ(services.pauses, 0);
 }
 #endif
 

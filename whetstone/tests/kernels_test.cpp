@@ -6,6 +6,8 @@
 
 #include "whetstone/kernels.h"
 
+using namespace whetstone;
+
 namespace {
 
 std::string Text(double v) {

@@ -10,7 +10,9 @@
 #include "measure/testing/fake_machine.h"
 #include "measure/testing/text_capture.h"
 #include "whetstone/figures.h"
-#include "whetstone/report.h"
+#include "whetstone/results_file.h"
+
+using namespace whetstone;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "whetstone/run_state.h"
 
+namespace whetstone {
+
 // The program title and the compiler that built this program, for example
 // "Compiled by GNU 12.2.0 (c++) 64 bit".
 extern const char* const kProgramTitle;
@@ -39,3 +41,5 @@ void WriteSummary(FILE* file, const RunState& run);
 // Compares each loop's result with the build's expected one as "%24.17f" texts;
 // returns the number of loops that differ.
 int WriteNumericCheck(FILE* file, const float loopResults[kLoops]);
+
+}  // namespace whetstone

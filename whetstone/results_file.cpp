@@ -1,9 +1,11 @@
-#include "whetstone/report.h"
+#include "whetstone/results_file.h"
 
 #include <cstring>
 
 #include "measure/build_info.h"
 #include "whetstone/figures.h"
+
+namespace whetstone {
 
 const char* const kProgramTitle = "Single Precision MP SSE";
 
@@ -146,3 +148,5 @@ int WriteNumericCheck(FILE* file, const float loopResults[kLoops]) {
   fprintf(file, "\n");
   return differing;
 }
+
+}  // namespace whetstone
