@@ -27,7 +27,7 @@ void LogRow(std::string& out, const CpuReport& report, int row) {
   const int32_t* r = report.results[row];
   const char* format = row % 2 != 0 ? "  32 bit Integer MIPS      %8d %8d %8d\n"
                        : report.sse ? "  32 bit SSE   MFLOPS      %8d %8d %8d\n"
-                                          : "  32 bit Float MFLOPS      %8d %8d %8d\n";
+                                    : "  32 bit Float MFLOPS      %8d %8d %8d\n";
   AppendFormat(out, format, r[0], r[1], r[2]);
 }
 
