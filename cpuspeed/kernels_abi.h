@@ -13,15 +13,11 @@
    parameters of assembler macros. */
 #if defined(__ELF__)
 #define FUNCTION_TYPE(sym) .type sym, @function
-#define FUNCTION_SIZE(sym) .size sym, .- sym
+#define FUNCTION_SIZE(sym) .size sym, . - sym
 #define DATA_TYPE(sym) .type sym, @object
-#define NOTE_NO_EXEC_STACK .section.note.GNU - stack, "", @progbits
+#define NOTE_NO_EXEC_STACK .section .note.GNU-stack, "", @progbits
 #else
-#define FUNCTION_TYPE(sym) \
-  .def sym;                \
-  .scl 2;                  \
-  .type 32;                \
-  .endef
+#define FUNCTION_TYPE(sym) .def sym; .scl 2; .type 32; .endef
 #define FUNCTION_SIZE(sym)
 #define DATA_TYPE(sym)
 #define NOTE_NO_EXEC_STACK
