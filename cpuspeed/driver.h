@@ -2,20 +2,17 @@
 // main thread, and the whole run with one, two and four threads.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "cpuspeed/result_rows.h"
+#include "cpuspeed/results_file.h"
 #include "measure/run_events.h"
-#include "platform/platform.h"
-#include "platform/relaxed_atomic.h"
+
+namespace cpuspeed {
 
 enum class KernelKind { Float, Integer };  // Float: SSE, or x87 where SSE is missing
 
-// Eight rows of three passes, whole MIPS or MFLOPS, in the order measured and shown:
-// separate float and integer; two threads (main float, worker 1 integer); four threads
-// (main float, worker 1 integer, worker 2 float, worker 3 integer).
-const int kCpuRows = 8;
-const int kCpuPasses = 3;
+// The run's figures, whole MIPS or MFLOPS, in the order measured and shown.
 extern int32_t CpuTestResults[kCpuRows][kCpuPasses];
 
 // How far the run has come: -2 no run yet, -1 separate float test, 0 separate integer
@@ -38,37 +35,22 @@ struct PassResult {
   double calls;
 };
 PassResult TimedPass(KernelKind kind);
+extern volatile double MainCalls;  // the main thread's calls in its last pass
 
 // (operations per call x calls) / 1,000,000 / seconds, rounded half up to a whole number.
 int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds);
 
 // The whole run (about 12 seconds): 1 when completed, 0 when it could not start because
 // memory or threads could not be had (a fatal failure) or an interrupt cut it short.
+// Its memory comes from Services(); its time stamp from Services().now.
 int RunAllCpuTests();
 
-// A worker thread's record. Each counter is written by its worker only; the main thread
-// reads it at the start of a pass (while the worker runs, as a baseline) and at its end
-// (while the worker is suspended), and the difference is the pass's count.
-struct alignas(64) CpuWorker {
-  plat::Thread handle;
-  RelaxedAtomic<int32_t> runFlag;          // 1: keep running; read by the worker after every call
-  alignas(8) RelaxedAtomic<double> calls;  // completed kernel calls (read whole)
-  RelaxedAtomic<int32_t> running;          // set before the thread starts, cleared as its body ends
-  double passCalls;                        // the main thread's reckoning of the last pass's calls
-};
-extern CpuWorker CpuWorkers[3];
-extern volatile double MainCalls;  // the main thread's calls in its last pass
-
-// Worker k's body (k = 1, 2, 3): kernel calls until its run flag is clear.
-int WorkerLoop(int k);
-
-// Where the run obtains and frees its 16-byte aligned blocks (replaceable by tests).
-struct CpuBlockMemory {
-  void* (*allocate)(size_t bytes, size_t alignment);
-  void (*release)(void* block);
-};
-extern CpuBlockMemory CpuMemory;
+// The last run's figures and time stamp as the log receives them, with the float
+// kernel in use now.
+CpuReport LastRunReport();
 
 // What the run tells its program: every change of CpuTestState (stepDone), and memory
 // or worker threads that cannot be had (fatalFailure).
 extern RunEvents DriverEvents;
+
+}  // namespace cpuspeed

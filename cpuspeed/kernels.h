@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace cpuspeed {
+
 extern "C" {
 
 // Integer kernel: 20 add-immediates to EAX, EBX, ECX, EDX per iteration; writes the
@@ -93,3 +95,10 @@ static_assert(OperationsPerCall(KernelShape::SseAdd) == 8000000.0, "20 ADDPS x 4
 #if defined(CPUSPEED_HAS_X87_KERNELS)
 static_assert(OperationsPerCall(KernelShape::X87Add) == 2000000.0, "20 FADDs x 100,000");
 #endif
+
+// A kernel's starting values: every lane of an SSE vector, or the four x87 accumulators.
+inline void SetLanes(float* vector, float value) {
+  for (int i = 0; i < 4; ++i) vector[i] = value;
+}
+
+}  // namespace cpuspeed

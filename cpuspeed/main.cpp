@@ -1,4 +1,4 @@
 // The CPU speed test's entry into the window shell.
 #include "cpuspeed/program.h"
 
-const shell::ProgramDefinition& shell::ProgramToRun() { return CpuProgram(); }
+const shell::ProgramDefinition& shell::ProgramToRun() { return cpuspeed::CpuProgram(); }

@@ -8,6 +8,8 @@
 #include "measure/build_info.h"
 #include "measure/system_description.h"
 
+namespace cpuspeed {
+
 shell::PanelHandle TestPanel = nullptr;
 
 namespace {
@@ -123,3 +125,5 @@ void TestPanelCommand(int control, int code) {
     RebuildTestPanel();
   }
 }
+
+}  // namespace cpuspeed

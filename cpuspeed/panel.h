@@ -4,6 +4,8 @@
 
 #include "shell/shell.h"
 
+namespace cpuspeed {
+
 const char* CreationTitle();  // the main window's title at creation
 const char* MainTitle();      // the main window's title while the panel shows
 
@@ -18,3 +20,5 @@ extern shell::PanelHandle TestPanel;
 void RebuildTestPanel();
 // Closes the panel, leaving none.
 void ClosePanel();
+
+}  // namespace cpuspeed

@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "shell/command_line.h"
 
+namespace cpuspeed {
+
 char StartupDirectory[kPathSize] = "";
 
 namespace {
@@ -31,14 +33,10 @@ SaveOutcome SaveWithDialog() {
 
 }  // namespace
 
-void ConnectRunEvents() {
-  DriverEvents = RunEvents();
-  DriverEvents.stepDone = RebuildTestPanel;
-  DriverEvents.fatalFailure = shell::FailProgram;
-}
+void ConnectRunEvents() { DriverEvents = shell::ProgramRunEvents(RebuildTestPanel); }
 
 int WriteCpuLog() {
-  if (const char* failure = AppendCpuLog()) {
+  if (const char* failure = AppendCpuLog(LastRunReport())) {
     // Ctrl-C while another save held the log: nothing was written, and the program ends.
     if (plat::InterruptRequested()) {
       shell::QuitFlag = 1;
@@ -48,6 +46,7 @@ int WriteCpuLog() {
     shell::ExitStatus = 1;
     return 0;
   }
+  ResultsSaved = 1;
   return 1;
 }
 
@@ -84,8 +83,7 @@ void CpuBeforeLoop() {
   if (shell::AutoRunOption) {
     if (const char* failure = CheckCpuLogOpens()) {
       shell::ShowWarning(failure, LogFileName, true);
-      shell::ExitStatus = 1;
-      shell::QuitFlag = 1;
+      shell::EndAfterFailedRun();
       return;
     }
   }
@@ -96,8 +94,11 @@ void CpuBeforeLoop() {
   }
   if (shell::AutoRunOption && !shell::QuitFlag) {
     ClosePanel();
-    if (!WriteCpuLog()) shell::ExitStatus = 1;
-    shell::QuitFlag = 1;
+    if (WriteCpuLog()) {
+      shell::QuitFlag = 1;
+    } else {
+      shell::EndAfterFailedRun();
+    }
   }
 }
 
@@ -127,9 +128,7 @@ void CpuCommand(int command) {
   }
 }
 
-std::string CpuVersionText() {
-  return std::string(VersionText()) + "\n" + BuildBanner() + "\n" + AssemblerBanner() + "\n";
-}
+std::string CpuVersionText() { return shell::VersionLines({VersionText(), BuildBanner(), AssemblerBanner()}); }
 
 const shell::ProgramDefinition& CpuProgram() {
   static const shell::ProgramDefinition program = {
@@ -138,3 +137,5 @@ const shell::ProgramDefinition& CpuProgram() {
   };
   return program;
 }
+
+}  // namespace cpuspeed

@@ -9,6 +9,8 @@
 #include "cpuspeed/results_file.h"
 #include "shell/shell.h"
 
+namespace cpuspeed {
+
 const shell::ProgramDefinition& CpuProgram();
 
 // The current directory at start-up: the Save dialog's first directory, restored after
@@ -17,9 +19,10 @@ extern char StartupDirectory[kPathSize];
 
 // Connects the driver's events to the panel and the shell (done at start-up).
 void ConnectRunEvents();
-// Appends the report to the log (AppendCpuLog): 1 on success, 0 when the file cannot be
-// opened or written (said in a message box, or on standard error under auto-run, where
-// nobody could close one; the exit status is then 1).
+// Appends the last run's report to the log (AppendCpuLog) and marks the results saved:
+// 1 on success, 0 when the file cannot be opened or written (said in a message box, or
+// on standard error under auto-run, where nobody could close one; the exit status is
+// then 1).
 int WriteCpuLog();
 // The Save dialog on LogFileName, starting in StartupDirectory: nonzero when a file
 // was chosen (LogFileName then holds its path), 0 when cancelled.
@@ -33,3 +36,5 @@ void CpuBeforeLoop();
 void CpuCommand(int command);
 // Puts the program's option state back to its start-up values (for tests).
 void ResetCpuOptions();
+
+}  // namespace cpuspeed

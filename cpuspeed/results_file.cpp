@@ -3,11 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "cpuspeed/driver.h"
 #include "measure/build_info.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
 #include "measure/system_description.h"
+
+namespace cpuspeed {
 
 char LogFileName[kPathSize] = "CPUInfo.txt";
 
@@ -22,11 +23,11 @@ void AppendFormat(std::string& out, const char* format, ...) {
   if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
 }
 
-void LogRow(std::string& out, int row) {
-  const int32_t* r = CpuTestResults[row];
-  const char* format = row % 2 != 0       ? "  32 bit Integer MIPS      %8d %8d %8d\n"
-                       : SseKernelInUse() ? "  32 bit SSE   MFLOPS      %8d %8d %8d\n"
-                                          : "  32 bit Float MFLOPS      %8d %8d %8d\n";
+void LogRow(std::string& out, const CpuReport& report, int row) {
+  const int32_t* r = report.results[row];
+  const char* format = row % 2 != 0 ? "  32 bit Integer MIPS      %8d %8d %8d\n"
+                       : report.sse ? "  32 bit SSE   MFLOPS      %8d %8d %8d\n"
+                                    : "  32 bit Float MFLOPS      %8d %8d %8d\n";
   AppendFormat(out, format, r[0], r[1], r[2]);
 }
 
@@ -42,24 +43,24 @@ const char* AssemblerBanner() {
   return banner;
 }
 
-std::string CpuLogText() {
+std::string CpuLogText(const CpuReport& report) {
   std::string out;
   AppendFormat(out, "\n\n #####################################################################\n");
-  AppendFormat(out, "   CPU ID and MP Speed Test %s %s \n", VersionText(), RunTimeStamp);
+  AppendFormat(out, "   CPU ID and MP Speed Test %s %s \n", VersionText(), report.runTimeStamp);
   AppendFormat(out, "      %s\n\n", AssemblerBanner());
   for (int line = 0; line < kDescriptionLines; ++line) AppendFormat(out, "%s\n", SystemDescription.Lines[line]);
   AppendFormat(out, "\n");
   AppendFormat(out, "  Speed adding to registers   Pass 1   Pass 2   Pass 3\n\n");
   AppendFormat(out, "  Separate Tests\n");
-  LogRow(out, 0);
-  LogRow(out, 1);
+  LogRow(out, report, 0);
+  LogRow(out, report, 1);
   AppendFormat(out, "\n");
   AppendFormat(out, "  Two Threads Equal Priority\n");
-  LogRow(out, 2);
-  LogRow(out, 3);
+  LogRow(out, report, 2);
+  LogRow(out, report, 3);
   AppendFormat(out, "\n");
   AppendFormat(out, "  Four Threads, First Normal Priority, Others Normal - 1\n");
-  for (int row = 4; row < 8; ++row) LogRow(out, row);
+  for (int row = 4; row < 8; ++row) LogRow(out, report, row);
   AppendFormat(out, "\n");
   return out;
 }
@@ -71,15 +72,16 @@ const char* CheckCpuLogOpens() {
   return nullptr;
 }
 
-const char* AppendCpuLog() {
+const char* AppendCpuLog(const CpuReport& report) {
   // Locked while the report goes in, so that two saves into one log never interleave.
   ResultsWriter log;
   if (!OpenResultsFile(&log, LogFileName)) return "Cannot open log file";
-  std::string text = CpuLogText();
+  std::string text = CpuLogText(report);
   std::fputs(text.c_str(), log.file);
   // A report that did not reach the file (a full disk) is not saved: Exit still asks.
   if (!CloseResultsFile(&log)) return "Cannot write log file";
-  ResultsSaved = 1;
   ReportResultsAppended(LogFileName);
   return nullptr;
 }
+
+}  // namespace cpuspeed

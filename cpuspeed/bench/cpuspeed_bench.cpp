@@ -19,6 +19,8 @@
 #include "platform/platform.h"
 #include "tools/core_clock.h"
 
+using namespace cpuspeed;
+
 namespace {
 
 // A run that cannot go on says why (the run's other events need nobody here).

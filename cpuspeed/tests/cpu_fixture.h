@@ -17,6 +17,8 @@
 #include "measure/testing/text_capture.h"
 #include "shell/testing/scripted_display.h"
 
+namespace cpuspeed {
+
 // Display is the scripted display the test records with.
 template <class Display = shell::ScriptedDisplay>
 class CpuFixtureWith : public ::testing::Test {
@@ -73,3 +75,5 @@ class CpuFixtureWith : public ::testing::Test {
 };
 
 using CpuFixture = CpuFixtureWith<>;
+
+}  // namespace cpuspeed

@@ -1,16 +1,13 @@
-// The kernels' results, what they leave in the registers, the rate arithmetic and the
-// main thread's timed pass.
+// The kernels' results and what they leave in the registers.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "cpuspeed/driver.h"
 #include "cpuspeed/kernels.h"
 #include "cpuspeed/tests/register_probe.h"
-#include "measure/processor.h"
-#include "measure/testing/fake_machine.h"
-#include "measure/timer.h"
 #include "platform/platform.h"
+
+using namespace cpuspeed;
 
 namespace {
 
@@ -141,73 +138,6 @@ TEST_F(SseKernel, KernelsPreserveEveryRegister) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(ProbeXmmAfter[i], ProbeXmmBefore[i]) << k.name << " XMM6/XMM7";
 #endif
   }
-}
-
-TEST(RegisterAddRate, RoundsHalfUpInMillionsPerSecond) {
-  const struct {
-    double calls, operations, seconds;
-    int32_t rate;
-  } cases[] = {
-      {3000, 2200000, 1.2, 5500},  // 5500.5 after the half is added
-      {2500, 8000000, 1.0, 20000}, {10, 2000000, 1.0, 20},           {3, 500000, 1.0, 2},  // 1.5 rounds up
-      {1, 1499999, 1.0, 1},                                                                // just below a half
-      {0, 8000000, 1.3, 0},        {1e12, 8000000, 1.0, 2147483647},  // beyond 32 bits: the largest value, not garbage
-      {100, 2200000, 0.0, 0},                                         // no time measured
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(RegisterAddRate(c.calls, c.operations, c.seconds), c.rate)
-        << c.calls << " calls of " << c.operations << " in " << c.seconds << " s";
-}
-
-// The main thread's pass on a synthetic counter of 10 MHz that advances a set number
-// of ticks at every reading.
-class TimedPassTest : public SseKernel {
- protected:
-  void Run(KernelKind kind, bool sse, int64_t ticksPerRead) {
-    FakeMachine machine;
-    machine.counterStep = ticksPerRead;
-    FakeMachineScope scope(&machine);
-    ProcessorInfo.HasSSE = sse ? 1 : 0;
-    result = TimedPass(kind);
-  }
-  PassResult result = {};
-};
-
-TEST_F(TimedPassTest, LastsAtLeastOneSecondInGroupsOfTen) {
-  const struct {
-    int64_t ticksPerRead;
-    double calls, seconds;
-  } cases[] = {
-      {3000000, 40, 1.2},   // 0.3, 0.6, 0.9 s are too short: four groups
-      {10000000, 10, 1.0},  // exactly one second after the first group
-      {50000000, 10, 5.0},  // a very fast clock still makes ten calls
-  };
-  for (const auto& c : cases) {
-    Run(KernelKind::Integer, true, c.ticksPerRead);
-    EXPECT_EQ(result.calls, c.calls) << c.ticksPerRead;
-    EXPECT_DOUBLE_EQ(result.seconds, c.seconds) << c.ticksPerRead;
-    EXPECT_EQ(MainCalls, c.calls);
-  }
-}
-
-TEST_F(TimedPassTest, ResetsTheKernelDataOfCopyA) {
-  IntegerStartA = 99;
-  Run(KernelKind::Integer, true, 3000000);
-  EXPECT_EQ(IntegerResultA, 2200004);  // every call started from 1
-  EXPECT_EQ(IntegerStartA, 1);
-
-  for (int i = 0; i < 8; ++i) SseBlockA[i] = 5.0f;  // accumulator and addend both off
-  Run(KernelKind::Float, true, 3000000);
-  EXPECT_EQ(result.calls, 40);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(SseBlockA[i], 2000000.0f) << i;
-#if defined(CPUSPEED_HAS_X87_KERNELS)
-  for (int i = 0; i < 4; ++i) X87AccumulatorsA[i] = 3.0f;
-  SseBlockA[0] = 0.0f;
-  Run(KernelKind::Float, false, 3000000);
-  EXPECT_EQ(result.calls, 40);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(X87AccumulatorsA[i], 500001.0f) << i;
-  EXPECT_EQ(SseBlockA[0], 0.0f) << "the SSE kernel ran without SSE";
-#endif
 }
 
 }  // namespace

@@ -1,20 +1,16 @@
-// The program as the shell runs it: command line, the run's schedule and its failures,
-// the save and exit flows, and the auto-run flow.
+// The program as the shell runs it: command line, the run at start-up and on the Run
+// command, the auto-run flow, and the save and exit flows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cpuspeed/kernels.h"
-#include "cpuspeed/tests/cpu_fixture.h"
-#include "measure/testing/fake_machine.h"
-#include "measure/timer.h"
-#include "platform/platform.h"
+#include "cpuspeed/tests/run_fixture.h"
 #include "shell/command_line.h"
 
-namespace {
+using namespace cpuspeed;
 
-const int kBlocks = sizeof(void*) == 8 ? 4 : 2;
+namespace {
 
 // ---- Command line ----
 
@@ -57,161 +53,11 @@ TEST_F(CommandLineTest, ProgramDefinition) {
   EXPECT_EQ(std::filesystem::path(StartupDirectory), std::filesystem::current_path());
 }
 
-// ---- The run, on a synthetic 10 MHz counter that advances half a second at every
-// reading, so that every pass is two groups of ten calls and exactly one second ----
+// ---- The run at start-up and on the Run command ----
 
-// Records what the program shows, and checks at each rebuild during a run.
-class RunDisplay : public shell::ScriptedDisplay {
- public:
-  shell::PanelHandle CreatePanel(const shell::PanelDefinition& panel) override {
-    states.push_back(CpuTestState);
-    if (CpuTestState == 3) {
-      // The four-thread test has ended and its workers are suspended: the rows of the
-      // last pass come from their counts over the main thread's seconds.
-      for (int k = 0; k < 3; ++k) workerCalls[k] = CpuWorkers[k].passCalls;
-      secondsAtStop = Timer.ElapsedSeconds;
-      mainCallsAtStop = MainCalls;
-    }
-    return ScriptedDisplay::CreatePanel(panel);
-  }
-  std::vector<int> states;
-  double workerCalls[3] = {};
-  double secondsAtStop = 0, mainCallsAtStop = 0;
-};
+class StartTest : public RunFixture {};
 
-struct BlockLog {
-  int allocated = 0, released = 0, failAt = -1;
-  bool releasedWhileWorkerRan = false;
-};
-BlockLog blockLog;
-
-void* LoggedAllocate(size_t bytes, size_t alignment) {
-  if (blockLog.allocated == blockLog.failAt) return nullptr;
-  ++blockLog.allocated;
-  return plat::AlignedAlloc(bytes, alignment);
-}
-void LoggedRelease(void* block) {
-  for (const CpuWorker& w : CpuWorkers)
-    if (w.running || w.handle) blockLog.releasedWhileWorkerRan = true;
-  ++blockLog.released;
-  plat::AlignedFree(block);
-}
-
-class RunTest : public CpuFixtureWith<RunDisplay> {
- protected:
-  void SetUp() override {
-    CpuFixtureWith<RunDisplay>::SetUp();
-    machine.counterStep = 5000000;
-    scope = new FakeMachineScope(&machine);
-    ProcessorInfo.HasSSE = 1;
-    blockLog = BlockLog();
-    CpuMemory = {LoggedAllocate, LoggedRelease};
-  }
-  void TearDown() override {
-    CpuMemory = {plat::AlignedAlloc, plat::AlignedFree};
-    delete scope;
-    CpuFixtureWith<RunDisplay>::TearDown();
-  }
-  RunDisplay& run() { return display; }
-  FakeMachine machine;
-  FakeMachineScope* scope = nullptr;
-};
-
-TEST_F(RunTest, StatesRowsAndWorkerRatesOfOneRun) {
-  ResultsSaved = 1;
-  ASSERT_EQ(RunAllCpuTests(), 1);
-  EXPECT_EQ(run().states, (std::vector<int>{-1, 0, 1, 2, 3, 10}));
-  EXPECT_EQ(CpuTestState, 10);
-  EXPECT_EQ(ResultsSaved, 0);
-  EXPECT_EQ(RunTimeStamp[24], '\n');
-  EXPECT_EQ(RunTimeStamp[25], '\0');
-
-  // Main-thread rows: 20 calls in one second of 8,000,000 or 2,200,000 operations.
-  for (int p = 0; p < 3; ++p) {
-    EXPECT_EQ(CpuTestResults[0][p], 160) << p;
-    EXPECT_EQ(CpuTestResults[1][p], 44) << p;
-    EXPECT_EQ(CpuTestResults[2][p], 160) << p;
-    EXPECT_EQ(CpuTestResults[4][p], 160) << p;
-  }
-  EXPECT_EQ(run().mainCallsAtStop, 20);
-  EXPECT_DOUBLE_EQ(run().secondsAtStop, 1.0);
-  EXPECT_EQ(CpuTestResults[5][2], RegisterAddRate(run().workerCalls[0], 2200000, 1.0));
-  EXPECT_EQ(CpuTestResults[6][2], RegisterAddRate(run().workerCalls[1], 8000000, 1.0));
-  EXPECT_EQ(CpuTestResults[7][2], RegisterAddRate(run().workerCalls[2], 2200000, 1.0));
-
-  // Every panel drew itself from the state it was made in.
-  const char* lastLines[] = {" Floating Point Test Running", " Integer Test Running", " Two Thread Test Running",
-                             " Four Thread Test Running",    " 32 bit Integer MIPS ", " Test Finished"};
-  ASSERT_EQ(display.panels.size(), 6u);
-  for (int i = 0; i < 6; ++i) {
-    const std::vector<std::string>& lines = display.panels[i].contents[0].lines;
-    EXPECT_EQ(lines.back().compare(0, std::string(lastLines[i]).size(), lastLines[i]), 0) << lines.back();
-    EXPECT_EQ(display.panels[i].open, i == 5);
-  }
-}
-
-TEST_F(RunTest, EveryRunHasItsOwnWorkersAndBlocksAndFreesThemAfterTheWorkersEnd) {
-  ASSERT_EQ(RunAllCpuTests(), 1);
-  ASSERT_EQ(RunAllCpuTests(), 1);
-  EXPECT_EQ(blockLog.allocated, 2 * kBlocks);
-  EXPECT_EQ(blockLog.released, 2 * kBlocks);
-  EXPECT_FALSE(blockLog.releasedWhileWorkerRan);
-  for (const CpuWorker& w : CpuWorkers) {
-    EXPECT_EQ(w.handle, nullptr);
-    EXPECT_EQ(w.running, 0);
-  }
-  EXPECT_EQ(SseBlockA, nullptr);
-}
-
-#if defined(CPUSPEED_HAS_X87_KERNELS)
-TEST_F(RunTest, WithoutSseTheFloatRowsAreX87) {
-  ProcessorInfo.HasSSE = 0;
-  ASSERT_EQ(RunAllCpuTests(), 1);
-  for (int p = 0; p < 3; ++p) {
-    EXPECT_EQ(CpuTestResults[0][p], 40) << p;  // 20 calls of 2,000,000 additions
-    EXPECT_EQ(CpuTestResults[2][p], 40) << p;
-    EXPECT_EQ(CpuTestResults[4][p], 40) << p;
-  }
-  EXPECT_EQ(CpuTestResults[6][2], RegisterAddRate(run().workerCalls[1], 2000000, 1.0));
-  EXPECT_EQ(display.LastLines(949)[9].substr(0, 21), " 32 bit Float MFLOPS ");
-}
-#endif
-
-TEST_F(RunTest, MemoryThatCannotBeHadEndsTheProgramAndChangesNothing) {
-  for (int autoRun = 0; autoRun <= 1; ++autoRun) {
-    for (int failAt = 0; failAt < kBlocks; ++failAt) {
-      SCOPED_TRACE(testing::Message() << "auto-run " << autoRun << ", block " << failAt);
-      blockLog = BlockLog();
-      blockLog.failAt = failAt;
-      display.messages.clear();
-      display.panels.clear();
-      shell::AutoRunOption = autoRun;
-      shell::QuitFlag = 0;
-      shell::ExitStatus = 0;
-      ResultsSaved = 1;
-      CpuTestState = 10;
-      int32_t before = CpuTestResults[3][1];
-      EXPECT_EQ(RunAllCpuTests(), 0);
-      EXPECT_EQ(blockLog.released, failAt) << "blocks obtained before the failure are freed";
-      EXPECT_EQ(shell::QuitFlag, 1);
-      EXPECT_EQ(shell::ExitStatus, 1) << "in every mode";
-      EXPECT_EQ(CpuTestState, 10);
-      EXPECT_EQ(CpuTestResults[3][1], before);
-      EXPECT_EQ(ResultsSaved, 1);
-      EXPECT_TRUE(display.panels.empty());
-      if (autoRun) {
-        EXPECT_TRUE(display.messages.empty());
-      } else {
-        ASSERT_EQ(display.messages.size(), 1u);
-        EXPECT_EQ(display.messages[0].text, "Cannot allocate memory");
-        EXPECT_EQ(display.messages[0].caption, "ERROR WILL EXIT");
-        EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
-      }
-    }
-  }
-}
-
-TEST_F(RunTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
+TEST_F(StartTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
   shell::AutoRunOption = 1;
   CpuFirstPanel();
   CpuBeforeLoop();
@@ -221,11 +67,11 @@ TEST_F(RunTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
   EXPECT_FALSE(display.panels.back().open);
   EXPECT_TRUE(display.saveDialogDirs.empty());
   EXPECT_TRUE(display.messages.empty());
-  EXPECT_EQ(ReadFile(dir / "CPUInfo.txt"), CpuLogText());
+  EXPECT_EQ(ReadFile(dir / "CPUInfo.txt"), CpuLogText(LastRunReport()));
   EXPECT_EQ(ResultsSaved, 1);
 }
 
-TEST_F(RunTest, AutoRunThatCannotOpenItsLogFailsBeforeMeasuring) {
+TEST_F(StartTest, AutoRunThatCannotOpenItsLogFailsBeforeMeasuring) {
   shell::AutoRunOption = 1;
   std::snprintf(LogFileName, sizeof LogFileName, "%s", Path("missing/log.txt").c_str());
   testing::internal::CaptureStderr();
@@ -238,7 +84,7 @@ TEST_F(RunTest, AutoRunThatCannotOpenItsLogFailsBeforeMeasuring) {
   EXPECT_NE(said.find(std::string(LogFileName) + ": Cannot open log file\n"), std::string::npos) << said;
 }
 
-TEST_F(RunTest, InteractiveStartRunsOnceAndWaits) {
+TEST_F(StartTest, InteractiveStartRunsOnceAndWaits) {
   CpuFirstPanel();
   CpuBeforeLoop();
   EXPECT_EQ(shell::QuitFlag, 0);
@@ -317,7 +163,7 @@ TEST_F(FlowTest, SaveAppendsToTheChosenFileAndRestoresTheStartupDirectory) {
   CpuCommand(shell::kCommandSave);
   EXPECT_EQ(std::filesystem::current_path(), dir);
 
-  std::string report = CpuLogText();
+  std::string report = CpuLogText(LastRunReport());
   EXPECT_EQ(ReadFile(dir / "saved.txt"), report + report);  // two saves, two reports
   EXPECT_EQ(ResultsSaved, 1);
   EXPECT_EQ(std::string(LogFileName), Path("saved.txt"));  // what the next dialog proposes

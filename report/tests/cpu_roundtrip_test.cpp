@@ -12,6 +12,7 @@
 namespace {
 
 using namespace roundtrip;
+using namespace cpuspeed;
 
 const char kFile[] = "CPUInfo.txt";
 
@@ -29,7 +30,7 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
     std::snprintf(RunTimeStamp, sizeof RunTimeStamp, "%s", "Wed Dec 23 17:00:07 2026\n");
     FILE* file = std::fopen(kFile, "a+");
     ASSERT_NE(nullptr, file);
-    std::fputs(CpuLogText().c_str(), file);
+    std::fputs(CpuLogText(LastRunReport()).c_str(), file);
     std::fclose(file);
   }
 
