@@ -13,6 +13,8 @@
 #include "busspeed/results_file.h"
 #include "shell/command_line.h"
 
+namespace busspeed {
+
 namespace {
 
 // The leading integer of a value token, as "%d" reads it; false when there is none.
@@ -89,9 +91,7 @@ void ShowDataError(const char* text, const char* caption) {
 }  // namespace
 
 void ConnectRunEvents() {
-  DriverEvents = RunEvents();
-  DriverEvents.stepDone = RebuildTestPanel;
-  DriverEvents.fatalFailure = shell::FailProgram;
+  DriverEvents = shell::ProgramRunEvents(RebuildTestPanel);
   DriverEvents.warning = ShowDataError;
 }
 
@@ -103,7 +103,7 @@ void BusBeforeLoop() {
   if (!shell::AutoRunOption) return;
   int done = RunBusTest();
   if (done && !shell::QuitFlag) ClosePanel();
-  if (!done) shell::ExitStatus = 1;
+  if (!done) shell::EndAfterFailedRun();
   shell::QuitFlag = 1;
 }
 
@@ -111,17 +111,12 @@ void BusCommand(int command) {
   if (command == shell::kCommandExit) {
     shell::QuitFlag = 1;
   } else if (command == shell::kCommandRun) {
-    if (!RunBusTest()) {
-      shell::ExitStatus = 1;
-      shell::QuitFlag = 1;
-    }
+    if (!RunBusTest()) shell::EndAfterFailedRun();
     RebuildTestPanel();
   }
 }
 
-std::string BusVersionText() {
-  return std::string(VersionText()) + "\n" + BuildBanner() + "\n" + AssemblerBanner() + "\n";
-}
+std::string BusVersionText() { return shell::VersionLines({VersionText(), BuildBanner(), AssemblerBanner()}); }
 
 const shell::ProgramDefinition& BusProgram() {
   static const shell::ProgramDefinition program = {
@@ -129,3 +124,5 @@ const shell::ProgramDefinition& BusProgram() {
       BusFirstPanel,           BusBeforeLoop,   BusCommand, BusVersionText};
   return program;
 }
+
+}  // namespace busspeed
