@@ -3,7 +3,6 @@
 // check after every size, and one record appended to the results file.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
