@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "busspeed/driver.h"
 #include "busspeed/panel.h"
 #include "busspeed/results_file.h"
+#include "measure/int32_range.h"
 #include "shell/command_line.h"
 
 namespace busspeed {
@@ -28,9 +28,9 @@ bool ReadInteger(const char* text, long long* value, bool* whole) {
   long long v = std::strtoll(text, &end, 10);
   *whole = end != text && *end == 0;
   if (end == text) return false;
-  if (v > INT_MAX) v = INT_MAX;  // strtoll's own overflow gives LLONG_MAX or LLONG_MIN
-  if (v < INT_MIN) v = INT_MIN;
-  *value = v;
+  // strtoll's own overflow gives LLONG_MAX or LLONG_MIN, which are held too; every
+  // value within the 32-bit range is exact as a double.
+  *value = TruncateToInt32(static_cast<double>(v));
   return true;
 }
 
