@@ -6,6 +6,7 @@
 #include "measure/build_info.h"
 #include "measure/results_file.h"
 #include "measure/testing/text_capture.h"
+#include "platform/interrupt.h"
 
 using namespace busspeed;
 
@@ -306,6 +307,54 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
         EXPECT_EQ(Messages(), (std::vector<std::string>{"ERROR WILL EXIT|Cannot allocate memory"}));
       EXPECT_EQ(BusRun.ResultsFile, nullptr);
     }
+  }
+}
+
+// An interrupt ends the run at the next measurement: the record keeps what is on disk
+// (the header in part 1; part 1's table and part 2's heading too in part 2), the file is
+// closed and the memory freed; nothing is shown and the run does not fail the program.
+TEST_F(RunTest, AnInterruptKeepsTheRecordSoFarAndFreesEverything) {
+  const std::string part2Heading =
+      "\n"
+      "               Part 2 - Two Threads Total MBytes/Second\n"
+      "\n"
+      "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
+      "\n";
+  struct Case {
+    int interruptAtStep;  // 1 is the filled buffers, 2 the first measurement of part 1
+    int tableRows;        // part 1 rows on disk; -1 for none (no part 2 heading either)
+  };
+  const Case cases[] = {{2, -1}, {1 + 6 * 7 + 2, 6}};
+  static int steps, interruptAt;
+  FakeClock clock(Ticks(0.06), Ticks(0.06));
+  for (const Case& c : cases) {
+    std::remove(name.c_str());
+    FakeServices& fake = FreshServices();
+    steps = 0;
+    interruptAt = c.interruptAtStep;
+    DriverEvents.stepDone = [] {
+      if (++steps == interruptAt) plat::RequestInterrupt();
+    };
+    EXPECT_EQ(RunBusTest(), 0);
+    plat::ClearInterrupt();
+    std::string text = FileText(name);
+    const std::string header = ExpectedHeader(RunDate());
+    ASSERT_EQ(text.substr(0, header.size()), header) << "step " << c.interruptAtStep;
+    if (c.tableRows < 0) {
+      EXPECT_EQ(text.size(), header.size());
+    } else {
+      const std::string rest = text.substr(header.size());
+      EXPECT_EQ(SplitLines(rest).size(), static_cast<size_t>(c.tableRows) + 5);
+      EXPECT_EQ(rest.substr(rest.size() - part2Heading.size()), part2Heading);
+    }
+    EXPECT_EQ(fake.blocksReleased, fake.blocksGiven);
+    EXPECT_EQ(fake.blocksGiven, 4);
+    EXPECT_EQ(fake.pauses, 0);
+    EXPECT_EQ(BusRun.ResultsFile, nullptr);
+    EXPECT_EQ(CurrentTest, 0);
+    EXPECT_EQ(Readers[1].buffer, nullptr);
+    EXPECT_TRUE(display.messages.empty());
+    EXPECT_EQ(shell::QuitFlag, 0);
   }
 }
 
