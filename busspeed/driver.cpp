@@ -3,18 +3,21 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 #include "busspeed/kernels.h"
 #include "busspeed/results_file.h"
+#include "busspeed/run_scope.h"
+#include "measure/int32_range.h"
 #include "measure/processor.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_services.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "measure/worker_pair.h"
 #include "platform/interrupt.h"
-#include "platform/platform.h"
+
+namespace busspeed {
 
 BusSettingsState BusSettings = {0.05, 10, "Quindle.txt", 0};
 RunEvents DriverEvents;
@@ -25,15 +28,7 @@ int32_t Part1Rows = -2;
 int32_t Part2Rows = 0;
 char StatusText[kStatusTextSize] = " ";
 
-const int32_t SizeTable[kMaxSizes] = {6144, 24576, 98304, 393216, 786432, 1572864, 16773120, 134215680};
-
 namespace {
-
-const char* CtimeNow() {
-  static char stamp[32];
-  FormatRunDate(stamp, sizeof stamp, std::time(nullptr));
-  return stamp;
-}
 
 // Part-2 reader threads.
 struct ReaderThreadState {
@@ -89,7 +84,7 @@ const char* MeasurePart2(int s, int n) {
   }
   WorkerPair pair;
   const char* failure = pair.Start(ReaderThread, const_cast<int*>(&kReaderNumbers[1]),
-                                   const_cast<int*>(&kReaderNumbers[2]), BusWaitLimitMs);
+                                   const_cast<int*>(&kReaderNumbers[2]), Services().waitLimitMs);
   // Without both readers there is no two-thread figure: a reader that did start is
   // let go at once (no kernel runs).
   if (failure)
@@ -112,61 +107,6 @@ const char* MeasurePart2(int s, int n) {
   }
   return failure;
 }
-
-namespace {
-
-// A run that cannot go on says why; the program ends with a failure status.
-void ReportRunFailure(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
-
-ResultsWriter results;  // the run's results file, locked from the run's start to its end
-
-// A write the results file did not take: standard error already has the reason; a
-// person at the window gets it in a box too. The run stops and the program ends.
-int WriteFailed() {
-  CloseResultsFile(&results);
-  BusRun.ResultsFile = nullptr;
-  FatalFailure(DriverEvents, ResultsFileFailureText(results), "ERROR WILL EXIT", true);
-  return 0;
-}
-
-void FreeRunMemory() {
-  for (int k = 2; k >= 1; --k) {
-    BusFree(Readers[k].VectorAccumulator);
-    Readers[k].VectorAccumulator = nullptr;
-  }
-  for (int k = 2; k >= 1; --k) {
-    BusFree(Readers[k].buffer);
-    Readers[k].buffer = nullptr;
-  }
-}
-
-// Measurement n of size s of part 1 or 2 is done: tell whoever shows progress.
-void AnnounceMeasured(int part, int s, int n, int tests) {
-  char size[16];
-  std::snprintf(size, sizeof size, "%d KB", SizeTable[s] >> 10);
-  const int32_t rate = part == 1 ? BusResults.Part1Rates[n][s] : BusResults.Part2Rates[n][s];
-  const int done = ((part - 1) * SizeCount + s) * tests + n;
-  ReportMeasured({Kernels[n].name, size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
-}
-
-// An interrupt ends the run between measurements: the record keeps what is on disk.
-int StopInterruptedRun() {
-  // The record stops short but is kept: the display says where it is.
-  if (CloseResultsFile(&results)) ReportResultsAppended(BusSettings.ResultsFileName);
-  BusRun.ResultsFile = nullptr;
-  CurrentTest = 0;
-  CurrentWords = 0;
-  FreeRunMemory();
-  return 0;
-}
-
-}  // namespace
-
-const char* (*RunTimeStamp)() = CtimeNow;
-void* (*BusAllocate)(size_t bytes, size_t alignment) = plat::AlignedAlloc;
-void (*BusFree)(void* block) = plat::AlignedFree;
-void (*BusPause)(uint32_t milliseconds) = plat::SleepMilliseconds;
-uint32_t BusWaitLimitMs = 50000;
 
 int32_t SizeWords(int s) { return SizeTable[s] / WordBytes; }
 double SizeMB(int s) { return SizeTable[s] / 1000000.0; }
@@ -193,13 +133,6 @@ int32_t SizeCountFor(int32_t memoryMB) {
   return 6;
 }
 
-int32_t TruncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double seconds) {
   if (!(seconds > 0.0) || increment < 1) return 0;
   return TruncateToInt32(mb * passes * repeats / (increment * seconds));
@@ -222,115 +155,146 @@ bool AdjustPasses(double t) {
   return ends;
 }
 
-int RunBusTest() {
-  // Locked until the record is complete: a second copy in this folder waits here,
-  // before it measures anything.
-  if (!OpenResultsFile(&results, BusSettings.ResultsFileName)) {
-    // Ctrl-C while another run held the file: nothing written, the program ends.
-    if (results.interrupted) return 0;
-    ReportRunFailure("Cannot open log file", BusSettings.ResultsFileName);
-    return 0;
-  }
-  const char* stamp = RunTimeStamp();
-  FILE* file = results.file;
-  BusRun.ResultsFile = file;
-  WriteRunHeader(file, stamp);
-  if (!FlushResultsFile(&results)) return WriteFailed();
+// The steps of a run, in order. Each step that stops the run says why and returns false;
+// the run's scope then closes the results file and frees the memory.
+namespace {
 
+// A run that cannot go on says why; the program ends with a failure status.
+void ReportRunFailure(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
+
+// A write the results file did not take: standard error already has the reason; a
+// person at the window gets it in a box too. The run stops and the program ends.
+bool WriteFailed(RunScope& run) {
+  run.End();
+  FatalFailure(DriverEvents, run.FailureText(), "ERROR WILL EXIT", true);
+  return false;
+}
+
+// Opens the results file, locked until the record is complete (a second copy in this
+// folder waits here, before it measures anything), and writes the run's header.
+bool StartRecord(RunScope& run) {
+  if (!run.Open(BusSettings.ResultsFileName)) {
+    // Ctrl-C while another run held the file: nothing written, the program ends.
+    if (!run.interrupted()) ReportRunFailure("Cannot open log file", BusSettings.ResultsFileName);
+    return false;
+  }
+  char stamp[32];
+  FormatRunDate(stamp, sizeof stamp, Services().now());
+  WriteRunHeader(run.file(), stamp);
+  return run.Flush() || WriteFailed(run);
+}
+
+// Clears the figures of the last run, sizes the run by the machine's memory and fills
+// both readers' buffers with the pattern.
+bool PrepareReaders(RunScope& run) {
   std::memset(BusResults.Part1Rates, 0, sizeof BusResults.Part1Rates);
   std::memset(BusResults.Part2Rates, 0, sizeof BusResults.Part2Rates);
   std::memset(BusResults.SavedPasses, 0, sizeof BusResults.SavedPasses);
   SizeCount = SizeCountFor(SystemDescription.MemoryMB);
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Running ------");
 
-  const size_t largestBytes = static_cast<size_t>(SizeTable[SizeCount - 1]);
-  const int32_t largestWords = SizeWords(SizeCount - 1);
-  Readers[1].buffer = static_cast<DataWord*>(BusAllocate(largestBytes, 64));
-  Readers[2].buffer = Readers[1].buffer ? static_cast<DataWord*>(BusAllocate(largestBytes, 64)) : nullptr;
-  for (int k = 1; k <= 2; ++k)
-    Readers[k].VectorAccumulator =
-        Readers[2].buffer ? static_cast<VectorWords*>(BusAllocate(kCacheLineBytes, kCacheLineBytes)) : nullptr;
-  if (!Readers[1].buffer || !Readers[2].buffer || !Readers[1].VectorAccumulator || !Readers[2].VectorAccumulator) {
-    ReportRunFailure("Cannot allocate memory", "ERROR WILL EXIT");
-    FreeRunMemory();
+  if (!run.AllocateReaders(static_cast<size_t>(SizeTable[SizeCount - 1]))) {
     // The header is already on disk; nothing more will be written to this record.
-    CloseResultsFile(&results);
-    BusRun.ResultsFile = nullptr;
-    return 0;
+    ReportRunFailure("Cannot allocate memory", "ERROR WILL EXIT");
+    return false;
   }
-
   for (int k = 1; k <= 2; ++k) {
-    FillPattern(Readers[k].buffer, largestWords);
+    FillPattern(Readers[k].buffer, SizeWords(SizeCount - 1));
     ResetAccumulators(&Readers[k]);
   }
   Part1Rows = 0;
   Part2Rows = 0;
   StepDone(DriverEvents);
+  return true;
+}
 
-  const int tests = NumberOfTests();
+// Measurement n of size s of part 1 or 2 is done: tell whoever shows progress.
+void AnnounceMeasured(int part, int s, int n, int tests) {
+  char size[16];
+  std::snprintf(size, sizeof size, "%d KB", SizeTable[s] >> 10);
+  const int32_t rate = part == 1 ? BusResults.Part1Rates[n][s] : BusResults.Part2Rates[n][s];
+  const int done = ((part - 1) * SizeCount + s) * tests + n;
+  ReportMeasured({Kernels[n].name, size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
+}
+
+// An interrupt ends the run between measurements: the record stops short but is kept,
+// and the display says where it is.
+bool StopInterruptedRun(RunScope& run) {
+  if (run.Close()) ReportResultsAppended(BusSettings.ResultsFileName);
+  return false;
+}
+
+// Part 1: every size, every test on reader 1 alone, the data check after each size;
+// then part 1's table and part 2's heading go to the file.
+bool RunPart1(RunScope& run, int tests) {
   for (int s = 0; s < SizeCount; ++s) {
     CurrentWords = SizeWords(s);
     ++Part1Rows;
     for (int n = 1; n <= tests; ++n) {
-      if (plat::InterruptRequested()) return StopInterruptedRun();
+      if (plat::InterruptRequested()) return StopInterruptedRun(run);
       MeasurePart1(s, n);
       AnnounceMeasured(1, s, n, tests);
     }
     CheckReaderData(1, SizeTable[s]);
   }
-
   StepDone(DriverEvents);
-  WriteRateTable(file, BusResults.Part1Rates, Part1Rows);
-  WritePart2Heading(file);
-  if (!FlushResultsFile(&results)) {
-    FreeRunMemory();
-    return WriteFailed();
-  }
+  WriteRateTable(run.file(), BusResults.Part1Rates, Part1Rows);
+  WritePart2Heading(run.file());
+  if (!run.Flush()) return WriteFailed(run);
   CurrentTest = 0;
   CurrentWords = 0;
+  return true;
+}
 
+// A reader that could not start: as when memory cannot be had, the record keeps the
+// sizes measured whole and ends with the reason; the program ends.
+bool StopWithoutReader(RunScope& run, const char* failure) {
+  WriteRateTable(run.file(), BusResults.Part2Rates, Part2Rows - 1);
+  std::fprintf(run.file(), "\n %s\n\n", failure);
+  run.End();
+  ReportRunFailure(failure, "ERROR WILL EXIT");
+  return false;
+}
+
+// Part 2: every size, every test on both readers at once, the data check after each size.
+bool RunPart2(RunScope& run, int tests) {
   for (int s = 0; s < SizeCount; ++s) {
     ++Part2Rows;
     CurrentWords = SizeWords(s);
     for (int n = 1; n <= tests; ++n) {
-      if (plat::InterruptRequested()) return StopInterruptedRun();
-      if (const char* failure = MeasurePart2(s, n)) {
-        // As when memory cannot be had: the record keeps the sizes measured whole
-        // and ends with the reason; the program ends.
-        WriteRateTable(file, BusResults.Part2Rates, Part2Rows - 1);
-        std::fprintf(file, "\n %s\n\n", failure);
-        CloseResultsFile(&results);
-        BusRun.ResultsFile = nullptr;
-        CurrentTest = 0;
-        CurrentWords = 0;
-        FreeRunMemory();
-        ReportRunFailure(failure, "ERROR WILL EXIT");
-        return 0;
-      }
+      if (plat::InterruptRequested()) return StopInterruptedRun(run);
+      if (const char* failure = MeasurePart2(s, n)) return StopWithoutReader(run, failure);
       AnnounceMeasured(2, s, n, tests);
     }
     CheckReaderData(2, SizeTable[s]);
     StepDone(DriverEvents);
   }
+  return true;
+}
 
+// Part 2's table, the note line and the description complete the record; the file is
+// closed before the closing pause and the memory goes after it.
+bool FinishRecord(RunScope& run) {
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Finished ------");
   StepDone(DriverEvents);
-
-  WriteRateTable(file, BusResults.Part2Rates, Part2Rows);
-  WriteRunTrailer(file, Part2Rows);
-  if (!CloseResultsFile(&results)) {
-    FreeRunMemory();
-    return WriteFailed();
-  }
-  BusRun.ResultsFile = nullptr;
+  WriteRateTable(run.file(), BusResults.Part2Rates, Part2Rows);
+  WriteRunTrailer(run.file(), BusResults, Part2Rows, BusSettings.DebugTables != 0);
+  if (!run.Close()) return WriteFailed(run);
   ReportResultsAppended(BusSettings.ResultsFileName);
-
-  CurrentTest = 0;
-  CurrentWords = 0;
-  BusPause(1000);
-  FreeRunMemory();
+  Services().pause(1000);
+  run.End();
   StepDone(DriverEvents);
-  return 1;
+  return true;
+}
+
+}  // namespace
+
+int RunBusTest() {
+  RunScope run;
+  const int tests = NumberOfTests();
+  const bool done =
+      StartRecord(run) && PrepareReaders(run) && RunPart1(run, tests) && RunPart2(run, tests) && FinishRecord(run);
+  return done ? 1 : 0;
 }
 
 namespace {
@@ -397,3 +361,5 @@ void CheckReaderData(int part, int64_t sizeBytes) {
     }
   }
 }
+
+}  // namespace busspeed

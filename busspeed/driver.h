@@ -3,13 +3,14 @@
 // check after every size, and one record appended to the results file.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "busspeed/result_tables.h"
 #include "measure/run_events.h"
 
-const int kMaxSizes = 8;
+namespace busspeed {
+
 const int kResultsFileNameSize = 260;
 const int kStatusTextSize = 64;
 
@@ -24,24 +25,10 @@ extern BusSettingsState BusSettings;
 // Puts the settings back to their defaults (0.05 s, 10, "Quindle.txt", no tables).
 void ResetBusSettings();
 
-// Data sizes in bytes, in the order measured.
-extern const int32_t SizeTable[kMaxSizes];
 extern int32_t SizeCount;  // sizes used by the current (or last) run
 // 8 sizes from 384 MB of memory, 7 from 32 MB, 6 below.
 int32_t SizeCountFor(int32_t memoryMB);
 
-// Tables indexed [test 1..7][size 0..7]; test index 0 is unused.
-struct BusResultsState {
-  int32_t Part1Rates[8][kMaxSizes];
-  int32_t Part2Rates[8][kMaxSizes];
-  int32_t SavedPasses[8][kMaxSizes];
-  int32_t CalibrateMicroseconds[8][kMaxSizes];
-  int32_t Part1Milliseconds[8][kMaxSizes];
-  int32_t Part1Passes[8][kMaxSizes];
-  int32_t Part2ThreadCount[8][kMaxSizes];
-  int32_t Part2MillisecondsThread1[8][kMaxSizes];
-  int32_t Part2MillisecondsThread2[8][kMaxSizes];
-};
 extern BusResultsState BusResults;
 
 // Rows the panel shows: sizes that part 1 and part 2 have begun. Part1Rows is -2 at
@@ -66,10 +53,11 @@ bool AdjustPasses(double t);
 // trunc(mb x passes x repeats / (increment x seconds)), as a 32-bit integer; a time
 // that is not positive gives 0 and values beyond the 32-bit range are held at its ends.
 int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double seconds);
-// trunc(value) held within the 32-bit range (NaN gives 0).
-int32_t TruncateToInt32(double value);
 
-// The whole run. 1 when it completed, 0 when it could not start (results file or memory)
+// The whole run. Its memory, its closing pause, its time stamp and the longest wait for
+// each reader's start and done signals come from the run services (measure/run_services.h);
+// a reader still running after that wait is waited for to its end before anything it
+// uses is released. 1 when it completed, 0 when it could not start (results file or memory)
 // or stopped short (a write to the results file failed, a reader could not start, an
 // interrupt).
 int RunBusTest();
@@ -85,17 +73,6 @@ double SizeMB(int s);
 void MeasurePart1(int s, int n);
 const char* MeasurePart2(int s, int n);
 
-// The run's memory and its closing pause, replaceable by tests.
-extern void* (*BusAllocate)(size_t bytes, size_t alignment);
-extern void (*BusFree)(void* block);
-extern void (*BusPause)(uint32_t milliseconds);
-// Longest wait for each reader's start and done signals (50,000 ms); a reader still
-// running after it is waited for to its end before anything it uses is released.
-extern uint32_t BusWaitLimitMs;
-
-// The run's start time as the 25 characters of ctime (with its newline). Tests replace it.
-extern const char* (*RunTimeStamp)();
-
 // The data check after all tests of a size: part 1 checks reader 1, part 2 readers 1
 // and 2. Every difference is a warning ("DATA ERROR"), written to the results file
 // (when one is open) and reset. sizeBytes gives the KB of the messages.
@@ -105,3 +82,5 @@ void CheckReaderData(int part, int64_t sizeBytes);
 // results file, memory or reader that cannot be had or a failed write (fatalFailure),
 // and data errors (warning).
 extern RunEvents DriverEvents;
+
+}  // namespace busspeed

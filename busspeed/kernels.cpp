@@ -2,6 +2,8 @@
 // current test's kernel. The 128-bit kernel is in kernels_sse2.cpp, built with SSE2.
 #include "busspeed/kernels.h"
 
+namespace busspeed {
+
 ReaderContext Readers[3];
 static_assert(sizeof(ReaderContext) % kCacheLineBytes == 0, "readers must not share a cache line");
 int32_t CurrentTest = 0;
@@ -106,3 +108,5 @@ void ResetAccumulators(ReaderContext* reader) {
 #define BUS_WORD_KERNEL_ROW(function, label, shape, count, bytes, step) \
   BUS_IF_WORD_KERNEL(shape, BUS_WORD_KERNEL(function, count, step))
 BUS_KERNELS(BUS_WORD_KERNEL_ROW)
+
+}  // namespace busspeed

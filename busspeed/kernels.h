@@ -8,6 +8,8 @@
 #error "BUS_WORD_BYTES (4 or 8) must be set by the build"
 #endif
 
+namespace busspeed {
+
 #if BUS_WORD_BYTES == 8
 typedef uint64_t DataWord;
 #elif BUS_WORD_BYTES == 4
@@ -94,6 +96,7 @@ void ResetAccumulators(ReaderContext* reader);
 
 // The assembled kernels (kernels.cpp, kernels_sse2.cpp). Each reads
 // blocks x block words from base, passes times, and ANDs every block into *accumulator.
+// C linkage keeps their symbols plain names for the disassembling code checks.
 typedef void (*WordKernel)(const DataWord* base, uint32_t blocks, int32_t passes, DataWord* accumulator);
 extern "C" {
 #define BUS_DECLARE_WORD_KERNEL(function, label, shape, count, bytes, step) \
@@ -115,3 +118,5 @@ struct KernelEntry {
 };
 // Tests 1 to 7 (index 0 unused).
 extern const KernelEntry Kernels[kLastTest + 1];
+
+}  // namespace busspeed

@@ -3,6 +3,8 @@
 // This file is compiled with SSE2 enabled; it is called only when the processor has it.
 #include "busspeed/kernels.h"
 
+namespace busspeed {
+
 extern "C" __attribute__((noinline)) void BusReadSse2(const void* base, uint32_t blocks, VectorWords* accumulator) {
   if (blocks < 1) return;  // the count is tested at the bottom of the loop
   const char* p = static_cast<const char*>(base);
@@ -24,3 +26,5 @@ extern "C" __attribute__((noinline)) void BusReadSse2(const void* base, uint32_t
       : [acc] "r"(accumulator)
       : "xmm0", "memory", "cc");
 }
+
+}  // namespace busspeed

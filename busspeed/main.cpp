@@ -1,4 +1,4 @@
 // The bus speed test on the window shell.
 #include "busspeed/program.h"
 
-const shell::ProgramDefinition& shell::ProgramToRun() { return BusProgram(); }
+const shell::ProgramDefinition& shell::ProgramToRun() { return busspeed::BusProgram(); }

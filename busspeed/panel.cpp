@@ -6,6 +6,8 @@
 #include "measure/build_info.h"
 #include "measure/system_description.h"
 
+namespace busspeed {
+
 const shell::PanelDefinition kBusPanel = {"TEST_PANEL", BusPanelFill, BusPanelCommand};
 
 namespace {
@@ -84,3 +86,5 @@ void ClosePanel() {
   shell::DestroyPanel(currentPanel);
   currentPanel = nullptr;
 }
+
+}  // namespace busspeed

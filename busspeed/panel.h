@@ -7,6 +7,8 @@
 
 #include "shell/shell.h"
 
+namespace busspeed {
+
 // The main window's title as the panel sets it.
 const char* MainTitle();
 // The title the main window is created with.
@@ -28,3 +30,5 @@ extern const shell::PanelDefinition kBusPanel;
 void RebuildTestPanel();
 // Destroys the current panel, leaving none.
 void ClosePanel();
+
+}  // namespace busspeed

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,10 @@
 #include "busspeed/driver.h"
 #include "busspeed/panel.h"
 #include "busspeed/results_file.h"
+#include "measure/int32_range.h"
 #include "shell/command_line.h"
+
+namespace busspeed {
 
 namespace {
 
@@ -26,9 +28,9 @@ bool ReadInteger(const char* text, long long* value, bool* whole) {
   long long v = std::strtoll(text, &end, 10);
   *whole = end != text && *end == 0;
   if (end == text) return false;
-  if (v > INT_MAX) v = INT_MAX;  // strtoll's own overflow gives LLONG_MAX or LLONG_MIN
-  if (v < INT_MIN) v = INT_MIN;
-  *value = v;
+  // strtoll's own overflow gives LLONG_MAX or LLONG_MIN, which are held too; every
+  // value within the 32-bit range is exact as a double.
+  *value = TruncateToInt32(static_cast<double>(v));
   return true;
 }
 
@@ -89,9 +91,7 @@ void ShowDataError(const char* text, const char* caption) {
 }  // namespace
 
 void ConnectRunEvents() {
-  DriverEvents = RunEvents();
-  DriverEvents.stepDone = RebuildTestPanel;
-  DriverEvents.fatalFailure = shell::FailProgram;
+  DriverEvents = shell::ProgramRunEvents(RebuildTestPanel);
   DriverEvents.warning = ShowDataError;
 }
 
@@ -103,7 +103,7 @@ void BusBeforeLoop() {
   if (!shell::AutoRunOption) return;
   int done = RunBusTest();
   if (done && !shell::QuitFlag) ClosePanel();
-  if (!done) shell::ExitStatus = 1;
+  if (!done) shell::EndAfterFailedRun();
   shell::QuitFlag = 1;
 }
 
@@ -111,17 +111,12 @@ void BusCommand(int command) {
   if (command == shell::kCommandExit) {
     shell::QuitFlag = 1;
   } else if (command == shell::kCommandRun) {
-    if (!RunBusTest()) {
-      shell::ExitStatus = 1;
-      shell::QuitFlag = 1;
-    }
+    if (!RunBusTest()) shell::EndAfterFailedRun();
     RebuildTestPanel();
   }
 }
 
-std::string BusVersionText() {
-  return std::string(VersionText()) + "\n" + BuildBanner() + "\n" + AssemblerBanner() + "\n";
-}
+std::string BusVersionText() { return shell::VersionLines({VersionText(), BuildBanner(), AssemblerBanner()}); }
 
 const shell::ProgramDefinition& BusProgram() {
   static const shell::ProgramDefinition program = {
@@ -129,3 +124,5 @@ const shell::ProgramDefinition& BusProgram() {
       BusFirstPanel,           BusBeforeLoop,   BusCommand, BusVersionText};
   return program;
 }
+
+}  // namespace busspeed

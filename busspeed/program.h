@@ -8,6 +8,8 @@
 
 #include "shell/shell.h"
 
+namespace busspeed {
+
 // Acts on tokens[index] by its first letter: D debug tables, L results file name,
 // M calibration milliseconds, P repeat count (values from the next token).
 void BusOption(const std::vector<std::string>& tokens, size_t index);
@@ -21,3 +23,5 @@ void BusBeforeLoop();
 void BusCommand(int command);
 
 const shell::ProgramDefinition& BusProgram();
+
+}  // namespace busspeed

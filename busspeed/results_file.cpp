@@ -4,6 +4,8 @@
 #include "measure/build_info.h"
 #include "measure/system_description.h"
 
+namespace busspeed {
+
 namespace {
 
 const bool k64BitBuild = BuildBits() == 64;
@@ -64,16 +66,18 @@ void WritePart2Heading(FILE* file) {
   std::fprintf(file, "%s\n\n", kTableColumns);
 }
 
-void WriteRunTrailer(FILE* file, int rows) {
+void WriteRunTrailer(FILE* file, const BusResultsState& results, int rows, bool debugTables) {
   std::fprintf(file, "\n");
   std::fprintf(file, " %s\n\n", NoteLine());
-  if (BusSettings.DebugTables) {
-    WriteDebugTable(file, "calibrate pass 1 microsecs", BusResults.CalibrateMicroseconds, rows);
-    WriteDebugTable(file, "part 1 msecs", BusResults.Part1Milliseconds, rows);
-    WriteDebugTable(file, "part 1 passes", BusResults.Part1Passes, rows);
-    WriteDebugTable(file, "part 2 threadcount", BusResults.Part2ThreadCount, rows);
-    WriteDebugTable(file, "part 2 msecs Thread 1", BusResults.Part2MillisecondsThread1, rows);
-    WriteDebugTable(file, "part 2 msecs Thread 2", BusResults.Part2MillisecondsThread2, rows);
+  if (debugTables) {
+    WriteDebugTable(file, "calibrate pass 1 microsecs", results.CalibrateMicroseconds, rows);
+    WriteDebugTable(file, "part 1 msecs", results.Part1Milliseconds, rows);
+    WriteDebugTable(file, "part 1 passes", results.Part1Passes, rows);
+    WriteDebugTable(file, "part 2 threadcount", results.Part2ThreadCount, rows);
+    WriteDebugTable(file, "part 2 msecs Thread 1", results.Part2MillisecondsThread1, rows);
+    WriteDebugTable(file, "part 2 msecs Thread 2", results.Part2MillisecondsThread2, rows);
   }
   WriteSystemDescription(file);
 }
+
+}  // namespace busspeed

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "busspeed/driver.h"
+#include "busspeed/result_tables.h"
+
+namespace busspeed {
 
 // "32 bit Version 1.2", "64 bit Version 1.2" or "64 bit/int32 Ver 1.2".
 const char* VersionText();
@@ -20,4 +22,8 @@ const char* AssemblerBanner();
 void WriteRunHeader(FILE* file, const char* timeStamp);
 void WriteRateTable(FILE* file, const int32_t table[8][kMaxSizes], int rows);
 void WritePart2Heading(FILE* file);
-void WriteRunTrailer(FILE* file, int rows);
+// The note line, the six diagnostic tables of results (rows sizes) when debugTables is
+// set, and the system description.
+void WriteRunTrailer(FILE* file, const BusResultsState& results, int rows, bool debugTables);
+
+}  // namespace busspeed

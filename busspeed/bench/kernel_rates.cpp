@@ -8,6 +8,8 @@
 #include "busspeed/kernels.h"
 #include "platform/platform.h"
 
+using namespace busspeed;
+
 int main(int argc, char** argv) {
   long bytes = argc > 1 ? std::atol(argv[1]) : 6144;
   double seconds = argc > 2 ? std::atof(argv[2]) : 1.0;

@@ -1,10 +1,11 @@
 // Shared pieces of the bus speed test's unit tests: pattern-filled reader buffers, a
-// synthetic counter, and program-start state around every test.
+// synthetic counter, and program-start state and the fake run services around every test.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +18,11 @@
 #include "measure/probe.h"
 #include "measure/processor.h"
 #include "measure/system_description.h"
+#include "measure/testing/fake_services.h"
 #include "platform/platform.h"
 #include "shell/testing/scripted_display.h"
+
+namespace busspeed {
 
 // A counter of 10 MHz for the timer: every read on the thread that installed it moves
 // it by mainStep ticks; a read on any other thread (a reader) sees the last main-thread
@@ -84,10 +88,13 @@ class ReaderBuffers {
   int64_t words_;
 };
 
-// Program-start state of the bus speed test, a scripted display, a processor with SSE2.
+// Program-start state of the bus speed test, a scripted display, a processor with SSE2,
+// and the fake run services: memory from the real allocator, pauses counted but not
+// slept, the clock standing at FakeServices::kFixedTime.
 class BusTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    services.emplace();
     ResetBusSettings();
     ResetBusState();
     ConnectRunEvents();
@@ -101,11 +108,10 @@ class BusTest : public ::testing::Test {
   void TearDown() override {
     ResetBusSettings();
     ResetBusState();
-    BusAllocate = plat::AlignedAlloc;
-    BusFree = plat::AlignedFree;
-    BusPause = plat::SleepMilliseconds;
-    BusWaitLimitMs = 50000;
+    services.reset();
   }
+  // New fake services in place of the current ones, with their counts at zero.
+  FakeServices& FreshServices() { return services.emplace(); }
   // The messages shown so far, as "caption|text".
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
@@ -114,4 +120,7 @@ class BusTest : public ::testing::Test {
   }
 
   shell::ScriptedDisplay display;
+  std::optional<FakeServices> services;
 };
+
+}  // namespace busspeed

@@ -2,6 +2,8 @@
 
 #include "busspeed/tests/bus_fixture.h"
 
+using namespace busspeed;
+
 namespace {
 
 using DriverTest = BusTest;
@@ -111,7 +113,7 @@ TEST_F(DriverTest, Part2ReadersReadTheirOwnBuffersWithPart1sPassCount) {
 TEST_F(DriverTest, ReadersOutlastingTheWaitAreWaitedForBeforeAnythingIsReleased) {
   {
     ReaderBuffers buffers(1572864);
-    BusWaitLimitMs = 1;
+    services->SetWaitLimit(1);
     BusSettings.RepeatCount = 1;
     BusResults.SavedPasses[6][5] = 2000;  // about 100 ms of reading per reader
     int64_t start = plat::CounterNow();

@@ -3,6 +3,8 @@
 #include "busspeed/tests/bus_fixture.h"
 #include "measure/testing/text_capture.h"
 
+using namespace busspeed;
+
 namespace {
 
 #if BUS_WORD_BYTES == 8

@@ -2,6 +2,8 @@
 #include "busspeed/results_file.h"
 #include "busspeed/tests/bus_fixture.h"
 
+using namespace busspeed;
+
 namespace {
 
 class PanelTest : public BusTest {
@@ -101,7 +103,6 @@ TEST_F(PanelTest, ButtonsPostTheirCommandsAndEveryClickRebuilds) {
 TEST_F(PanelTest, ARunShowsItsStepsAndEndsWithTheFinishedPanel) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   SystemDescription.MemoryMB = 16;
-  BusPause = [](uint32_t) {};
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "PanelTest_Quindle.txt");
   ASSERT_EQ(RunBusTest(), 1);
   std::remove("PanelTest_Quindle.txt");

@@ -2,6 +2,8 @@
 #include "busspeed/panel.h"
 #include "busspeed/tests/bus_fixture.h"
 
+using namespace busspeed;
+
 namespace {
 
 using ProgramTest = BusTest;
@@ -113,7 +115,6 @@ TEST_F(ProgramTest, CommandsExitAndRun) {
 TEST_F(ProgramTest, ASuccessfulAutomaticRunRemovesThePanelAndEnds) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   SystemDescription.MemoryMB = 16;
-  BusPause = [](uint32_t) {};
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "ProgramTest_Quindle.txt");
   shell::AutoRunOption = 1;
   BusAfterOptions();

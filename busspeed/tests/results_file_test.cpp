@@ -4,7 +4,11 @@
 #include "busspeed/results_file.h"
 #include "busspeed/tests/bus_fixture.h"
 #include "measure/build_info.h"
+#include "measure/results_file.h"
 #include "measure/testing/text_capture.h"
+#include "platform/interrupt.h"
+
+using namespace busspeed;
 
 namespace {
 
@@ -35,10 +39,17 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-std::string ExpectedHeader() {
+// The date text of the fake services' clock, as a run stamps its record.
+std::string RunDate() {
+  char date[32];
+  FormatRunDate(date, sizeof date, FakeServices::kFixedTime);
+  return date;
+}
+
+std::string ExpectedHeader(const std::string& date = kStamp) {
   return std::string("\n\n #####################################################################\n") +
-         "      MP Bus Speed Test " + ExpectedTexts().version + " Tue Dec 22 10:22:37 2026\n \n" + BuildBanner() +
-         "\n" + "      " + AssemblerBanner() + "\n\n" +
+         "      MP Bus Speed Test " + ExpectedTexts().version + " " + date + " \n" + BuildBanner() + "\n" + "      " +
+         AssemblerBanner() + "\n\n" +
          " This version uses integer AND instructions to a single register, streaming\n"
          " data from caches or RAM. First test reads one word with a 32 word address\n"
          " increment for the next word. That is 128 bytes with 32 bit words and 256\n"
@@ -119,14 +130,13 @@ TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
 
 TEST_F(ResultsFileTest, TrailerWithoutDebugTables) {
   FillTables();
-  WriteRunTrailer(file, 3);
+  WriteRunTrailer(file, BusResults, 3, false);
   EXPECT_EQ(StreamText(file), std::string("\n ") + ExpectedTexts().note + "\n\n" + kDescription);
 }
 
 TEST_F(ResultsFileTest, TrailerWithDebugTablesHoldsSixTablesBeforeTheDescription) {
   FillTables();
-  BusSettings.DebugTables = 1;
-  WriteRunTrailer(file, 2);
+  WriteRunTrailer(file, BusResults, 2, true);
   std::string expected = std::string("\n ") + ExpectedTexts().note + "\n\n";
   const char* titles[] = {"calibrate pass 1 microsecs", "part 1 msecs",          "part 1 passes",
                           "part 2 threadcount",         "part 2 msecs Thread 1", "part 2 msecs Thread 2"};
@@ -150,8 +160,6 @@ class RunTest : public ResultsFileTest {
  protected:
   void SetUp() override {
     ResultsFileTest::SetUp();
-    RunTimeStamp = [] { return kStamp; };
-    BusPause = [](uint32_t) {};
     name = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("_Quindle.txt");
     std::remove(name.c_str());
     std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "%s", name.c_str());
@@ -170,7 +178,7 @@ TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
   for (int run = 0; run < 3; ++run) ASSERT_EQ(RunBusTest(), 1);
   EXPECT_TRUE(display.messages.empty());
   std::string text = FileText(name);
-  std::string header = ExpectedHeader();
+  std::string header = ExpectedHeader(RunDate());
   const char kTable2[] =
       "\n"
       "               Part 2 - Two Threads Total MBytes/Second\n"
@@ -208,6 +216,11 @@ TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
   EXPECT_EQ(CurrentWords, 0);
   EXPECT_EQ(Readers[1].buffer, nullptr);
   EXPECT_EQ(BusRun.ResultsFile, nullptr);
+  // Each run pauses a second after its record is complete, then frees its memory.
+  EXPECT_EQ(services->pauses, 3);
+  EXPECT_EQ(services->pausedMs, 3000u);
+  EXPECT_EQ(services->blocksGiven, 3 * 4);
+  EXPECT_EQ(services->blocksReleased, 3 * 4);
 }
 
 TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
@@ -217,7 +230,7 @@ TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
   BusSettings.DebugTables = 1;
   static std::vector<size_t> requests;
   requests.clear();
-  BusAllocate = [](size_t bytes, size_t alignment) {
+  Services().allocate = [](size_t bytes, size_t alignment) {
     requests.push_back(bytes);
     return plat::AlignedAlloc(bytes, alignment);
   };
@@ -270,41 +283,78 @@ TEST_F(RunTest, AResultsFileThatCannotBeOpenedStopsTheRunBeforeAnything) {
   EXPECT_TRUE(display.messages.empty());
 }
 
-// The n-th of the four blocks fails: the ones obtained are freed, the record is the
-// header alone, the program is to end; the box is left out under auto-run.
+// From the n-th of the four blocks on, memory is refused: the blocks obtained are freed,
+// the record is the header alone, the program is to end; the box is left out under
+// auto-run.
 TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
-  static int failAt, calls;
-  static std::vector<void*> live;
   for (int autoRun = 0; autoRun <= 1; ++autoRun) {
-    for (failAt = 1; failAt <= 4; ++failAt) {
+    for (int failAt = 1; failAt <= 4; ++failAt) {
       std::remove(name.c_str());
       display.messages.clear();
       shell::QuitFlag = 0;
       shell::AutoRunOption = autoRun;
-      calls = 0;
-      live.clear();
-      BusAllocate = [](size_t bytes, size_t alignment) -> void* {
-        if (++calls == failAt) return nullptr;
-        void* p = plat::AlignedAlloc(bytes, alignment);
-        live.push_back(p);
-        return p;
-      };
-      BusFree = [](void* p) {
-        if (!p) return;
-        for (size_t i = 0; i < live.size(); ++i)
-          if (live[i] == p) live.erase(live.begin() + static_cast<long>(i));
-        plat::AlignedFree(p);
-      };
+      FakeServices& fake = FreshServices();
+      fake.failFromBlock = failAt;
       EXPECT_EQ(RunBusTest(), 0);
-      EXPECT_TRUE(live.empty()) << "fail at " << failAt;
+      EXPECT_EQ(fake.blocksGiven, failAt - 1) << "fail at " << failAt;
+      EXPECT_EQ(fake.blocksReleased, fake.blocksGiven) << "fail at " << failAt;
+      EXPECT_EQ(fake.pauses, 0);
       EXPECT_EQ(shell::QuitFlag, 1);
-      EXPECT_EQ(FileText(name), ExpectedHeader()) << "fail at " << failAt;
+      EXPECT_EQ(FileText(name), ExpectedHeader(RunDate())) << "fail at " << failAt;
       if (autoRun)
         EXPECT_TRUE(display.messages.empty());
       else
         EXPECT_EQ(Messages(), (std::vector<std::string>{"ERROR WILL EXIT|Cannot allocate memory"}));
       EXPECT_EQ(BusRun.ResultsFile, nullptr);
     }
+  }
+}
+
+// An interrupt ends the run at the next measurement: the record keeps what is on disk
+// (the header in part 1; part 1's table and part 2's heading too in part 2), the file is
+// closed and the memory freed; nothing is shown and the run does not fail the program.
+TEST_F(RunTest, AnInterruptKeepsTheRecordSoFarAndFreesEverything) {
+  const std::string part2Heading =
+      "\n"
+      "               Part 2 - Two Threads Total MBytes/Second\n"
+      "\n"
+      "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
+      "\n";
+  struct Case {
+    int interruptAtStep;  // 1 is the filled buffers, 2 the first measurement of part 1
+    int tableRows;        // part 1 rows on disk; -1 for none (no part 2 heading either)
+  };
+  const Case cases[] = {{2, -1}, {1 + 6 * 7 + 2, 6}};
+  static int steps, interruptAt;
+  FakeClock clock(Ticks(0.06), Ticks(0.06));
+  for (const Case& c : cases) {
+    std::remove(name.c_str());
+    FakeServices& fake = FreshServices();
+    steps = 0;
+    interruptAt = c.interruptAtStep;
+    DriverEvents.stepDone = [] {
+      if (++steps == interruptAt) plat::RequestInterrupt();
+    };
+    EXPECT_EQ(RunBusTest(), 0);
+    plat::ClearInterrupt();
+    std::string text = FileText(name);
+    const std::string header = ExpectedHeader(RunDate());
+    ASSERT_EQ(text.substr(0, header.size()), header) << "step " << c.interruptAtStep;
+    if (c.tableRows < 0) {
+      EXPECT_EQ(text.size(), header.size());
+    } else {
+      const std::string rest = text.substr(header.size());
+      EXPECT_EQ(SplitLines(rest).size(), static_cast<size_t>(c.tableRows) + 5);
+      EXPECT_EQ(rest.substr(rest.size() - part2Heading.size()), part2Heading);
+    }
+    EXPECT_EQ(fake.blocksReleased, fake.blocksGiven);
+    EXPECT_EQ(fake.blocksGiven, 4);
+    EXPECT_EQ(fake.pauses, 0);
+    EXPECT_EQ(BusRun.ResultsFile, nullptr);
+    EXPECT_EQ(CurrentTest, 0);
+    EXPECT_EQ(Readers[1].buffer, nullptr);
+    EXPECT_TRUE(display.messages.empty());
+    EXPECT_EQ(shell::QuitFlag, 0);
   }
 }
 

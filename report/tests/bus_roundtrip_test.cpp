@@ -6,6 +6,8 @@
 #include "report/reader/text_lines.h"
 #include "report/tests/roundtrip_support.h"
 
+using namespace busspeed;
+
 namespace {
 
 using namespace roundtrip;
@@ -54,7 +56,7 @@ class BusRoundTrip : public ::testing::TestWithParam<Variant> {
       WriteRateTable(file, BusResults.Part1Rates, rows);
       WritePart2Heading(file);
       WriteRateTable(file, BusResults.Part2Rates, rows);
-      WriteRunTrailer(file, rows);
+      WriteRunTrailer(file, BusResults, rows, BusSettings.DebugTables != 0);
     }
     std::fclose(file);
   }

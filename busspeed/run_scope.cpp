@@ -1,0 +1,57 @@
+#include "busspeed/run_scope.h"
+
+#include "busspeed/driver.h"
+#include "busspeed/kernels.h"
+#include "measure/run_services.h"
+
+namespace busspeed {
+
+bool RunScope::Open(const char* path) {
+  if (!OpenResultsFile(&writer_, path)) return false;
+  BusRun.ResultsFile = writer_.file;
+  return true;
+}
+
+bool RunScope::Flush() { return FlushResultsFile(&writer_); }
+
+bool RunScope::Close() {
+  const bool closed = CloseResultsFile(&writer_);
+  BusRun.ResultsFile = nullptr;
+  return closed;
+}
+
+const char* RunScope::FailureText() const { return ResultsFileFailureText(writer_); }
+
+bool RunScope::AllocateReaders(size_t bufferBytes) {
+  RunServices& services = Services();
+  holdsReaders_ = true;
+  Readers[1].buffer = static_cast<DataWord*>(services.allocate(bufferBytes, 64));
+  Readers[2].buffer = Readers[1].buffer ? static_cast<DataWord*>(services.allocate(bufferBytes, 64)) : nullptr;
+  for (int k = 1; k <= 2; ++k)
+    Readers[k].VectorAccumulator =
+        Readers[2].buffer ? static_cast<VectorWords*>(services.allocate(kCacheLineBytes, kCacheLineBytes)) : nullptr;
+  return Readers[1].buffer && Readers[2].buffer && Readers[1].VectorAccumulator && Readers[2].VectorAccumulator;
+}
+
+void RunScope::FreeReaders() {
+  if (!holdsReaders_) return;
+  RunServices& services = Services();
+  for (int k = 2; k >= 1; --k) {
+    services.release(Readers[k].VectorAccumulator);
+    Readers[k].VectorAccumulator = nullptr;
+  }
+  for (int k = 2; k >= 1; --k) {
+    services.release(Readers[k].buffer);
+    Readers[k].buffer = nullptr;
+  }
+  holdsReaders_ = false;
+}
+
+void RunScope::End() {
+  if (writer_.file) Close();
+  FreeReaders();
+  CurrentTest = 0;
+  CurrentWords = 0;
+}
+
+}  // namespace busspeed
