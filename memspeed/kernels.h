@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace memspeed {
+
 // What a kernel and its driver share; one per kernel form.
 struct SweepState {
   int32_t Start;          // word offset of the first block of a call (multiple of 512)
@@ -57,3 +59,5 @@ struct KernelEntry {
 };
 const int kKernelTotal = 4;
 extern const KernelEntry MemoryKernels[kKernelTotal];
+
+}  // namespace memspeed
