@@ -57,7 +57,6 @@ struct PairResult {
 };
 PairResult MeasurePair(int test, int sizeIndex, int column);
 
-
 // MB/s of words swept in seconds (4 bytes a word, a million bytes a MB).
 double MBytesPerSecond(double words, double seconds);
 // Sets TimingDetails when the two clocks disagree by more than 10%.
