@@ -43,8 +43,8 @@ typedef void (*Kernel)();
   X(KernelRw1, "Rw1", Assign, 512, 4, 512)              \
   X(KernelRw2, "Rw2", AssignFromMiddle, 512, 4, 512)
 
-// C linkage: in the built code each kernel stands under its plain name, which the
-// kernel-code check and the listings look for.
+// C linkage: in the built code each kernel stands under its plain name, the name the
+// kernel-code check looks for.
 extern "C" {
 #define MEMORY_DECLARE_KERNEL(function, label, shape, count, bytes, step) void function();
 MEMORY_KERNELS(MEMORY_DECLARE_KERNEL)
