@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_services.h"
 #include "measure/system_description.h"
-#include "memspeed/index_array.h"
-#include "memspeed/results_file.h"
 #include "platform/platform.h"
+
+namespace memspeed {
 
 int TestNumber = 0;
 int RowNumber = 0;
@@ -20,11 +22,6 @@ int UnattendedRun = 0;
 RunEvents DriverEvents;
 
 namespace {
-
-void Pause(uint32_t ms) { plat::SleepMilliseconds(ms); }
-time_t Now() { return std::time(nullptr); }
-
-const RunServices kRealServices = {MeasureSingle, MeasurePair, AllocateIndexArray, Pause, Now, ResultsFile};
 
 struct TestLabelSet {
   const char* row;      // panel row label
@@ -44,13 +41,112 @@ const TestLabelSet kLabels[kTestTotal + 1] = {
     {" Ran RW", " Random RW1", " Random RW2", ""},
 };
 
-char dateText[32];
-ResultsWriter results;  // the run's results file, open from the start of a run to its end
+// One run from its results file to its end. It owns the file (locked while open), the
+// index array and the 1 ms timer period; whatever a run that stops short (a failure, a
+// cancel) still holds is given back when the scope goes, in that order: array, file,
+// timer period.
+class RunScope {
+ public:
+  explicit RunScope(const char* path) : path_(path) {}
+  ~RunScope() { Release(); }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+  // Opens the file for appending and waits for its lock (OpenResultsFile).
+  bool Open() { return OpenResultsFile(&results_, path_); }
+  bool Interrupted() const { return results_.interrupted; }
+  // Takes the array through allocate; false when the memory cannot be had.
+  bool TakeArray(bool (*allocate)(int sizeCount), int sizeCount) {
+    holdsArray_ = allocate(sizeCount);
+    return holdsArray_;
+  }
+  void BeginTimerPeriod() {
+    plat::BeginMillisecondPeriod();
+    holdsTimerPeriod_ = true;
+  }
+  // Gives the array and the timer period back before the record's end is written.
+  void ReleaseArrayAndTimer() {
+    ReleaseArray();
+    EndTimerPeriod();
+  }
+  bool Flush() { return FlushResultsFile(&results_); }
+  // Closes the file; false when a write, the flush or the close failed.
+  bool Close() { return CloseResultsFile(&results_); }
+  // Gives back all the run still holds.
+  void Release() {
+    ReleaseArray();
+    Close();
+    EndTimerPeriod();
+  }
+
+  FILE* File() const { return results_.file; }
+  const char* Path() const { return path_; }
+  const ResultsWriter& Writer() const { return results_; }
+  char date[32] = {0};  // the run's date text, in the heading and at the end
+
+ private:
+  void ReleaseArray() {
+    if (holdsArray_) FreeIndexArray();
+    holdsArray_ = false;
+  }
+  void EndTimerPeriod() {
+    if (holdsTimerPeriod_) plat::EndMillisecondPeriod();
+    holdsTimerPeriod_ = false;
+  }
+
+  const char* path_;
+  ResultsWriter results_;
+  bool holdsArray_ = false;
+  bool holdsTimerPeriod_ = false;
+};
+
+// How the run goes on after a step: on, or its end (cancelled, a write that failed, or
+// a failure already reported).
+enum class Next { Go, Cancel, WriteFailed, Stopped };
 
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
 
 // A failure that ends the program: the program says why.
 void Fail(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
+
+// The results file stopped taking writes (a full disk). Standard error already has
+// the reason; a person at the window gets it in a box too. The program ends.
+void ReportWriteFailure(const RunScope& run) {
+  FatalFailure(DriverEvents, ResultsFileFailureText(run.Writer()), " ERROR WILL EXIT", true);
+}
+
+// Opens the results file and writes the record's heading with the run's date.
+bool StartRecord(RunScope& run) {
+  // Locked until the run ends: a second copy in this folder waits here, before it
+  // measures anything, so neither disturbs the other's records or figures.
+  if (!run.Open()) {
+    // Ctrl-C while another run held the file: nothing written, the program ends.
+    if (!run.Interrupted()) Fail("Cannot open results file", "ERROR WILL EXIT");
+    return false;
+  }
+  FormatRunDate(run.date, sizeof run.date, Services().now());
+  WriteHeader(run.File(), run.date);
+  if (run.Flush()) return true;
+  run.Close();
+  ReportWriteFailure(run);
+  return false;
+}
+
+// Sizes the run by the installed memory, takes its array and sets the timer period.
+// Without the array the record ends with the reason.
+bool PrepareMeasuring(RunScope& run, const RunPlan& plan) {
+  if (DriverEvents.measuringStarts) DriverEvents.measuringStarts();
+  SizeCount = SizeCountFor(SystemDescription.MemoryMB);
+  if (!run.TakeArray(plan.allocateArray, SizeCount)) {
+    Fail(" Cannot allocate memory", " ERROR WILL EXIT");
+    WriteNoMemory(run.File());
+    return false;
+  }
+  run.BeginTimerPeriod();
+  std::memset(&ResultTables, 0, sizeof ResultTables);
+  ResultsAvailable = 1;
+  return true;
+}
 
 // Test test at size sizeIndex has measured figure: tell whoever shows progress.
 void AnnounceMeasured(int test, int sizeIndex, double figure) {
@@ -68,154 +164,135 @@ void AnnounceMeasured(int test, int sizeIndex, double figure) {
   ReportMeasured(step);
 }
 
-enum class Next { Go, Cancel, WriteFailed };
-
 // After every measurement: the row figure into the panel row, the file figure into the
 // file, the running log brought up to date; then whether the run goes on: the Escape
 // key asks to cancel, and a figure the file did not take ends the run.
-Next FollowUp(FILE* file, double rowFigure, double fileFigure) {
+Next FollowUp(RunScope& run, double rowFigure, double fileFigure) {
   char* row = RowTexts[RowNumber];
   size_t used = std::strlen(row);
   if (used < kRowTextSize - 1) std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
-  std::fprintf(file, "%8.0f", fileFigure);
-  const bool written = FlushResultsFile(&results);
+  WriteFigure(run.File(), fileFigure);
+  const bool written = run.Flush();
   StepDone(DriverEvents);
   if (!written) return Next::WriteFailed;
   return CancelRequested(DriverEvents) ? Next::Cancel : Next::Go;
 }
 
-// Ends a run that stops short: the array and the timer resolution are given back and
-// the file is closed.
-int StopRun() {
-  FreeIndexArray();
-  CloseResultsFile(&results);
-  plat::EndMillisecondPeriod();
-  return 0;
+// A test's row is written: flushed, shown, and a pause before the next test.
+Next EndTest(RunScope& run) {
+  if (!run.Flush()) return Next::WriteFailed;
+  StepDone(DriverEvents);
+  Services().pause(500);
+  return Next::Go;
 }
 
-int Cancel(FILE* file) {
-  std::fprintf(file, "\n\n\n");
-  // A script that ran the tests unattended learns why the record stops short.
-  if (UnattendedRun)
-    std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n", RunHooks.resultsFile);
-  StopRun();
-  // The record stops short but is kept: the display says where it is.
-  if (results.error == 0) ReportResultsAppended(RunHooks.resultsFile);
-  return 0;
-}
-
-// The results file stopped taking writes (a full disk). Standard error already has
-// the reason; a person at the window gets it in a box too. The program ends.
-void ReportWriteFailure() { FatalFailure(DriverEvents, ResultsFileFailureText(results), " ERROR WILL EXIT", true); }
-
-// A write failure during the tests: nothing more is measured.
-int WriteFailed() {
-  ReportWriteFailure();
-  return StopRun();
+// Test 1 to 4: its panel row, its runtime-table label and its file row, size by size.
+Next RunSingleThreadTest(RunScope& run, const RunPlan& plan, int test) {
+  TestNumber = test;
+  RowNumber = test;
+  CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
+  CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].runtime);
+  WriteRowLabel(run.File(), kLabels[test].file1);
+  for (int i = 0; i < SizeCount; ++i) {
+    const double m = plan.measureSingle(test, i, TestNumber);
+    AnnounceMeasured(test, i, m);
+    const Next next = FollowUp(run, m, m);
+    if (next != Next::Go) return next;
+  }
+  WriteSingleRowEnd(run.File(), test);
+  return EndTest(run);
 }
 
 // A worker thread or a semaphore of a two-thread test could not be made: the record
 // ends with the reason, as when memory cannot be had, and the run stops.
-int ThreadsFailed(FILE* file, const char* reason) {
-  std::fprintf(file, "\n\n %s\n\n", reason);
+Next ThreadsFailed(RunScope& run, const char* reason) {
+  WriteFailureEnd(run.File(), reason);
   char text[96];
   std::snprintf(text, sizeof text, " %s", reason);
   Fail(text, " ERROR WILL EXIT");
-  return StopRun();
+  return Next::Stopped;
 }
 
-int AfterFollowUp(FILE* file, Next next) { return next == Next::Cancel ? Cancel(file) : WriteFailed(); }
+// Test 5 to 8: the panel row holds both threads' totals, the file the first thread's
+// row as measured and the second thread's row at the end.
+Next RunTwoThreadTest(RunScope& run, const RunPlan& plan, int test) {
+  TestNumber = 5 + 2 * (test - 5);
+  RowNumber = test;
+  CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
+  CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].file1);
+  CopyText(TestLabels[TestNumber + 1], kTestLabelSize, kLabels[test].file2);
+  WriteRowLabel(run.File(), kLabels[test].file1);
+  for (int i = 0; i < SizeCount; ++i) {
+    const PairResult pair = plan.measurePair(test, i, TestNumber);
+    if (pair.failure) return ThreadsFailed(run, pair.failure);
+    AnnounceMeasured(test, i, pair.first + pair.second);
+    const Next next = FollowUp(run, pair.first + pair.second, pair.first);
+    if (next != Next::Go) return next;
+  }
+  double second[kDataSizeTotal];
+  for (int i = 0; i < SizeCount; ++i) second[i] = ResultTables.MBytesPerSecond[i][TestNumber + 1];
+  WriteSecondThreadRow(run.File(), test, kLabels[test].file2, second, SizeCount);
+  return EndTest(run);
+}
+
+// The four single-thread tests, then the four two-thread tests.
+Next RunTests(RunScope& run, const RunPlan& plan) {
+  for (int test = 1; test <= 4; ++test) {
+    const Next next = RunSingleThreadTest(run, plan, test);
+    if (next != Next::Go) return next;
+  }
+  WriteTwoThreadsHeading(run.File());
+  for (int test = 5; test <= kTestTotal; ++test) {
+    const Next next = RunTwoThreadTest(run, plan, test);
+    if (next != Next::Go) return next;
+  }
+  return Next::Go;
+}
+
+// The record stops short but is kept: the file is closed and the display says where it
+// is; a script that ran the tests unattended learns why the record stops short.
+void Cancel(RunScope& run) {
+  WriteCancelEnd(run.File());
+  if (UnattendedRun)
+    std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n", run.Path());
+  run.Release();
+  if (run.Writer().error == 0) ReportResultsAppended(run.Path());
+}
+
+// A run that did not measure to the end; what it holds goes with its scope.
+int EndShort(RunScope& run, Next next) {
+  if (next == Next::Cancel) Cancel(run);
+  if (next == Next::WriteFailed) ReportWriteFailure(run);
+  return 0;
+}
+
+// After the last test: the system described afresh, the array and timer period given
+// back, and the record's end with the runtime tables when they are due.
+int FinishRecord(RunScope& run) {
+  DescribeSystem();
+  run.ReleaseArrayAndTimer();
+  RuntimeTables tables;
+  tables.labels[0] = "";
+  for (int column = 1; column <= kColumnTotal; ++column) tables.labels[column] = TestLabels[column];
+  tables.times = &ResultTables;
+  tables.sizeCount = SizeCount;
+  WriteTrailer(run.File(), run.date, TimingDetails ? &tables : nullptr);
+  if (!run.Close()) {
+    ReportWriteFailure(run);
+    return 0;
+  }
+  ReportResultsAppended(run.Path());
+  return 1;
+}
 
 }  // namespace
 
-RunServices RunHooks = kRealServices;
-
-void ResetRunHooks() { RunHooks = kRealServices; }
-
-int RunMeasurements() {
-  // Locked until the run ends: a second copy in this folder waits here, before it
-  // measures anything, so neither disturbs the other's records or figures.
-  if (!OpenResultsFile(&results, RunHooks.resultsFile)) {
-    // Ctrl-C while another run held the file: nothing written, the program ends.
-    if (results.interrupted) return 0;
-    Fail("Cannot open results file", "ERROR WILL EXIT");
-    return 0;
-  }
-  FILE* file = results.file;
-  time_t now = RunHooks.now();
-  FormatRunDate(dateText, sizeof dateText, now);
-  WriteHeader(file, dateText);
-  if (!FlushResultsFile(&results)) {
-    CloseResultsFile(&results);
-    ReportWriteFailure();
-    return 0;
-  }
-
-  if (DriverEvents.measuringStarts) DriverEvents.measuringStarts();
-  SizeCount = SizeCountFor(SystemDescription.MemoryMB);
-  if (!RunHooks.allocateArray(SizeCount)) {
-    Fail(" Cannot allocate memory", " ERROR WILL EXIT");
-    std::fprintf(file, " Cannot allocate memory\n\n");
-    CloseResultsFile(&results);
-    return 0;
-  }
-
-  plat::BeginMillisecondPeriod();
-  std::memset(&ResultTables, 0, sizeof ResultTables);
-  ResultsAvailable = 1;
-
-  for (int test = 1; test <= 4; ++test) {
-    TestNumber = test;
-    RowNumber = test;
-    CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
-    CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].runtime);
-    std::fprintf(file, "%s", kLabels[test].file1);
-    for (int i = 0; i < SizeCount; ++i) {
-      double m = RunHooks.measureSingle(test, i, TestNumber);
-      AnnounceMeasured(test, i, m);
-      const Next next = FollowUp(file, m, m);
-      if (next != Next::Go) return AfterFollowUp(file, next);
-    }
-    std::fprintf(file, "\n");
-    if (test == 4) std::fprintf(file, "\n");
-    if (!FlushResultsFile(&results)) return WriteFailed();
-    StepDone(DriverEvents);
-    RunHooks.pause(500);
-  }
-
-  std::fprintf(file, " 2 Threads\n");
-  for (int test = 5; test <= 8; ++test) {
-    TestNumber = 5 + 2 * (test - 5);
-    RowNumber = test;
-    CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
-    CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].file1);
-    CopyText(TestLabels[TestNumber + 1], kTestLabelSize, kLabels[test].file2);
-    std::fprintf(file, "%s", kLabels[test].file1);
-    for (int i = 0; i < SizeCount; ++i) {
-      PairResult pair = RunHooks.measurePair(test, i, TestNumber);
-      if (pair.failure) return ThreadsFailed(file, pair.failure);
-      AnnounceMeasured(test, i, pair.first + pair.second);
-      const Next next = FollowUp(file, pair.first + pair.second, pair.first);
-      if (next != Next::Go) return AfterFollowUp(file, next);
-    }
-    std::fprintf(file, "\n%s", kLabels[test].file2);
-    for (int i = 0; i < SizeCount; ++i) std::fprintf(file, "%8.0f", ResultTables.MBytesPerSecond[i][TestNumber + 1]);
-    std::fprintf(file, "\n");
-    if (test < 8) std::fprintf(file, "\n");
-    if (!FlushResultsFile(&results)) return WriteFailed();
-    StepDone(DriverEvents);
-    RunHooks.pause(500);
-  }
-
-  DescribeSystem();
-  FreeIndexArray();
-  plat::EndMillisecondPeriod();
-
-  WriteTrailer(file, dateText);
-  if (!CloseResultsFile(&results)) {
-    ReportWriteFailure();
-    return 0;
-  }
-  ReportResultsAppended(RunHooks.resultsFile);
-  return 1;
+int RunMeasurements(const RunPlan& plan) {
+  RunScope run(plan.resultsFile);
+  if (!StartRecord(run) || !PrepareMeasuring(run, plan)) return 0;
+  const Next next = RunTests(run, plan);
+  if (next != Next::Go) return EndShort(run, next);
+  return FinishRecord(run);
 }
+
+}  // namespace memspeed

@@ -3,11 +3,12 @@
 // Escape-key cancel, and the end of the report.
 #pragma once
 
-#include <cstdint>
-#include <ctime>
-
 #include "measure/run_events.h"
+#include "memspeed/index_array.h"
 #include "memspeed/measurement.h"
+#include "memspeed/results_file.h"
+
+namespace memspeed {
 
 // Run state, shown by the panels.
 const int kRowTextSize = 256;
@@ -21,19 +22,16 @@ extern int TestsRunning;                     // set by the run command, cleared 
 // Set for a run nobody watches (option A): a cancelled run says so on standard error.
 extern int UnattendedRun;
 
-// What the run calls for its measurements, memory, pauses and clock. Tests replace
-// entries to run the whole flow on fixed figures.
-struct RunServices {
-  double (*measureSingle)(int test, int sizeIndex, int column);
-  PairResult (*measurePair)(int test, int sizeIndex, int column);
-  bool (*allocateArray)(int sizeCount);
-  void (*pause)(uint32_t milliseconds);
-  time_t (*now)();
-  const char* resultsFile;
+// What a run measures with and where it appends its record: the program's own
+// measurements, array and "Vimbrel.txt" unless told otherwise. Tests hand the run their
+// own steps to go through the whole flow on fixed figures. Memory, pauses and the clock
+// come from the run services (measure/run_services.h).
+struct RunPlan {
+  double (*measureSingle)(int test, int sizeIndex, int column) = MeasureSingle;
+  PairResult (*measurePair)(int test, int sizeIndex, int column) = MeasurePair;
+  bool (*allocateArray)(int sizeCount) = AllocateIndexArray;
+  const char* resultsFile = ResultsFile;
 };
-extern RunServices RunHooks;
-// Puts the real services back.
-void ResetRunHooks();
 
 // What the run tells its program: a figure or a row done (stepDone), the start of the
 // measurements and, after every figure, whether to cancel; a results file, memory or a
@@ -42,4 +40,6 @@ extern RunEvents DriverEvents;
 
 // The whole run. Returns 1 when it ended normally, 0 when it could not start (file or
 // memory), stopped short (a failed write, a thread) or was cancelled.
-int RunMeasurements();
+int RunMeasurements(const RunPlan& plan = RunPlan());
+
+}  // namespace memspeed

@@ -1,6 +1,8 @@
 #include "memspeed/index_array.h"
 
-#include "platform/platform.h"
+#include "measure/run_services.h"
+
+namespace memspeed {
 
 const DataSize DataSizes[kDataSizeTotal] = {
     {"6 KB", 6144, 1536},         {"24 KB", 24576, 6144},         {"96 KB", 98304, 24576},
@@ -26,12 +28,12 @@ size_t AllocationBytes(int sizeCount) { return static_cast<size_t>(DataSizes[siz
 
 bool AllocateIndexArray(int sizeCount) {
   FreeIndexArray();
-  IndexArray = static_cast<int32_t*>(plat::AlignedAlloc(AllocationBytes(sizeCount), 16));
+  IndexArray = static_cast<int32_t*>(Services().allocate(AllocationBytes(sizeCount), 16));
   return IndexArray != nullptr;
 }
 
 void FreeIndexArray() {
-  if (IndexArray) plat::AlignedFree(IndexArray);
+  if (IndexArray) Services().release(IndexArray);
   IndexArray = nullptr;
 }
 
@@ -56,3 +58,5 @@ void FillRandom(int32_t words) {
     IndexArray[p] = static_cast<int32_t>(v * scale * static_cast<double>(words));
   }
 }
+
+}  // namespace memspeed

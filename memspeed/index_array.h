@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace memspeed {
+
 // A kernel treats the array as blocks of this many words, starting at multiples of it.
 const int32_t BlockWords = 512;
 // Calibrated sweeps are whole multiples of this many words (three blocks).
@@ -28,8 +30,8 @@ extern int SizeCount;
 int SizeCountFor(int32_t memoryMB);
 // Bytes to allocate for a run testing that many sizes: the largest size plus 16.
 size_t AllocationBytes(int sizeCount);
-// Allocates IndexArray for that many sizes; false (and IndexArray null) when the
-// memory cannot be had.
+// Allocates IndexArray for that many sizes from the run services' memory; false (and
+// IndexArray null) when the memory cannot be had.
 bool AllocateIndexArray(int sizeCount);
 void FreeIndexArray();
 
@@ -43,3 +45,5 @@ void FillSerial(int32_t words);
 // Positions 0..W of IndexArray: random word positions from 0 to W - 1, the same on
 // every call (the generator is seeded with 123 first).
 void FillRandom(int32_t words);
+
+}  // namespace memspeed

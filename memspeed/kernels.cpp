@@ -10,6 +10,8 @@
 
 #include "memspeed/index_array.h"
 
+namespace memspeed {
+
 SweepState Slot1;
 SweepState Slot2;
 
@@ -143,3 +145,5 @@ void KernelRd2() { ReadSweeps<BlockRd2>(Slot2); }
 void KernelRw1() { WriteSweeps<BlockRw1>(Slot1); }
 void KernelRw2() { WriteSweeps<BlockRw2>(Slot2); }
 }
+
+}  // namespace memspeed

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace memspeed {
+
 // What a kernel and its driver share; one per kernel form.
 struct SweepState {
   int32_t Start;          // word offset of the first block of a call (multiple of 512)
@@ -41,6 +43,8 @@ typedef void (*Kernel)();
   X(KernelRw1, "Rw1", Assign, 512, 4, 512)              \
   X(KernelRw2, "Rw2", AssignFromMiddle, 512, 4, 512)
 
+// C linkage: in the built code each kernel stands under its plain name, the name the
+// kernel-code check looks for.
 extern "C" {
 #define MEMORY_DECLARE_KERNEL(function, label, shape, count, bytes, step) void function();
 MEMORY_KERNELS(MEMORY_DECLARE_KERNEL)
@@ -57,3 +61,5 @@ struct KernelEntry {
 };
 const int kKernelTotal = 4;
 extern const KernelEntry MemoryKernels[kKernelTotal];
+
+}  // namespace memspeed

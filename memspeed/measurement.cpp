@@ -1,9 +1,12 @@
 #include "memspeed/measurement.h"
 
+#include "measure/run_services.h"
 #include "measure/timer.h"
 #include "measure/worker_pair.h"
 #include "memspeed/index_array.h"
 #include "platform/platform.h"
+
+namespace memspeed {
 
 TestInfo Tests[kTestTotal + 1] = {
     {false, nullptr, nullptr},     {false, KernelRd1, nullptr},  {false, KernelRw1, nullptr},
@@ -14,7 +17,6 @@ TestInfo Tests[kTestTotal + 1] = {
 SweepSettings TestSettings[5][8];
 ResultTablesState ResultTables;
 int TimingDetails = 0;
-uint32_t PairGateLimitMs = 50000;
 
 namespace {
 
@@ -195,7 +197,7 @@ PairResult MeasurePair(int test, int sizeIndex, int column) {
   Worker first{&Slot1, info.first};
   Worker second{&Slot2, info.second};
   WorkerPair pair;
-  const char* failure = pair.Start(SweepWorker, &first, &second, PairGateLimitMs);
+  const char* failure = pair.Start(SweepWorker, &first, &second, Services().waitLimitMs);
   // Without both workers nothing is measured: a worker that did start sweeps nothing.
   if (failure) Slot1.Calls = Slot2.Calls = 0;
   pairClockStart = plat::MillisecondClock();
@@ -227,3 +229,5 @@ PairResult MeasurePair(int test, int sizeIndex, int column) {
   result.second = mbps[1];
   return result;
 }
+
+}  // namespace memspeed

@@ -7,6 +7,8 @@
 
 #include "memspeed/kernels.h"
 
+namespace memspeed {
+
 const double MinimumSeconds = 0.5;
 const int kTestTotal = 8;     // tests 1 to 8
 const int kColumnTotal = 12;  // result columns 1 to 12
@@ -46,18 +48,18 @@ double MeasureSingle(int test, int sizeIndex, int column);
 // Test 5 to 8 at size i on two threads with the settings of test - 4: slot 1's figures
 // at (i, column), slot 2's at (i, column + 1). Both MB/s figures are returned.
 // A thread or a semaphore that cannot be made gives no figures and names the cause.
+// Each wait on the two-thread gates is limited by the run services' waitLimitMs
+// (50,000 ms); a wait that ends by it while a worker still sweeps is followed by waiting
+// for that worker to return, so the array is never refilled or freed under it.
 struct PairResult {
   double first, second;
   const char* failure = nullptr;  // "Cannot start a thread", "Cannot create a semaphore"
 };
 PairResult MeasurePair(int test, int sizeIndex, int column);
 
-// Limit of each wait on the two-thread gates (50,000 ms). A wait that ends by it while a
-// worker still sweeps is followed by waiting for that worker to return, so the array is
-// never refilled or freed under it.
-extern uint32_t PairGateLimitMs;
-
 // MB/s of words swept in seconds (4 bytes a word, a million bytes a MB).
 double MBytesPerSecond(double words, double seconds);
 // Sets TimingDetails when the two clocks disagree by more than 10%.
 void CheckTimers(uint32_t milliseconds, double seconds);
+
+}  // namespace memspeed

@@ -6,6 +6,8 @@
 #include "memspeed/driver.h"
 #include "memspeed/results_file.h"
 
+namespace memspeed {
+
 shell::PanelHandle TestPanel = nullptr;
 shell::PanelHandle RunningLog = nullptr;
 
@@ -105,3 +107,5 @@ void DestroyRunningLog() {
   shell::DestroyPanel(RunningLog);
   RunningLog = nullptr;
 }
+
+}  // namespace memspeed

@@ -8,6 +8,8 @@
 
 #include "shell/shell.h"
 
+namespace memspeed {
+
 extern shell::PanelHandle TestPanel;
 extern shell::PanelHandle RunningLog;
 
@@ -30,3 +32,5 @@ void OpenTestPanel();
 // Creates the running log anew, closing the previous one.
 void RefreshRunningLog();
 void DestroyRunningLog();
+
+}  // namespace memspeed

@@ -1,10 +1,11 @@
 #include "memspeed/program.h"
 
-#include "memspeed/driver.h"
 #include "memspeed/measurement.h"
 #include "memspeed/panel.h"
 #include "memspeed/results_file.h"
 #include "platform/interrupt.h"
+
+namespace memspeed {
 
 short EscapeStateAtStart = 0;
 
@@ -26,25 +27,24 @@ bool CancelRequested() {
   return plat::InterruptRequested();
 }
 
+std::string MemoryVersionText() { return shell::VersionLines({VersionText(), BuildBanner()}); }
+
 }  // namespace
 
 void ConnectRunEvents() {
-  DriverEvents = RunEvents();
-  DriverEvents.stepDone = RefreshRunningLog;
+  DriverEvents = shell::ProgramRunEvents(RefreshRunningLog);
   DriverEvents.measuringStarts = NoteEscapeAtRunStart;
   DriverEvents.cancelRequested = CancelRequested;
-  DriverEvents.fatalFailure = shell::FailProgram;
 }
 
-int RunMemoryTests() {
+int RunMemoryTests(const RunPlan& plan) {
   ConnectRunEvents();
   UnattendedRun = shell::AutoRunOption;
-  const int done = RunMeasurements();
+  const int done = RunMeasurements(plan);
   TestsRunning = 0;
   if (!done) {
     // A run that stops short ends the program with a failure status.
-    shell::ExitStatus = 1;
-    shell::QuitFlag = 1;
+    shell::EndAfterFailedRun();
   } else if (shell::AutoRunOption) {
     DestroyRunningLog();
   } else {
@@ -66,13 +66,15 @@ void MemoryFirstPanel() {
   if (!shell::AutoRunOption) OpenTestPanel();
 }
 
-void MemoryBeforeLoop() {
+void AutoRunBeforeLoop(const RunPlan& plan) {
   if (!shell::AutoRunOption) return;
-  RunMemoryTests();
+  RunMemoryTests(plan);
   shell::QuitFlag = 1;
 }
 
-void MemoryCommand(int command) {
+void MemoryBeforeLoop() { AutoRunBeforeLoop(RunPlan()); }
+
+void RunCommand(int command, const RunPlan& plan) {
   switch (command) {
     case shell::kCommandExit:
       shell::QuitFlag = 1;
@@ -83,14 +85,14 @@ void MemoryCommand(int command) {
     case shell::kCommandRun:
       TestsRunning = 1;
       OpenTestPanel();
-      RunMemoryTests();
+      RunMemoryTests(plan);
       break;
     default:
       break;
   }
 }
 
-std::string MemoryVersionText() { return std::string(VersionText()) + "\n" + BuildBanner() + "\n"; }
+void MemoryCommand(int command) { RunCommand(command, RunPlan()); }
 
 const shell::ProgramDefinition& MemoryProgram() {
   static const shell::ProgramDefinition program = {
@@ -106,3 +108,5 @@ const shell::ProgramDefinition& MemoryProgram() {
   };
   return program;
 }
+
+}  // namespace memspeed

@@ -5,13 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "memspeed/driver.h"
 #include "shell/shell.h"
+
+namespace memspeed {
 
 void MemoryOption(const std::vector<std::string>& tokens, size_t index);
 void MemoryAfterOptions();
 void MemoryFirstPanel();
 void MemoryBeforeLoop();
 void MemoryCommand(int command);
+// The same two with the run made as plan says (MemoryBeforeLoop and MemoryCommand run
+// the program's own plan).
+void AutoRunBeforeLoop(const RunPlan& plan);
+void RunCommand(int command, const RunPlan& plan);
 
 const shell::ProgramDefinition& MemoryProgram();
 
@@ -25,4 +32,6 @@ void ConnectRunEvents();
 // could not start, stopped short or was cancelled (the program then ends with exit
 // status 1). After a normal run the test panel shows the results, or under auto-run
 // the running log is closed.
-int RunMemoryTests();
+int RunMemoryTests(const RunPlan& plan = RunPlan());
+
+}  // namespace memspeed

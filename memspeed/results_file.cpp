@@ -2,25 +2,26 @@
 
 #include "measure/build_info.h"
 #include "measure/system_description.h"
-#include "memspeed/driver.h"
-#include "memspeed/index_array.h"
+
+namespace memspeed {
 
 const char* const ResultsFile = "Vimbrel.txt";
 
 namespace {
 
-void WriteRuntimeTables(FILE* file) {
+void WriteRuntimeTables(FILE* file, const RuntimeTables& tables) {
   std::fprintf(file, " Runtime Milliseconds QueryPerformanceCounter\n");
   for (int column = 1; column <= kColumnTotal; ++column) {
-    std::fprintf(file, "%s", TestLabels[column]);
-    for (int i = 0; i < SizeCount; ++i) std::fprintf(file, "%8.0f", ResultTables.CounterMilliseconds[i][column]);
+    std::fprintf(file, "%s", tables.labels[column]);
+    for (int i = 0; i < tables.sizeCount; ++i)
+      std::fprintf(file, "%8.0f", tables.times->CounterMilliseconds[i][column]);
     std::fprintf(file, "\n");
   }
   std::fprintf(file, " Runtime Milliseconds timeGetTime\n");
   for (int column = 1; column <= kColumnTotal; ++column) {
-    std::fprintf(file, "%s", TestLabels[column]);
-    for (int i = 0; i < SizeCount; ++i)
-      std::fprintf(file, "%8d", static_cast<int>(ResultTables.ClockMilliseconds[i][column]));
+    std::fprintf(file, "%s", tables.labels[column]);
+    for (int i = 0; i < tables.sizeCount; ++i)
+      std::fprintf(file, "%8d", static_cast<int>(tables.times->ClockMilliseconds[i][column]));
     std::fprintf(file, "\n");
   }
   std::fprintf(file, "\n");
@@ -49,9 +50,35 @@ void WriteHeader(FILE* file, const char* date) {
   std::fprintf(file, " 1 Thread\n");
 }
 
-void WriteTrailer(FILE* file, const char* date) {
+void WriteNoMemory(FILE* file) { std::fprintf(file, " Cannot allocate memory\n\n"); }
+
+void WriteRowLabel(FILE* file, const char* label) { std::fprintf(file, "%s", label); }
+
+void WriteFigure(FILE* file, double mbps) { std::fprintf(file, "%8.0f", mbps); }
+
+void WriteSingleRowEnd(FILE* file, int test) {
+  std::fprintf(file, "\n");
+  if (test == 4) std::fprintf(file, "\n");
+}
+
+void WriteTwoThreadsHeading(FILE* file) { std::fprintf(file, " 2 Threads\n"); }
+
+void WriteSecondThreadRow(FILE* file, int test, const char* label, const double* figures, int sizeCount) {
+  std::fprintf(file, "\n%s", label);
+  for (int i = 0; i < sizeCount; ++i) WriteFigure(file, figures[i]);
+  std::fprintf(file, "\n");
+  if (test < kTestTotal) std::fprintf(file, "\n");
+}
+
+void WriteCancelEnd(FILE* file) { std::fprintf(file, "\n\n\n"); }
+
+void WriteFailureEnd(FILE* file, const char* reason) { std::fprintf(file, "\n\n %s\n\n", reason); }
+
+void WriteTrailer(FILE* file, const char* date, const RuntimeTables* tables) {
   std::fprintf(file, "\n                     End of test %s\n", date);
   std::fprintf(file, "%s\n\n", "           For approximate speed in MIPS divide MBytes/Second by 3.2");
   WriteSystemDescription(file);
-  if (TimingDetails) WriteRuntimeTables(file);
+  if (tables) WriteRuntimeTables(file, *tables);
 }
+
+}  // namespace memspeed

@@ -13,6 +13,8 @@
 
 #include "memspeed/index_array.h"
 
+using namespace memspeed;
+
 static double Seconds() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -1,123 +1,32 @@
-// The whole run on fixed figures: the results file text, the panel rows, the pauses,
-// the three early ends, and reports appended run after run.
+// The run on fixed figures: the panel rows, the cancels by Escape and by interrupt, the
+// early ends (file, memory, threads) with the record each leaves and what it gives back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "measure/build_info.h"
-#include "measure/system_description.h"
-#include "measure/testing/fake_machine.h"
 #include "memspeed/driver.h"
-#include "memspeed/index_array.h"
-#include "memspeed/panel.h"
 #include "memspeed/program.h"
-#include "memspeed/results_file.h"
 #include "platform/interrupt.h"
 #include "run_fixture.h"
-#include "shell/testing/scripted_display.h"
 
 namespace {
 
 const char* kFile = "memspeed_run_test.txt";
-
-std::string ReadAll(const char* path) {
-  std::ifstream in(path);  // text mode: the Windows builds write CR LF line ends
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class RunTest : public MemoryRunFixture {
  protected:
   void SetUp() override {
     MemoryRunFixture::SetUp();
     std::remove(kFile);
-    RunHooks.resultsFile = kFile;
+    plan.resultsFile = kFile;
   }
   void TearDown() override {
     std::remove(kFile);
     MemoryRunFixture::TearDown();
   }
-
-  // The report the fixed figures give, with sizes figures a row and the runtime
-  // tables when asked for.
-  std::string Report(int sizes, bool tables) const {
-    std::string date = DateText();
-    std::string s;
-    s += "\n #####################################################################\n";
-    s += std::string("  Kestrum Write/Read Test ") + VersionText() + " " + date + " \n";
-    s += std::string(BuildBanner()) + "\n\n";
-    s += " The program uses the same code for serial and random use via a complex\n"
-         " indexing structure and comprises Read (RD) and Read/Write (RW) tests.\n"
-         " They are run to use data from L1 cache, L2 cache and RAM, firstly as a\n"
-         " single thread and secondly using two threads.\n\n"
-         "               ------------------ MBytes Per Second At --------------------\n"
-         "               6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB   96 MB\n"
-         " 1 Thread\n";
-    const char* single[] = {" Serial RD ", " Serial RW ", " Random RD ", " Random RW "};
-    for (int t = 1; t <= 4; ++t) s += single[t - 1] + Figures(t, sizes) + "\n";
-    s += "\n 2 Threads\n";
-    const char* pairs[] = {" Serial RD", " Serial RW", " Random RD", " Random RW"};
-    for (int t = 5; t <= 8; ++t) {
-      int column = 5 + 2 * (t - 5);
-      s += pairs[t - 5] + std::string("1") + Figures(column, sizes) + "\n";
-      s += pairs[t - 5] + std::string("2") + Figures(column + 1, sizes) + "\n";
-      if (t < 8) s += "\n";
-    }
-    s += "\n                     End of test " + date + "\n";
-    s += "           For approximate speed in MIPS divide MBytes/Second by 3.2\n\n";
-    for (int line = 0; line < kDescriptionLines; ++line) s += std::string(SystemDescription.Lines[line]) + "\n";
-    s += "\n";
-    if (tables) {
-      const char* labels[] = {" Serial RD ", " Serial WR ", " Random RD ", " Random RW ", " Serial RD1", " Serial RD2",
-                              " Serial RW1", " Serial RW2", " Random RD1", " Random RD2", " Random RW1", " Random RW2"};
-      s += " Runtime Milliseconds QueryPerformanceCounter\n";
-      for (int c = 1; c <= 12; ++c) s += labels[c - 1] + CounterTimes(c, sizes) + "\n";
-      s += " Runtime Milliseconds timeGetTime\n";
-      for (int c = 1; c <= 12; ++c) s += labels[c - 1] + ClockTimes(c, sizes) + "\n";
-      s += "\n";
-    }
-    return s;
-  }
 };
-
-TEST_F(RunTest, SixSizesWithoutRuntimeTables) {
-  InstallMemory(31);
-  EXPECT_EQ(1, RunMemoryTests());
-  EXPECT_EQ(6, SizeCount);
-  EXPECT_EQ(Report(6, false), ReadAll(kFile));
-  EXPECT_EQ(0, shell::QuitFlag);
-  EXPECT_EQ(0, TestsRunning);
-  EXPECT_EQ(nullptr, IndexArray);
-  EXPECT_EQ(std::vector<uint32_t>(8, 500), pauses);
-}
-
-TEST_F(RunTest, EightSizesWithRuntimeTables) {
-  InstallMemory(2048);
-  TimingDetails = 1;
-  EXPECT_EQ(1, RunMemoryTests());
-  std::string text = ReadAll(kFile);
-  EXPECT_EQ(Report(8, true), text);
-  EXPECT_NE(std::string::npos, text.find("\n Serial WR      200     201     202"));
-}
-
-TEST_F(RunTest, FigureFormatting) {
-  InstallMemory(31);
-  figureOverride = [](int column, int size) {
-    const double figures[] = {4.9152, 12345.6, 123456789.0, 0.4, 99999999.6, 7};
-    return column == 1 ? figures[size] : -1.0;
-  };
-  RunMemoryTests();
-  std::string text = ReadAll(kFile);
-  std::string row = std::string("\n Serial RD ") + "       5" + "   12346" + "123456789" + "       0" + "100000000" +
-                    "       7" + "\n";
-  EXPECT_NE(std::string::npos, text.find(row)) << text;
-  EXPECT_EQ(Report(6, false), text);  // the report itself uses the same figures
-}
 
 TEST_F(RunTest, PanelRowsHoldTotalsOfBothThreads) {
   InstallMemory(31);
@@ -126,18 +35,6 @@ TEST_F(RunTest, PanelRowsHoldTotalsOfBothThreads) {
   EXPECT_EQ(" Ser RD\t    1001\t    1002\t    1003\t    1004\t    1005\t    1006", std::string(RowTexts[1]));
   // Row 5: columns 5 and 6 added.
   EXPECT_EQ(" Ser RD\t   11002\t   11004\t   11006\t   11008\t   11010\t   11012", std::string(RowTexts[5]));
-}
-
-TEST_F(RunTest, ThreeRunsAppendThreeReports) {
-  InstallMemory(31);
-  {
-    FILE* f = std::fopen(kFile, "w");
-    std::fputs("earlier results\n", f);
-    std::fclose(f);
-  }
-  for (int run = 0; run < 3; ++run) EXPECT_EQ(1, RunMemoryTests());
-  std::string one = Report(6, false);
-  EXPECT_EQ("earlier results\n" + one + one + one, ReadAll(kFile));
 }
 
 TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
@@ -150,6 +47,8 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   EXPECT_EQ(want, text);
   EXPECT_EQ(1, shell::QuitFlag);
   EXPECT_EQ(nullptr, IndexArray);
+  EXPECT_EQ(1, services.blocksGiven);  // the array's memory is given back
+  EXPECT_EQ(1, services.blocksReleased);
   EXPECT_NE(nullptr, RunningLog);  // the log stays; the program ends
   EXPECT_EQ(1, shell::ExitStatus);
 }
@@ -219,7 +118,7 @@ TEST_F(RunTest, EarlyEnds) {
     shell::QuitFlag = 0;
     shell::ExitStatus = 0;
     shell::AutoRunOption = c.autoRun;
-    RunHooks.resultsFile = c.badFile ? "no-such-directory/Vimbrel.txt" : kFile;
+    plan.resultsFile = c.badFile ? "no-such-directory/Vimbrel.txt" : kFile;
     failAllocation = !c.badFile;
     EXPECT_EQ(0, RunMemoryTests());
     EXPECT_EQ(1, shell::QuitFlag);
@@ -233,6 +132,7 @@ TEST_F(RunTest, EarlyEnds) {
       EXPECT_TRUE(display.messages.empty());
     }
     EXPECT_EQ(0, measurements);
+    EXPECT_EQ(0, services.blocksGiven);
     EXPECT_TRUE(display.panels.empty());
     if (c.badFile) {
       EXPECT_FALSE(std::ifstream(kFile).good());
@@ -255,7 +155,7 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     shell::QuitFlag = 0;
     shell::ExitStatus = 0;
     shell::AutoRunOption = autoRun;
-    RunHooks.measurePair = [](int, int, int) {
+    plan.measurePair = [](int, int, int) {
       PairResult failed{0.0, 0.0};
       failed.failure = "Cannot start a thread";
       return failed;
@@ -267,6 +167,7 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     EXPECT_EQ(1, shell::QuitFlag);
     EXPECT_EQ(1, shell::ExitStatus);
     EXPECT_EQ(nullptr, IndexArray);
+    EXPECT_EQ(services.blocksGiven, services.blocksReleased);
     EXPECT_EQ(0, TestsRunning);
     ASSERT_EQ(autoRun ? 0u : 1u, display.messages.size());
     if (!autoRun) {

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "measure/testing/fake_machine.h"
+#include "measure/testing/fake_services.h"
 #include "memspeed/index_array.h"
 #include "memspeed/measurement.h"
 #include "platform/platform.h"
+
+using namespace memspeed;
 
 namespace {
 
@@ -175,17 +178,16 @@ void SlowKernel2() {
 }
 
 TEST(PairMeasurement, GateTimeoutWaitsForTheWorkersBeforeReturning) {
+  FakeServices services;
   ASSERT_TRUE(AllocateIndexArray(6));
   TestInfo saved = Tests[6];
-  uint32_t savedLimit = PairGateLimitMs;
   Tests[6].first = SlowKernel1;
   Tests[6].second = SlowKernel2;
-  PairGateLimitMs = 5;
+  services.SetWaitLimit(5);
   TestSettings[2][0] = SweepSettings{0, 1536, 0, 1, 1536, 4};
   PairResult r = MeasurePair(6, 0, 7);
   bool complete = slowCalls1 == 4 && slowCalls2 == 4;  // read at once, before anything else
   Tests[6] = saved;
-  PairGateLimitMs = savedLimit;
   FreeIndexArray();
   EXPECT_TRUE(sweeping);
   EXPECT_TRUE(complete);

@@ -1,4 +1,5 @@
-// A synthetic machine, a scripted display and fixed figures for whole test runs.
+// A synthetic machine, a scripted display, the fake run services and fixed figures for
+// whole test runs, and the record those figures give.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,17 +7,24 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "measure/build_info.h"
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
+#include "measure/testing/fake_services.h"
 #include "memspeed/driver.h"
 #include "memspeed/index_array.h"
 #include "memspeed/panel.h"
 #include "memspeed/program.h"
 #include "memspeed/results_file.h"
 #include "shell/testing/scripted_display.h"
+
+// The tests on this fixture use the program's names as the program does.
+using namespace memspeed;
 
 class MemoryRunFixture : public ::testing::Test {
  protected:
@@ -60,7 +68,7 @@ class MemoryRunFixture : public ::testing::Test {
     return s;
   }
   static std::string DateText() {
-    time_t t = kNow;
+    time_t t = FakeServices::kFixedTime;
     return std::ctime(&t);
   }
 
@@ -87,12 +95,18 @@ class MemoryRunFixture : public ::testing::Test {
     AfterMeasurement(test, size);
     return PairResult{Figure(column, size), Figure(column + 1, size)};
   }
-  static bool Allocate(int sizeCount) { return failAllocation ? false : AllocateIndexArray(sizeCount); }
-  static void Pause(uint32_t ms) { current->pauses.push_back(ms); }
-  static time_t Now() { return kNow; }
+
+  // The program's run on the fixed figures, into plan.resultsFile; the array's memory
+  // is refused while failAllocation is set.
+  int RunMemoryTests() {
+    services.failFromBlock = failAllocation ? 1 : 0;
+    return memspeed::RunMemoryTests(plan);
+  }
+  // The main window's commands and the auto-run flow with that run.
+  static void Command(int command) { RunCommand(command, current->plan); }
+  static void BeforeLoop() { AutoRunBeforeLoop(current->plan); }
 
   static void ResetState() {
-    ResetRunHooks();
     FreeIndexArray();
     TimingDetails = 0;
     ResultsAvailable = 0;
@@ -118,15 +132,62 @@ class MemoryRunFixture : public ::testing::Test {
     failAllocation = false;
     measurements = 0;
     fake.SetTypicalFacts();
-    RunHooks.measureSingle = FakeSingle;
-    RunHooks.measurePair = FakePair;
-    RunHooks.allocateArray = Allocate;
-    RunHooks.pause = Pause;
-    RunHooks.now = Now;
+    plan.measureSingle = FakeSingle;
+    plan.measurePair = FakePair;
   }
   void TearDown() override {
     ResetState();
     current = nullptr;
+  }
+
+  // The report the fixed figures give, with sizes figures a row and the runtime
+  // tables when asked for.
+  static std::string Report(int sizes, bool tables) {
+    std::string date = DateText();
+    std::string s;
+    s += "\n #####################################################################\n";
+    s += std::string("  Kestrum Write/Read Test ") + VersionText() + " " + date + " \n";
+    s += std::string(BuildBanner()) + "\n\n";
+    s += " The program uses the same code for serial and random use via a complex\n"
+         " indexing structure and comprises Read (RD) and Read/Write (RW) tests.\n"
+         " They are run to use data from L1 cache, L2 cache and RAM, firstly as a\n"
+         " single thread and secondly using two threads.\n\n"
+         "               ------------------ MBytes Per Second At --------------------\n"
+         "               6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB   96 MB\n"
+         " 1 Thread\n";
+    const char* single[] = {" Serial RD ", " Serial RW ", " Random RD ", " Random RW "};
+    for (int t = 1; t <= 4; ++t) s += single[t - 1] + Figures(t, sizes) + "\n";
+    s += "\n 2 Threads\n";
+    const char* pairs[] = {" Serial RD", " Serial RW", " Random RD", " Random RW"};
+    for (int t = 5; t <= 8; ++t) {
+      int column = 5 + 2 * (t - 5);
+      s += pairs[t - 5] + std::string("1") + Figures(column, sizes) + "\n";
+      s += pairs[t - 5] + std::string("2") + Figures(column + 1, sizes) + "\n";
+      if (t < 8) s += "\n";
+    }
+    s += "\n                     End of test " + date + "\n";
+    s += "           For approximate speed in MIPS divide MBytes/Second by 3.2\n\n";
+    for (int line = 0; line < kDescriptionLines; ++line) s += std::string(SystemDescription.Lines[line]) + "\n";
+    s += "\n";
+    if (tables) {
+      const char* labels[] = {" Serial RD ", " Serial WR ", " Random RD ", " Random RW ", " Serial RD1", " Serial RD2",
+                              " Serial RW1", " Serial RW2", " Random RD1", " Random RD2", " Random RW1", " Random RW2"};
+      s += " Runtime Milliseconds QueryPerformanceCounter\n";
+      for (int c = 1; c <= 12; ++c) s += labels[c - 1] + CounterTimes(c, sizes) + "\n";
+      s += " Runtime Milliseconds timeGetTime\n";
+      for (int c = 1; c <= 12; ++c) s += labels[c - 1] + ClockTimes(c, sizes) + "\n";
+      s += "\n";
+    }
+    return s;
+  }
+
+  // A results file as the program wrote it (text mode: the Windows builds write CR LF
+  // line ends).
+  static std::string ReadAll(const char* path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
 
   // Installed memory of the synthetic machine, described as at start-up.
@@ -135,7 +196,6 @@ class MemoryRunFixture : public ::testing::Test {
     DescribeSystem();
   }
 
-  static constexpr time_t kNow = 1700000000;
   struct Point {
     int test, size;
   };
@@ -148,6 +208,7 @@ class MemoryRunFixture : public ::testing::Test {
 
   FakeMachine fake;
   FakeMachineScope scope{&fake};
+  FakeServices services;  // pauses counted, not slept; the clock at kFixedTime
   shell::ScriptedDisplay display;
-  std::vector<uint32_t> pauses;
+  RunPlan plan;  // the fake measurements and the results file of the test
 };

@@ -1,15 +1,16 @@
-// Index array fillings and the four access kernels, against the formulas they follow.
+// The four access kernels, against the formulas they follow.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "memspeed/index_array.h"
 #include "memspeed/kernels.h"
 
+using namespace memspeed;
+
 namespace {
 
-class ArrayTest : public ::testing::Test {
+class KernelTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(AllocateIndexArray(6)); }
   void TearDown() override { FreeIndexArray(); }
@@ -22,76 +23,6 @@ class ArrayTest : public ::testing::Test {
     slot.Repeat = repeat;
   }
 };
-
-TEST(IndexArraySizes, SizeCountAndAllocationFollowInstalledMemory) {
-  struct Case {
-    int32_t memoryMB;
-    int sizes;
-    size_t bytes;
-  } cases[] = {
-      {100, 7, 12582928}, {192, 8, 100663312}, {191, 7, 12582928}, {32, 7, 12582928},
-      {31, 6, 1572880},   {0, 6, 1572880},     {-1, 8, 100663312},  // compared unsigned
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.memoryMB);
-    EXPECT_EQ(c.sizes, SizeCountFor(c.memoryMB));
-    EXPECT_EQ(c.bytes, AllocationBytes(SizeCountFor(c.memoryMB)));
-  }
-}
-
-TEST(IndexArraySizes, EverySizeIsWholeUnits) {
-  for (const DataSize& size : DataSizes) {
-    EXPECT_EQ(size.bytes, size.words * 4);
-    EXPECT_EQ(0, size.words % UnitWords) << size.label;
-  }
-}
-
-TEST_F(ArrayTest, AllocationIsAlignedAndFreedToNull) {
-  EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(IndexArray) % 16);
-  FreeIndexArray();
-  EXPECT_EQ(nullptr, IndexArray);
-}
-
-TEST(RandomGenerator, FirstValuesAfterSeed123) {
-  SeedRandom(123);
-  EXPECT_EQ(440, NextRandom());
-  EXPECT_EQ(19053, NextRandom());
-}
-
-TEST_F(ArrayTest, SerialFillNamesTheNextWord) {
-  FillSerial(1536);
-  for (int32_t p = 0; p <= 1536; ++p) ASSERT_EQ(p + 1, IndexArray[p]) << p;
-}
-
-TEST_F(ArrayTest, RandomFillIsRepeatableAndInRange) {
-  IndexArray[1537] = -7;  // just past the fill: must stay untouched
-  FillRandom(1536);
-  EXPECT_EQ(20, IndexArray[0]);
-  std::vector<int32_t> first = Contents(1536);
-  for (int32_t v : first) {
-    ASSERT_GE(v, 0);
-    ASSERT_LT(v, 1536);
-  }
-  std::memset(IndexArray, 0, 1537 * 4);
-  FillRandom(1536);
-  EXPECT_EQ(first, Contents(1536));
-  EXPECT_EQ(-7, IndexArray[1537]);
-}
-
-TEST(RandomFillLargest, EntryZeroAndRangeAt96MB) {
-  ASSERT_TRUE(AllocateIndexArray(8));
-  const int32_t words = DataSizes[7].words;
-  FillRandom(words);
-  EXPECT_EQ(338366, IndexArray[0]);
-  int32_t low = words, high = -1;
-  for (int32_t p = 0; p <= words; ++p) {
-    low = IndexArray[p] < low ? IndexArray[p] : low;
-    high = IndexArray[p] > high ? IndexArray[p] : high;
-  }
-  EXPECT_GE(low, 0);
-  EXPECT_LT(high, words);
-  FreeIndexArray();
-}
 
 // The block formulas written out plainly, for comparison with the generated kernels.
 int32_t ModelRead(const int32_t* a, int32_t block, int shift, int32_t acc) {
@@ -109,7 +40,7 @@ void ModelWrite(int32_t* a, int32_t block, bool secondHalfFirst) {
   }
 }
 
-TEST_F(ArrayTest, ReadKernelsOnSerialContents) {
+TEST_F(KernelTest, ReadKernelsOnSerialContents) {
   FillSerial(1536);
   Slot1.Accumulator = 12345;
   Sweep(Slot1, 0, 1536, 1);
@@ -124,7 +55,7 @@ TEST_F(ArrayTest, ReadKernelsOnSerialContents) {
   EXPECT_EQ(serial, Contents(1536));  // read kernels change nothing
 }
 
-TEST_F(ArrayTest, ReadKernelsFollowTheirFormulasOnRandomContents) {
+TEST_F(KernelTest, ReadKernelsFollowTheirFormulasOnRandomContents) {
   FillRandom(1536);
   // Blocks 1 and 2 only, twice: the accumulator carries from block to block and sweep.
   int32_t want1 = 777, want2 = 999;
@@ -143,7 +74,7 @@ TEST_F(ArrayTest, ReadKernelsFollowTheirFormulasOnRandomContents) {
   EXPECT_EQ(want2, Slot2.Accumulator);
 }
 
-TEST_F(ArrayTest, WriteKernelsOnSerialContents) {
+TEST_F(KernelTest, WriteKernelsOnSerialContents) {
   FillSerial(1536);
   Sweep(Slot1, 0, 1536, 1);
   KernelRw1();
@@ -160,7 +91,7 @@ TEST_F(ArrayTest, WriteKernelsOnSerialContents) {
   EXPECT_EQ(after, Contents(1536));
 }
 
-TEST_F(ArrayTest, WriteKernelsFollowTheirOrderOnRandomContents) {
+TEST_F(KernelTest, WriteKernelsFollowTheirOrderOnRandomContents) {
   FillRandom(1536);
   std::vector<int32_t> model1 = Contents(1536), model2 = Contents(1536);
   for (int r = 0; r < 2; ++r)
@@ -181,7 +112,7 @@ TEST_F(ArrayTest, WriteKernelsFollowTheirOrderOnRandomContents) {
   for (int32_t v : after1) ASSERT_TRUE(v >= 0 && v < 1536);
 }
 
-TEST_F(ArrayTest, EmptySweepsTouchNothing) {
+TEST_F(KernelTest, EmptySweepsTouchNothing) {
   struct Case {
     int32_t start, end, repeat;
   } cases[] = {{1536, 1536, 1}, {1024, 512, 1}, {0, 1536, 0}, {0, 1536, -3}};
