@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The pieces every script that runs a built program shares. Source it after `set -u`:
 #   use_build BIN OS        the build under test: BIN holds its benchreport; OS (posix or
 #                           win32) says whether its programs run under Wine

@@ -7,6 +7,7 @@
 set -u
 program=$1 word_bytes=$3 bits=$4
 export SUITE_PYTHON=$2
+# shellcheck source=../../tests/end_to_end_lib.sh
 source "$(dirname "$0")/../../tests/end_to_end_lib.sh"
 use_build "$(dirname "$program")" "$(os_of "$program")"
 build=$bits

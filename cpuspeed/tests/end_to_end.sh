@@ -7,6 +7,7 @@
 # Usage: end_to_end.sh <program> <32|64> <posix|win32> <repository root>
 set -u
 program=$1 bits=$2 os=$3
+# shellcheck source=../../tests/end_to_end_lib.sh
 source "$(dirname "$0")/../../tests/end_to_end_lib.sh"
 use_build "$(dirname "$program")" "$os"
 enter_work_folder

@@ -17,6 +17,7 @@ trap 'gui_stop; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 stop() { fail "$*"; exit 1; }
+# shellcheck source=../../tests/end_to_end_lib.sh
 source "$here/../../tests/end_to_end_lib.sh"
 use_build "$(dirname "$program")" win32
 start_virtual_display || exit 1

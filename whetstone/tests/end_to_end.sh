@@ -9,6 +9,7 @@
 set -u
 bits=$1 records=$2
 program=${*: -1}
+# shellcheck source=../../tests/end_to_end_lib.sh
 source "$(dirname "$0")/../../tests/end_to_end_lib.sh"
 use_build "$(dirname "$program")" "$(os_of "$program")"
 enter_work_folder
