@@ -1,58 +1,34 @@
 #!/usr/bin/env bash
-# Runs the deliverable unattended (option A) in a scratch directory and checks the
-# report it appends, line by line: once into CPUInfo.txt (which already holds an
-# earlier line that must survive), once into the file given with option L; then a run
-# whose log file cannot be opened must end with status 1.
+# Runs the deliverable unattended (option A) in a scratch folder: once into CPUInfo.txt
+# (which already holds an earlier line that must survive), once into the file given with
+# option L (which leaves CPUInfo.txt as it was); then a run whose log file cannot be
+# opened must end with status 1 and its reason, touching no file. The reports are
+# checked through the reader.
 # Usage: end_to_end.sh <program> <32|64> <posix|win32> <repository root>
-set -uo pipefail
-program=$1
-bits=$2
-os=$3
-root=$4
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-run() {
-  if [ "$os" = win32 ]; then
-    "$root/scripts/wine-run.sh" "$program" "$@" </dev/null >stdout.txt 2>stderr.txt
-  else
-    "$program" "$@" </dev/null >stdout.txt 2>stderr.txt
-  fi
-}
-if [ "$os" = win32 ]; then
-  source "$here/../../scripts/display.sh"
-  start_virtual_display || exit 1
-fi
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-source "$here/report_check.sh"
+set -u
+program=$1 bits=$2 os=$3
+# shellcheck source=../../tests/end_to_end_lib.sh
+source "$(dirname "$0")/../../tests/end_to_end_lib.sh"
+use_build "$(dirname "$program")" "$os"
+enter_work_folder
 
 echo "an earlier run" >CPUInfo.txt
-run a; status=$?
-[ $status = 0 ] || { fail "'a' ended with status $status"; cat stderr.txt >&2; }
+run_program "$program" a
+expect_exit 0 $? "a"
 [ "$(head -n 1 CPUInfo.txt | tr -d '\r')" = "an earlier run" ] || fail "CPUInfo.txt lost its earlier contents"
-check_report CPUInfo.txt 2 "$bits"
+check_records CPUInfo.txt --program cpu --records 1 --build "$bits" --from-line 2
 
 before=$(cat CPUInfo.txt)
 # The file name keeps its case on Linux; Windows upper-cases the command line.
 if [ "$os" = win32 ]; then log=MYLOG.TXT; else log=MyLog.txt; fi
-run a l MyLog.txt; status=$?
-[ $status = 0 ] || { fail "'a l MyLog.txt' ended with status $status"; cat stderr.txt >&2; }
-[ -f "$log" ] || fail "no $log (files: $(ls))"
-[ -f "$log" ] && check_report "$log" 1 "$bits"
+run_program "$program" a l MyLog.txt
+expect_exit 0 $? "a l MyLog.txt"
+check_records "$log" --program cpu --records 1 --build "$bits"
 [ "$(cat CPUInfo.txt)" = "$before" ] || fail "CPUInfo.txt changed by a run with its own log file"
 
-# A log file that cannot be opened: the script sees a failure and the reason, and no
-# other file is touched.
 before=$(ls)
-run a l missing/log.txt; status=$?
-[ $status = 1 ] || fail "'a l missing/log.txt' ended with status $status, expected 1"
-grep -qF "Cannot open log file" stderr.txt || fail "no reason on standard error: $(cat stderr.txt)"
-[ "$(ls)" = "$before" ] || fail "files changed by a run that could not write its log"
-
-if [ $failures = 0 ]; then echo "$(basename "$program"): reports conform"; fi
-[ $failures = 0 ]
+run_program "$program" a l missing/log.txt
+expect_exit 1 $? "a l missing/log.txt"
+grep -qF "Cannot open log file" err.txt || fail "no reason on standard error: $(cat err.txt)"
+[ "$(ls)" = "$before" ] || fail "files changed by a run that could not write its log: $(ls)"
+end_checks

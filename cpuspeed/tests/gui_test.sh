@@ -17,7 +17,9 @@ trap 'gui_stop; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 stop() { fail "$*"; exit 1; }
-source "$here/report_check.sh"
+# shellcheck source=../../tests/end_to_end_lib.sh
+source "$here/../../tests/end_to_end_lib.sh"
+use_build "$(dirname "$program")" win32
 start_virtual_display || exit 1
 gui_start  # keeps the display above
 
@@ -48,7 +50,7 @@ gui_click "$panel" 933
 gui_save_as "saved.txt" || stop "Save dialog"
 gui_wait "$panel" 30 || stop "no panel after saving"
 [ -f "$work/saved.txt" ] || fail "no saved.txt (files: $(ls "$work"))"
-[ -f "$work/saved.txt" ] && check_report "$work/saved.txt" 1 "$bits"
+[ -f "$work/saved.txt" ] && check_records "$work/saved.txt" --program cpu --records 1 --build "$bits"
 
 # The About box closes with OK or Enter only.
 gui_keys "$main" alt+h Return
@@ -75,7 +77,7 @@ gui_click "Last Results Not Saved" 6
 gui_save_as "second.txt" || stop "Save dialog at Exit"
 status=$(gui_wait_exit 30) || stop "program did not end after Exit"
 [ "$status" = 0 ] || fail "exit status $status"
-if [ -f "$work/second.txt" ]; then check_report "$work/second.txt" 1 "$bits"; else
+if [ -f "$work/second.txt" ]; then check_records "$work/second.txt" --program cpu --records 1 --build "$bits"; else
   fail "no second.txt (files: $(ls "$work"))"; fi
 [ "$(reports "$work/saved.txt")" = 1 ] || fail "saved.txt holds $(reports "$work/saved.txt") reports"
 [ -e "$work/CPUInfo.txt" ] && fail "CPUInfo.txt written without being asked"

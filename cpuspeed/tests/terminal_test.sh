@@ -13,7 +13,9 @@ socket="cpuspeed-tui-$$"
 source "$here/../../shell/posix/tests/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
-source "$here/report_check.sh"
+# shellcheck source=../../tests/end_to_end_lib.sh
+source "$here/../../tests/end_to_end_lib.sh"
+use_build "$(dirname "$program")" posix
 
 type_name() { keys C-u; T send-keys -t 0 -l "$1"; sleep 0.2; keys Enter; }
 
@@ -57,7 +59,7 @@ type_name "tui2.txt"
 wait_for "EXITED 0" 10 || fail "program did not end with status 0"
 
 for f in tui.txt tui2.txt; do
-  if [ -f "$f" ]; then check_report "$f" 1 "$bits"; else fail "no $f"; fi
+  if [ -f "$f" ]; then check_records "$f" --program cpu --records 1 --build "$bits"; else fail "no $f"; fi
 done
 [ -e CPUInfo.txt ] && fail "CPUInfo.txt written without being asked"
 

@@ -1,23 +1,18 @@
 #!/usr/bin/env bash
-# Checks every console line and every line of the block that the real benchmark
-# program's run with no console input (the fixture real_records) appended to Whets.txt,
-# field by field (figures by pattern, texts exactly). Also checks that a results file
-# that cannot be opened ends the program at once with a failing status, and that a
-# Windows build run under Wine says once on standard error that its figures are not
-# Windows figures (a Linux build never does).
+# Checks every console line that the real benchmark program's run with no console input
+# (the fixture real_records) printed, field by field (figures by pattern, texts
+# exactly), and the block it appended to Whets.txt through the reader. Also checks that
+# a results file that cannot be opened ends the program at once with a failing status,
+# and that a Windows build run under Wine says once on standard error that its figures
+# are not Windows figures (a Linux build never does).
 # Usage: end_to_end.sh <bits> <real records folder> [emulator ...] <program>
 set -u
-bits=$1
-records=$2
-shift 2
-run=("$@")
-work=$(mktemp -d "${TMPDIR:-/tmp}/whet_e2e.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+bits=$1 records=$2
+program=${*: -1}
+# shellcheck source=../../tests/end_to_end_lib.sh
+source "$(dirname "$0")/../../tests/end_to_end_lib.sh"
+use_build "$(dirname "$program")" "$(os_of "$program")"
+enter_work_folder
 
 case $bits in
   32) expected=("    -1.12391686439514160" "    -1.12191414833068848" "     1.00000000000000000"
@@ -38,24 +33,19 @@ notes=(" Uses 2 threads second at THREAD_PRIORITY_BELOW_NORMAL. Code produced by
 rate='^ *[0-9]+\.[0-9]{3}$'
 count='^ *[0-9]+$'
 
-# ---- The results file cannot be opened (a directory has its name) ----
-mkdir -p "$work/fail/Whets.txt"
-(cd "$work/fail" && timeout 120 "${run[@]}" </dev/null >console.txt 2>/dev/null)
-status=$?
-[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "unopenable results file: exit status $status"
-tail=$(tr -d '\r' <"$work/fail/console.txt" | tail -n 3)
+# ---- The results file cannot be opened (a folder has its name) ----
+mkdir -p fail/Whets.txt
+(cd fail && run_program "$program")
+expect_exit failure $? "unopenable results file"
+tail=$(tr -d '\r' <fail/out.txt | tail -n 3)
 [ "$tail" = $' Cannot open results file \n\n Press any key' ] || fail "failure lines: '$tail'"
-[ -z "$(ls -A "$work/fail/Whets.txt")" ] || fail "something was written into the directory"
+[ -z "$(ls -A fail/Whets.txt)" ] || fail "something was written into the folder"
 
-# ---- The full run (its exit status was checked where it ran) ----
-mkdir -p "$work/run"
-program=$(basename "${run[-1]}")
-cp "$records.logs/${program%.exe}.out" "$work/run/console.raw" || fail "no console output of the run"
-cp "$records.logs/${program%.exe}.err" "$work/run/stderr.raw" || fail "no standard error of the run"
-tr -d '\r' <"$work/run/console.raw" >"$work/run/console.txt"
-tr -d '\r' <"$records/Whets.txt" >"$work/run/file.txt" 2>/dev/null || fail "no Whets.txt"
-mapfile -t con <"$work/run/console.txt"
-mapfile -t file <"$work/run/file.txt"
+# ---- The console of the full run (its exit status was checked where it ran) ----
+name=$(basename "$program" .exe)
+tr -d '\r' <"$records.logs/$name.out" >console.txt || fail "no console output of the run"
+tr -d '\r' <"$records.logs/$name.err" >stderr.txt || fail "no standard error of the run"
+mapfile -t con <console.txt
 
 i=0
 expect() {  # exact console line
@@ -133,74 +123,20 @@ field "$mwips" 56 19 "$rate" "total seconds"
 i=$((i + 1))
 expect ""
 [ ${#con[@]} -eq $i ] || fail "console has ${#con[@]} lines, expected $i (last: '${con[-1]}')"
-grep -q "Wrong answer" "$work/run/console.txt" && fail "Wrong answer printed"
+grep -q "Wrong answer" console.txt && fail "Wrong answer printed"
 
 # Standard error: the Wine warning once when the program runs under Wine, else never.
-wine_line="$program: running under Wine: the Whetstone figures are not comparable with a Windows PC"
-warnings=$(tr -d '\r' <"$work/run/stderr.raw" | grep -c "Wine")
-case $(basename "${run[0]}") in
-  *wine*) [ "$warnings" -eq 1 ] && tr -d '\r' <"$work/run/stderr.raw" | grep -qxF "$wine_line" ||
-            fail "under Wine, standard error lacks '$wine_line' once: '$(cat "$work/run/stderr.raw")'" ;;
-  *) [ "$warnings" -eq 0 ] || fail "a Wine warning outside Wine: '$(cat "$work/run/stderr.raw")'" ;;
-esac
-
-# Results file: every line of the block.
-f=0
-fexpect() {
-  [ "${file[$f]-<missing>}" = "$1" ] || fail "file line $((f + 1)): '${file[$f]-<missing>}' is not '$1'"
-  f=$((f + 1))
-}
-fmatch() {
-  [[ ${file[$f]-} =~ $1 ]] || fail "file line $((f + 1)): '${file[$f]-<missing>}' does not match $1"
-  f=$((f + 1))
-}
-rates() {  # line, first column, number of seven-character rates
-  local line="$1" at=$2 n=$3 k v
-  [ ${#line} -eq $((at + 7 * n)) ] || fail "rate row width: '$line'"
-  for ((k = 0; k < n; k++)); do
-    v="${line:$((at + 7 * k)):7}"
-    [[ $v =~ ^\ *[0-9]+(\.[0-9]+)?$ ]] || { fail "rate '$v' in '$line'"; continue; }
-    # Decimals by magnitude: none above 100, one above 10, two above 1, else three.
-    echo "$v" | awk '{ v = $1 + 0; n = split($1, p, "."); d = n > 1 ? length(p[2]) : 0;
-      ok = (d == 0 && v >= 100) || (d == 1 && v >= 10 && v <= 100) ||
-           (d == 2 && v >= 1 && v <= 10) || (d == 3 && v <= 1.0005); exit !ok }' ||
-      fail "rate '$v' has the wrong decimals"
-  done
-}
-fexpect " ********************************************************"
-fexpect ""
-fmatch "^ Whetstone Single Precision MP SSE Benchmark [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$"
-fexpect ""
-fexpect "$banner"
-fexpect "${notes[0]}"
-fexpect "${notes[1]}"
-fexpect "${notes[2]}"
-fexpect ""
-fexpect " MFLOPS    Vax  MWIPS MFLOPS MFLOPS MFLOPS    Cos    Exp  Fixpt     If  Equal"
-fexpect "  Gmean   MIPS            1      2      3    MOPS   MOPS   MOPS   MOPS   MOPS"
-rates "${file[$f]-}" 0 11; f=$((f + 1))
-[ "${file[$f]:0:21}" = "  Thread 1           " ] || fail "thread 1 row '${file[$f]}'"
-rates "${file[$f]-}" 21 8; f=$((f + 1))
-[ "${file[$f]:0:21}" = "  Thread 2           " ] || fail "thread 2 row '${file[$f]}'"
-rates "${file[$f]-}" 21 8; f=$((f + 1))
-fexpect ""
-fexpect " Numeric results were as expected"
-fexpect ""
-fexpect "  CPUID and RDTSC Assembly Code"
-fmatch "^  CPU .+, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}$"
-fmatch "^  .* Measured [0-9]+ MHz$"
-fmatch "^  (Has|No) MMX, (Has|No) SSE, (Has|No) SSE2, (Has|No) SSE3, (Has 3DNow, |No 3DNow,)$"
-fmatch "^  [A-Za-z].+$"
-fmatch "^  .*$"
-fmatch "^ .* Version [0-9]+\.[0-9]+, .*$"
-fmatch "^  Memory [0-9]+ MB, Free [0-9]+ MB$"
-fmatch "^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$"
-fexpect ""
-[ ${#file[@]} -eq $f ] || fail "results file has ${#file[@]} lines, expected $f"
-
-echo "sorvet$bits: MWIPS ${mwips:17:39}" | tr -s ' '
-if [ $failures -ne 0 ]; then
-  echo "--- console"; cat "$work/run/console.txt"
-  echo "--- Whets.txt"; cat "$work/run/file.txt"
-  exit 1
+wine_line="$(basename "$program"): running under Wine: the Whetstone figures are not comparable with a Windows PC"
+warnings=$(grep -c "Wine" stderr.txt)
+if [ "$build_os" = win32 ]; then
+  [ "$warnings" -eq 1 ] && grep -qxF "$wine_line" stderr.txt ||
+    fail "under Wine, standard error lacks '$wine_line' once: '$(cat stderr.txt)'"
+else
+  [ "$warnings" -eq 0 ] || fail "a Wine warning outside Wine: '$(cat stderr.txt)'"
 fi
+
+check_records "$records/Whets.txt" --program whetstone --records 1 --build "$bits"
+
+echo "$(basename "$program"): MWIPS ${mwips:17:39}" | tr -s ' '
+[ "$failures" -eq 0 ] || { echo "--- console"; cat console.txt; }
+end_checks

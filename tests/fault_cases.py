@@ -2,7 +2,7 @@
 """Runs the built programs against the faults a results file can meet and checks, for
 each case, the message, the exit status and what the results file holds afterwards.
 
-usage: fault_cases.py <bin dir> <build bits> <bus record checker> [case ...]
+usage: fault_cases.py <bin dir> <build bits> <record checker> [case ...]
 FAULT_RUNNER, when set, runs the programs (scripts/wine-run.sh for the Windows builds,
 which take the cases that apply there: no memory limits or closed descriptors).
 Prints one line per case ("PASS", "FAIL" or "SKIP" with what was seen) and ends with
@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-BIN, BITS, CHECK_RECORD = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
+BIN, BITS, CHECK_RECORDS = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
 WANTED = sys.argv[4:]
 RUNNER = [os.environ["FAULT_RUNNER"]] if os.environ.get("FAULT_RUNNER") else []
 EXE = ".exe" if RUNNER else ""
@@ -89,7 +89,8 @@ def full_device(program, name, args, message_name):
 
 
 def bus_record_count(path, count):
-    p = subprocess.run([sys.executable, CHECK_RECORD, path, "8" if BITS == "64" else "4", BITS, str(count)],
+    p = subprocess.run([sys.executable, CHECK_RECORDS, "%s/benchreport%s" % (BIN, EXE), path, "--program", "bus",
+                        "--records", str(count), "--build", BITS, "--newline", "crlf" if RUNNER else "lf"],
                        capture_output=True)
     expect(p.returncode == 0, "records not as the format: %s" % p.stdout.decode()[-400:])
 

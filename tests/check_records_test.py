@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The record check (check_records.py) on real records and on damaged copies of them:
+whole records of each program pass, and each damage is rejected for its own reason.
+
+usage: check_records_test.py BENCHREPORT REAL_FIXTURES OWN_FIXTURES
+REAL_FIXTURES holds linux64/ with one results file of each program (two bus records:
+the 64-bit and the 64i build); OWN_FIXTURES holds cut_row.txt, a bus record with a cut
+table row.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BENCHREPORT, REAL, OWN = (os.path.abspath(a) for a in sys.argv[1:4])
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_records.py")
+ROW_16380 = "    16380     7736     5846     6986    11696    18236    21289    28753\n"
+ROW_16380_PART2 = "    16380     6617     4045     4720     5925    13533    20021    36330\n"
+
+# (what, file, [(text, replacement)], options, None for a pass or the fault's words)
+CASES = [
+    ("whole bus records", "Quindle.txt", [], ["--program", "bus", "--records", "2", "--newline", "lf"], None),
+    ("whole memory record", "Vimbrel.txt", [], ["--program", "memory", "--records", "1", "--build", "64"], None),
+    ("whole CPU record", "CPUInfo.txt", [], ["--program", "cpu", "--records", "1", "--build", "64"], None),
+    ("whole Whetstone record", "Whets.txt", [], ["--program", "whetstone", "--records", "1", "--build", "64"], None),
+    ("a CPU worker that got no time", "CPUInfo.txt",
+     [("  32 bit Integer MIPS         12410    13078    12912", "  32 bit Integer MIPS             0    13078    12912")],
+     ["--program", "cpu", "--records", "1"], None),
+    ("a cut row", "cut_row.txt", [], ["--program", "bus", "--records", "1"], "row has 3 of its 8 fields"),
+    ("a size missing from both tables", "Quindle.txt", [(ROW_16380, ""), (ROW_16380_PART2, "")],
+     ["--program", "bus", "--records", "2"], "figures missing"),
+    ("a rate of 0", "Quindle.txt", [(ROW_16380, ROW_16380.replace("    7736", "       0"))],
+     ["--program", "bus", "--records", "2"], "is 0"),
+    ("the main thread's pass of 0", "CPUInfo.txt",
+     [("  32 bit SSE   MFLOPS         16553", "  32 bit SSE   MFLOPS             0")],
+     ["--program", "cpu", "--records", "1"], "is 0"),
+    ("a description line lost", "Vimbrel.txt", [("  Memory 24103 MB, Free 22938 MB\n", "")],
+     ["--program", "memory", "--records", "1"], "memory line not understood"),
+    ("one record too few", "Whets.txt", [], ["--program", "whetstone", "--records", "2"], "1 records, expected 2"),
+    ("another build", "CPUInfo.txt", [], ["--program", "cpu", "--records", "1", "--build", "32"], "build '64'"),
+    ("another program", "Whets.txt", [], ["--program", "memory", "--records", "1"], "a whetstone record"),
+    ("diagnostic tables wanted", "Quindle.txt", [], ["--program", "bus", "--records", "2", "--detail"],
+     "figures missing"),
+    ("LF where CR LF is wanted", "Whets.txt", [], ["--program", "whetstone", "--records", "1", "--newline", "crlf"],
+     "line 1 does not end in CR LF"),
+]
+
+
+def attempt(work, name, edits, options):
+    source = os.path.join(OWN if name == "cut_row.txt" else os.path.join(REAL, "linux64"), name)
+    with open(source, newline="") as f:
+        text = f.read()
+    for old, new in edits:
+        if old not in text:
+            raise SystemExit("fixture %s lacks %r" % (name, old))
+        text = text.replace(old, new, 1)
+    path = os.path.join(work, name)
+    with open(path, "w", newline="") as f:
+        f.write(text)
+    p = subprocess.run([sys.executable, CHECK, BENCHREPORT, path] + options, capture_output=True, text=True)
+    return p.returncode, p.stdout + p.stderr
+
+
+def main():
+    failed = 0
+    for what, name, edits, options, fault in CASES:
+        work = tempfile.mkdtemp()
+        try:
+            status, output = attempt(work, name, edits, options)
+        finally:
+            shutil.rmtree(work)
+        if fault is None:
+            ok = status == 0
+        else:
+            ok = status == 1 and "FAULT" in output and fault in output
+        print("%-4s %s: %s" % ("ok" if ok else "FAIL", what, output.strip().splitlines()[-1] if output.strip() else ""))
+        failed += not ok
+    print("%d of %d cases as expected" % (len(CASES) - failed, len(CASES)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
