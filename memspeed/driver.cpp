@@ -8,6 +8,7 @@
 #include "measure/results_file.h"
 #include "measure/run_services.h"
 #include "measure/system_description.h"
+#include "memspeed/run_scope.h"
 #include "platform/platform.h"
 
 namespace memspeed {
@@ -39,65 +40,6 @@ const TestLabelSet kLabels[kTestTotal + 1] = {
     {" Ser RW", " Serial RW1", " Serial RW2", ""},
     {" Ran RD", " Random RD1", " Random RD2", ""},
     {" Ran RW", " Random RW1", " Random RW2", ""},
-};
-
-// One run from its results file to its end. It owns the file (locked while open), the
-// index array and the 1 ms timer period; whatever a run that stops short (a failure, a
-// cancel) still holds is given back when the scope goes, in that order: array, file,
-// timer period.
-class RunScope {
- public:
-  explicit RunScope(const char* path) : path_(path) {}
-  ~RunScope() { Release(); }
-  RunScope(const RunScope&) = delete;
-  RunScope& operator=(const RunScope&) = delete;
-
-  // Opens the file for appending and waits for its lock (OpenResultsFile).
-  bool Open() { return OpenResultsFile(&results_, path_); }
-  bool Interrupted() const { return results_.interrupted; }
-  // Takes the array through allocate; false when the memory cannot be had.
-  bool TakeArray(bool (*allocate)(int sizeCount), int sizeCount) {
-    holdsArray_ = allocate(sizeCount);
-    return holdsArray_;
-  }
-  void BeginTimerPeriod() {
-    plat::BeginMillisecondPeriod();
-    holdsTimerPeriod_ = true;
-  }
-  // Gives the array and the timer period back before the record's end is written.
-  void ReleaseArrayAndTimer() {
-    ReleaseArray();
-    EndTimerPeriod();
-  }
-  bool Flush() { return FlushResultsFile(&results_); }
-  // Closes the file; false when a write, the flush or the close failed.
-  bool Close() { return CloseResultsFile(&results_); }
-  // Gives back all the run still holds.
-  void Release() {
-    ReleaseArray();
-    Close();
-    EndTimerPeriod();
-  }
-
-  FILE* File() const { return results_.file; }
-  const char* Path() const { return path_; }
-  const ResultsWriter& Writer() const { return results_; }
-  char date[32] = {0};  // the run's date text, in the heading and at the end
-
- private:
-  void ReleaseArray() {
-    if (holdsArray_) FreeIndexArray();
-    holdsArray_ = false;
-  }
-  void EndTimerPeriod() {
-    if (holdsTimerPeriod_) plat::EndMillisecondPeriod();
-    holdsTimerPeriod_ = false;
-  }
-
-  const char* path_;
-  ResultsWriter results_;
-  bool holdsArray_ = false;
-  bool holdsTimerPeriod_ = false;
 };
 
 // How the run goes on after a step: on, or its end (cancelled, a write that failed, or
