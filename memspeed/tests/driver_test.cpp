@@ -13,20 +13,7 @@
 
 namespace {
 
-const char* kFile = "memspeed_run_test.txt";
-
-class RunTest : public MemoryRunFixture {
- protected:
-  void SetUp() override {
-    MemoryRunFixture::SetUp();
-    std::remove(kFile);
-    plan.resultsFile = kFile;
-  }
-  void TearDown() override {
-    std::remove(kFile);
-    MemoryRunFixture::TearDown();
-  }
-};
+class RunTest : public FileRunFixture {};
 
 TEST_F(RunTest, PanelRowsHoldTotalsOfBothThreads) {
   InstallMemory(31);

@@ -14,19 +14,11 @@ namespace {
 
 typedef std::vector<std::string> Lines;
 
-const char* kFile = "memspeed_program_test.txt";
-
-class ProgramTest : public MemoryRunFixture {
+class ProgramTest : public FileRunFixture {
  protected:
   void SetUp() override {
-    MemoryRunFixture::SetUp();
-    std::remove(kFile);
-    plan.resultsFile = kFile;
+    FileRunFixture::SetUp();
     InstallMemory(31);
-  }
-  void TearDown() override {
-    std::remove(kFile);
-    MemoryRunFixture::TearDown();
   }
 };
 

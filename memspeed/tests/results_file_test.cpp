@@ -10,20 +10,7 @@
 
 namespace {
 
-const char* kFile = "memspeed_record_test.txt";
-
-class RecordTest : public MemoryRunFixture {
- protected:
-  void SetUp() override {
-    MemoryRunFixture::SetUp();
-    std::remove(kFile);
-    plan.resultsFile = kFile;
-  }
-  void TearDown() override {
-    std::remove(kFile);
-    MemoryRunFixture::TearDown();
-  }
-};
+class RecordTest : public FileRunFixture {};
 
 TEST_F(RecordTest, SixSizesWithoutRuntimeTables) {
   InstallMemory(31);

@@ -212,3 +212,19 @@ class MemoryRunFixture : public ::testing::Test {
   shell::ScriptedDisplay display;
   RunPlan plan;  // the fake measurements and the results file of the test
 };
+
+// For tests whose runs append to a results file of the test's own: the file is
+// removed before and after each test.
+class FileRunFixture : public MemoryRunFixture {
+ protected:
+  static constexpr const char* kFile = "memspeed_test_record.txt";
+  void SetUp() override {
+    MemoryRunFixture::SetUp();
+    std::remove(kFile);
+    plan.resultsFile = kFile;
+  }
+  void TearDown() override {
+    std::remove(kFile);
+    MemoryRunFixture::TearDown();
+  }
+};
