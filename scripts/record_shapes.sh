@@ -5,14 +5,26 @@
 # character, blank and line stays. Two builds of the same code on one machine give the
 # same shapes; a restructuring that changes a record's text does not.
 # usage: record_shapes.sh <bin folder> <output folder>
-# Windows programs (.exe) run under Wine through scripts/wine-run.sh.
+# Windows programs (.exe) run under Wine through scripts/wine-run.sh, in a Wine prefix of
+# this script's own: a test that ends the Wine server of the suite's usual prefix would
+# otherwise end a program here mid-run (Wine then exits with status 0 and a cut record).
+# Its server and virtual display end with the script.
 set -u
 bin=$(cd "$1" && pwd) out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 export SUITE_QUIET_CHECK=off
-status=0
+export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$HOME/.cache/benchsuite-wine-shapes}"
+# shellcheck source=display.sh
+source "$here/display.sh"
+end_wine() {
+  if command -v wineserver >/dev/null && [ -d "$SUITE_WINEPREFIX" ]; then
+    WINEPREFIX=$SUITE_WINEPREFIX wineserver -k 2>/dev/null || true
+  fi
+  end_virtual_display
+}
+trap end_wine EXIT
 run_one() {  # <label> <program file> <arguments...>
   local label=$1 file=$2
   shift 2
@@ -45,4 +57,4 @@ for path in "$bin"/*; do
   wait
 done
 ls "$out"
-exit $status
+# Each run's exit status is in <label>.status beside its files.
