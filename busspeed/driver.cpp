@@ -250,7 +250,7 @@ bool RunPart1(RunScope& run, int tests) {
 // sizes measured whole and ends with the reason; the program ends.
 bool StopWithoutReader(RunScope& run, const char* failure) {
   WriteRateTable(run.file(), BusResults.Part2Rates, Part2Rows - 1);
-  std::fprintf(run.file(), "\n %s\n\n", failure);
+  WriteFailureEnd(run.file(), failure);
   run.End();
   ReportRunFailure(failure, "ERROR WILL EXIT");
   return false;
@@ -307,7 +307,7 @@ namespace {
 
 void ReportDataError(const char* message) {
   Warning(DriverEvents, message, "DATA ERROR");
-  if (BusRun.ResultsFile) std::fprintf(BusRun.ResultsFile, " %s\n", message);
+  if (BusRun.ResultsFile) WriteDataError(BusRun.ResultsFile, message);
 }
 
 // thread: 0 for part 1's single reader, else the reader's number.

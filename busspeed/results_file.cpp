@@ -80,4 +80,8 @@ void WriteRunTrailer(FILE* file, const BusResultsState& results, int rows, bool 
   WriteSystemDescription(file);
 }
 
+void WriteFailureEnd(FILE* file, const char* failure) { std::fprintf(file, "\n %s\n\n", failure); }
+
+void WriteDataError(FILE* file, const char* message) { std::fprintf(file, " %s\n", message); }
+
 }  // namespace busspeed

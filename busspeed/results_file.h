@@ -25,5 +25,9 @@ void WritePart2Heading(FILE* file);
 // The note line, the six diagnostic tables of results (rows sizes) when debugTables is
 // set, and the system description.
 void WriteRunTrailer(FILE* file, const BusResultsState& results, int rows, bool debugTables);
+// The line that ends a record cut short (a reader that could not start).
+void WriteFailureEnd(FILE* file, const char* failure);
+// A data check's difference, as the record keeps it.
+void WriteDataError(FILE* file, const char* message);
 
 }  // namespace busspeed

@@ -14,8 +14,3 @@ RunServices activeServices = kRealServices;
 
 RunServices& Services() { return activeServices; }
 void ResetServices() { activeServices = kRealServices; }
-
-const char* CtimeOfNow() {
-  time_t now = Services().now();
-  return std::ctime(&now);
-}

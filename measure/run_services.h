@@ -21,6 +21,3 @@ struct RunServices {
 RunServices& Services();
 // Puts the real platform calls back.
 void ResetServices();
-
-// The ctime text of the wall clock now (24 characters and its newline).
-const char* CtimeOfNow();

@@ -189,10 +189,9 @@ int StopWithoutSse(RunScope* run, const ProgramOptions& options) {
 // Starts thread 2 suspended; when there is none, says so and ends the record.
 bool StartThread2(RunScope* run, FILE* console) {
   if (run->StartThread2()) return true;
-  const char* failure = " Cannot start the second thread\n\n";
-  fputs(failure, run->file());
-  fputs(failure, console);
-  SayFailureOnStandardError(console, failure);
+  WriteNoThread2(run->file());
+  PrintNoThread2(console);
+  SayFailureOnStandardError(console, NoThread2Text());
   run->FinishRecord();
   return false;
 }

@@ -18,6 +18,7 @@ const char* const kNotes[3] = {
 };
 
 const char* const kNoSse = " Cannot run SSE Instructions Not Available\n\n";
+const char* const kNoThread2 = " Cannot start the second thread\n\n";
 
 // Column order of the summary: MFLOPS 1, 2, 3, Cos, Exp, Fixpt, If, Equal.
 const int kSummaryLoops[kLoops] = {1, 2, 6, 5, 8, 4, 3, 7};
@@ -84,6 +85,10 @@ void PrintNoSse(FILE* out) { fputs(kNoSse, out); }
 
 const char* NoSseText() { return kNoSse; }
 
+void PrintNoThread2(FILE* out) { fputs(kNoThread2, out); }
+
+const char* NoThread2Text() { return kNoThread2; }
+
 void PrintPressAnyKey(FILE* out) { fprintf(out, " Press any key\n"); }
 
 void PrintIdleRefused(FILE* out) {
@@ -104,6 +109,8 @@ void WriteFileHeader(FILE* file, const char* startText) {
 }
 
 void WriteNoSse(FILE* file) { fputs(kNoSse, file); }
+
+void WriteNoThread2(FILE* file) { fputs(kNoThread2, file); }
 
 void FormatRate(FILE* file, float v) {
   if (v > 100.0f) {

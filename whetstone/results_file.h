@@ -26,6 +26,9 @@ void PrintOpenFailure(FILE* out);
 void PrintNoSse(FILE* out);
 // The console's no-SSE line, for saying it elsewhere as well.
 const char* NoSseText();
+// The same pair for a second thread that could not be started.
+void PrintNoThread2(FILE* out);
+const char* NoThread2Text();
 void PrintPressAnyKey(FILE* out);
 // Why thread 2 stayed at below normal where it drops itself to idle: the system would
 // not have let the main thread raise it again.
@@ -35,6 +38,7 @@ void PrintIdleRefused(FILE* out);
 // The header; the file is flushed after its second line.
 void WriteFileHeader(FILE* file, const char* startText);
 void WriteNoSse(FILE* file);
+void WriteNoThread2(FILE* file);
 // Seven characters, decimals by magnitude.
 void FormatRate(FILE* file, float v);
 void WriteSummary(FILE* file, const RunState& run);

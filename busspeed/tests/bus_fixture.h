@@ -24,6 +24,22 @@
 
 namespace busspeed {
 
+// Fills every table of figures a record writes (all of BusResults but SavedPasses) with
+// entry(table, test, size), so that each figure read back can be told apart.
+inline void FillFigureTables(int32_t (*entry)(int table, int test, int size)) {
+  int32_t(*tables[])[kMaxSizes] = {BusResults.Part1Rates,
+                                   BusResults.Part2Rates,
+                                   BusResults.CalibrateMicroseconds,
+                                   BusResults.Part1Milliseconds,
+                                   BusResults.Part1Passes,
+                                   BusResults.Part2ThreadCount,
+                                   BusResults.Part2MillisecondsThread1,
+                                   BusResults.Part2MillisecondsThread2};
+  for (int t = 0; t < 8; ++t)
+    for (int n = 1; n <= 7; ++n)
+      for (int s = 0; s < kMaxSizes; ++s) tables[t][n][s] = entry(t, n, s);
+}
+
 // A counter of 10 MHz for the timer: every read on the thread that installed it moves
 // it by mainStep ticks; a read on any other thread (a reader) sees the last main-thread
 // value plus otherStep, so each reader's time from the common start is otherStep.

@@ -84,17 +84,7 @@ class ResultsFileTest : public BusTest {
   }
   // Distinct values: table t, test n, size s.
   static void FillTables() {
-    int32_t(*tables[])[kMaxSizes] = {BusResults.Part1Rates,
-                                     BusResults.Part2Rates,
-                                     BusResults.CalibrateMicroseconds,
-                                     BusResults.Part1Milliseconds,
-                                     BusResults.Part1Passes,
-                                     BusResults.Part2ThreadCount,
-                                     BusResults.Part2MillisecondsThread1,
-                                     BusResults.Part2MillisecondsThread2};
-    for (int t = 0; t < 8; ++t)
-      for (int n = 1; n <= 7; ++n)
-        for (int s = 0; s < kMaxSizes; ++s) tables[t][n][s] = (t + 1) * 1000000 + n * 1000 + s;
+    FillFigureTables([](int t, int n, int s) { return (t + 1) * 1000000 + n * 1000 + s; });
   }
   FILE* file = nullptr;
 };

@@ -1,7 +1,7 @@
 // The one fake of the run services for every program's tests: while a FakeServices is
-// alive, the run's memory comes from the real allocator but can be made to run out at a
-// given block, pauses are counted instead of slept, the wall clock stands still at a
-// fixed time and worker waits have the limit the test sets. The real calls come back
+// alive, the run's memory comes from the real allocator but can be made to run out from
+// a given block on, pauses are counted instead of slept, the wall clock stands still at
+// a fixed time and worker waits have the limit the test sets. The real calls come back
 // when it goes.
 #pragma once
 
@@ -14,7 +14,8 @@
 
 class FakeServices {
  public:
-  // Tue Dec 22 10:23:42 2026 in UTC (tests that print it set TZ=UTC).
+  // Tue Dec 22 10:23:42 2026 UTC; tests build the date text they expect from it, in the
+  // local time zone, as the run does.
   static constexpr time_t kFixedTime = 1797935022;
 
   FakeServices() {
@@ -35,7 +36,6 @@ class FakeServices {
   // Block number n (1 = the first) and every later one are refused; 0 never refuses.
   int failFromBlock = 0;
   time_t clock = kFixedTime;
-  bool sleepForReal = false;  // pauses sleep as well as being counted
 
   int blocksGiven = 0;     // successful allocations
   int blocksReleased = 0;  // non-null releases
@@ -64,7 +64,6 @@ class FakeServices {
   static void Pause(uint32_t milliseconds) {
     ++current_->pauses;
     current_->pausedMs += milliseconds;
-    if (current_->sleepForReal) plat::SleepMilliseconds(milliseconds);
   }
   static time_t Now() { return current_->clock; }
 };

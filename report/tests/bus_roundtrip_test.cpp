@@ -2,6 +2,7 @@
 // tables, read back: both parts, the diagnostic tables, a record that ends after its header.
 #include "busspeed/driver.h"
 #include "busspeed/results_file.h"
+#include "busspeed/tests/bus_fixture.h"
 #include "measure/build_info.h"
 #include "report/reader/text_lines.h"
 #include "report/tests/roundtrip_support.h"
@@ -31,17 +32,7 @@ class BusRoundTrip : public ::testing::TestWithParam<Variant> {
     ResetBusSettings();
     SetMachine(&fake, GetParam().system);
     DescribeSystem();
-    int32_t(*tables[])[kMaxSizes] = {BusResults.Part1Rates,
-                                     BusResults.Part2Rates,
-                                     BusResults.CalibrateMicroseconds,
-                                     BusResults.Part1Milliseconds,
-                                     BusResults.Part1Passes,
-                                     BusResults.Part2ThreadCount,
-                                     BusResults.Part2MillisecondsThread1,
-                                     BusResults.Part2MillisecondsThread2};
-    for (int k = 0; k < 8; ++k)
-      for (int n = 1; n <= 7; ++n)
-        for (int s = 0; s < kMaxSizes; ++s) tables[k][n][s] = Entry(k, n, s);
+    FillFigureTables(Entry);
   }
   void TearDown() override {
     std::remove(kFile);
