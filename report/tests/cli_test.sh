@@ -53,8 +53,10 @@ expect err.txt "--pick needs median, best or latest"
 run 0 linux64 --label windows win64 --baseline windows
 expect out.txt "  windows: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1 (baseline)"
 expect out.txt "  MWIPS                     MWIPS      10274 x3.06 ?       3361"
-# The CPU test's three passes are one figure, with their spread.
-expect out.txt "  Integer MIPS, 1 thread    MIPS    13391 ±0% x1.00 ?  13431 ±6%"
+# The CPU test's figures say what ran at once; one record's three passes show no spread
+# (that is kept for spreads between runs).
+expect out.txt "  Integer MIPS, 1 thread alone            MIPS        13391 x1.00 ?      13431"
+expect out.txt "  Integer MIPS, 1 thread beside 1 float   MIPS        12969 x0.99 ?      13117"
 if [ -s err.txt ]; then echo "FAIL: warnings on real records"; cat err.txt; failed=1; fi
 
 # Three runs of each machine (copies of the records on later days, MWIPS edited a little):
