@@ -99,13 +99,13 @@ PY
 # half times as fast) against one run of Windows: ranges far beyond the medians that the
 # axes are fitted to, and the number of runs of each column at the top.
 rm -rf "$out/spread"
-mkdir -p "$out/spread/runs"
+mkdir -p "$out/spread/three"
 for factor in 0.25 2.5; do "$python" "$here/slow_records.py" "$fixtures/linux64" "$out/spread/$factor" $factor; done
 for f in Quindle.txt CPUInfo.txt; do
-  cat "$fixtures/linux64/$f" "$out/spread/0.25/$f" "$out/spread/2.5/$f" >"$out/spread/runs/$f"
+  cat "$fixtures/linux64/$f" "$out/spread/0.25/$f" "$out/spread/2.5/$f" >"$out/spread/three/$f"
 done
-cp "$fixtures/linux64/Whets.txt" "$fixtures/linux64/Vimbrel.txt" "$out/spread/runs/"
-"$tool" "$out/spread/runs" "$fixtures/win64" --html "$out/spread.html" >/dev/null 2>&1 || {
+cp "$fixtures/linux64/Whets.txt" "$fixtures/linux64/Vimbrel.txt" "$out/spread/three/"
+"$tool" "$out/spread/three" "$fixtures/win64" --html "$out/spread.html" >/dev/null 2>&1 || {
   echo "FAIL: the page of three runs was not written"; failed=1; }
 check_page "$out/spread.html"
 check_charts "$out/dom.html"
