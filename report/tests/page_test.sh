@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The report page of real runs (and of the Windows fixture) in headless Chromium: no
 # script error, every chart drawn (the page reads its canvases back and says so in its
-# title); a screenshot is left beside the page to look at. The CSV and JSON of the same
+# title), range bars inside their plots, legend icons that show each line's dash, log
+# axes labelled at 1, 2 and 5 of each decade (the page writes what it drew into each
+# canvas); screenshots are left beside the pages to look at. The CSV and JSON of the same
 # runs are checked against their text.
 # Usage: page_test.sh BENCHREPORT RUNS_DIR FIXTURES PYTHON CHROMIUM OUT_DIR
 set -u
@@ -29,7 +31,42 @@ check_page() {
     echo "FAIL: $1: the page logged a script error"; failed=1
   fi
 }
+# check_charts DOM: what every chart of the page drew, as the page wrote it into its canvas.
+check_charts() {
+  "$python" - "$1" <<'PY' || { echo "FAIL: $1: a chart drew wrong"; failed=1; }
+import html, json, math, re, sys
+dom = open(sys.argv[1], encoding="utf-8").read()
+def text(v):
+    return "{:,}".format(int(v)) if v >= 1 else "%g" % v
+charts, faults = 0, []
+for m in re.finditer(r'<canvas[^>]*data-check="([^"]*)"', dom):
+    charts += 1
+    c = json.loads(html.unescape(m.group(1)))
+    name = c["title"]
+    # Range bars: no pixel of theirs beyond the plot area (a point's radius aside) but
+    # in the legend.
+    if c["leaks"]:
+        faults.append("%s: %d pixels of range bars outside the plot" % (name, c["leaks"]))
+    # A dashed line's icon is broken along its middle; a solid one's is one stretch.
+    for item in (i for i in c["legend"] if i["shown"]):
+        if item["stretches"] < 3 if item["dashed"] else item["stretches"] != 1:
+            faults.append("%s: legend item %r (dashed %s) shows %d stretches" %
+                          (name, item["text"], item["dashed"], item["stretches"]))
+    # Every 1, 2 and 5 of each decade within the axis is labelled, and nothing else.
+    for axis, a in c["axes"].items():
+        if a["type"] != "logarithmic":
+            continue
+        want = [text(k * 10.0 ** e) for e in range(-3, 9) for k in (1, 2, 5)
+                if a["min"] * (1 - 1e-9) <= k * 10.0 ** e <= a["max"] * (1 + 1e-9)]
+        if a["labels"] != want:
+            faults.append("%s: %s axis from %s to %s labelled %s" % (name, axis, a["min"], a["max"], a["labels"]))
+if charts != 19:
+    faults.append("%d charts report what they drew, not 19" % charts)
+sys.exit("\n".join(faults) if faults else 0)
+PY
+}
 check_page "$page"
+check_charts "$out/dom.html"
 # The answer first and one colour per column: the summary opens the page, and every
 # chart draws a column in the colour the legend at the top gives it.
 "$python" - "$out/dom.html" <<'PY' || failed=1
@@ -51,10 +88,56 @@ for m in re.finditer(r'<canvas[^>]*data-datasets="([^"]*)"', body):
         assert legend.get(name) == colour, "a chart draws %s in %s, the legend in %s" % (name, colour, legend.get(name))
 assert charts == 19, charts
 headline = body[body.index('id="headline"'):body.index('id="content"')]
-for figure in ("MWIPS", "Serial RD, 1 thread, 6 KB", "ReadAll, 1 thread, 6 KB", "Integer MIPS, 4 threads",
+for figure in ("MWIPS", "Serial RD, 1 thread, 6 KB", "ReadAll, 1 thread, 6 KB", "Integer MIPS, 2 threads beside 2 float",
                "Geometric mean of ratios"):
     assert "<td>%s</td>" % figure in headline, "the summary lacks " + figure
+# One record per program: no spread shown (the CPU test's three passes are one run).
+assert "\u00b1" not in headline and "±" not in headline and " noisy" not in headline, "a spread of one run"
 PY
+
+# Three runs of the fixture's bus and CPU records (as measured, a quarter and two and a
+# half times as fast) against one run of Windows: ranges far beyond the medians that the
+# axes are fitted to, and the number of runs of each column at the top.
+rm -rf "$out/spread"
+mkdir -p "$out/spread/three"
+for factor in 0.25 2.5; do "$python" "$here/slow_records.py" "$fixtures/linux64" "$out/spread/$factor" $factor; done
+for f in Quindle.txt CPUInfo.txt; do
+  cat "$fixtures/linux64/$f" "$out/spread/0.25/$f" "$out/spread/2.5/$f" >"$out/spread/three/$f"
+done
+cp "$fixtures/linux64/Whets.txt" "$fixtures/linux64/Vimbrel.txt" "$out/spread/three/"
+"$tool" "$out/spread/three" "$fixtures/win64" --html "$out/spread.html" >/dev/null 2>&1 || {
+  echo "FAIL: the page of three runs was not written"; failed=1; }
+check_page "$out/spread.html"
+check_charts "$out/dom.html"
+"$python" - "$out/dom.html" <<'PY' || failed=1
+import html, json, re, sys
+dom = open(sys.argv[1], encoding="utf-8").read()
+runs = [html.unescape(t) for t in re.findall(r'<li data-column="[^"]*"[^>]*>.*?<span class="runs">([^<]*)</span>', dom)]
+assert runs == ["; runs: Whetstone 1, memory 1, bus 3 (64) and 3 (64i), CPU 3",
+                "; runs: Whetstone 1, memory 1, bus 1, CPU 1"], runs
+headline = dom[dom.index('id="headline"'):dom.index('id="content"')]
+heads = re.findall(r'<th colspan="\d"[^>]*>.*?</th>', headline)
+assert [re.search(r'<span class="runs">([^<]*)</span>', h).group(1) for h in heads] == \
+    ["1 run", "1 run", "1 run", "1 run", "3 runs", "3 runs", "1 run", "3 runs", "1 run"], heads
+cpu = headline[headline.index("<h3>CPU speed</h3>"):]
+cells = re.findall(r"<tr><td>([^<]*)</td><td>[^<]*</td><td[^>]*>([^<]*)</td><td[^>]*>([^<]*)</td>", cpu)
+assert [c[0] for c in cells] == ["SSE MFLOPS, 1 thread alone", "Integer MIPS, 1 thread alone",
+                                 "SSE MFLOPS, 1 thread beside 1 integer", "Integer MIPS, 1 thread beside 1 float",
+                                 "SSE MFLOPS, 2 threads beside 2 integer", "Integer MIPS, 2 threads beside 2 float"], cells
+for name, three, one in cells:
+    assert "\u00b1" in three and "*" in three and "\u00b1" not in one and "*" not in one, (name, three, one)
+checks = {}
+for m in re.finditer(r'<canvas[^>]*data-check="([^"]*)"', dom):
+    c = json.loads(html.unescape(m.group(1)))
+    checks[c["title"]] = c
+bus = checks["Bus ReadAll, 1 thread and 2 threads (dashed)"]["axes"]
+assert bus["y"]["labels"] == ["1,000", "2,000", "5,000", "10,000", "20,000", "50,000", "100,000", "200,000"], bus["y"]
+assert bus["x"]["labels"][:4] == ["1", "2", "5", "10"] and bus["x"]["labels"][-1] == "200,000", bus["x"]
+assert checks["CPU integer MIPS: alone, then beside float threads"]["axes"]["x"]["labels"] == \
+    ["1 thread alone", "1 thread beside 1 float", "2 threads beside 2 float"]
+PY
+timeout 120 "$chromium" "${flags[@]}" --window-size=1280,1000 --screenshot="$out/spread.png" \
+  "file://$out/spread.html" >/dev/null 2>&1 || { echo "FAIL: no screenshot"; failed=1; }
 
 # Hostile text in labels, a CPU brand and a banner: the page still draws every chart, no
 # script of the data runs (each would mark the document), and the text is shown as text.

@@ -473,6 +473,73 @@ TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
   EXPECT_EQ("<img src=x onerror=alert(1)>", j["runs"][0]["records"][2]["machine"]["brand"]);
 }
 
+// A CPU test record: each row's three passes at base times passScale[p] times scale.
+report::Record CpuRecord(const std::string& build, double scale, const double (&passScale)[3]) {
+  report::Record r = BusRecord(build, 1);
+  r.program = Program::Cpu;
+  r.file = "a/CPUInfo.txt";
+  r.figures.clear();
+  const struct {
+    int threads, thread;
+    bool isFloat;
+    double base;
+  } rows[] = {{1, 0, true, 1000}, {1, 0, false, 2000}, {2, 1, true, 3000}, {2, 2, false, 4000},
+              {4, 1, true, 5000}, {4, 2, false, 6000}, {4, 3, true, 7000}, {4, 4, false, 8000}};
+  for (const auto& row : rows)
+    for (int p = 0; p < 3; ++p)
+      r.figures.push_back({row.isFloat ? "SSE MFLOPS" : "Integer MIPS", row.threads, row.thread, p + 1, 0,
+                           row.base * scale * passScale[p], row.isFloat ? "MFLOPS" : "MIPS"});
+  return r;
+}
+
+TEST(OutputTest, CpuFiguresSayWhatRanBesideThemAndOneRunHasNoSpread) {
+  // "one": a single record whose passes differ by 10% either way; "two": two records
+  // 20% apart (another build, so no ratios).
+  std::vector<report::Input> runs(2);
+  runs[0].label = "one";
+  runs[0].data.records = {CpuRecord("64", 1, {0.9, 1, 1.1})};
+  runs[1].label = "two";
+  runs[1].data.records = {CpuRecord("32", 1, {1, 1, 1}), CpuRecord("32", 1.2, {1, 1, 1})};
+  Model m(runs);
+  std::ostringstream out;
+  report::WriteSummary(out, m.blocks);
+  const std::string text = out.str();
+  const size_t table = text.find("CPU speed, every figure\n");
+  ASSERT_NE(std::string::npos, table) << text;
+  EXPECT_EQ(
+      "CPU speed, every figure\n"
+      "                                                        one          two\n"
+      "  SSE MFLOPS, 1 thread alone              MFLOPS       1000   1100 ±20%*\n"
+      "  Integer MIPS, 1 thread alone            MIPS         2000   2200 ±20%*\n"
+      "  SSE MFLOPS, 1 thread beside 1 integer   MFLOPS       3000   3300 ±20%*\n"
+      "  Integer MIPS, 1 thread beside 1 float   MIPS         4000   4400 ±20%*\n"
+      "  SSE MFLOPS, 2 threads beside 2 integer  MFLOPS      12000  13200 ±20%*\n"
+      "  Integer MIPS, 2 threads beside 2 float  MIPS        14000  15400 ±20%*\n"
+      "\n",
+      text.substr(table));
+  // Nor do the JSON and the page call one record's passes noisy.
+  const nlohmann::json block = report::BlockJson(m.blocks[0]);
+  EXPECT_EQ(false, block["rows"][0]["cells"][0]["noisy"]);
+  EXPECT_EQ("1000", block["rows"][0]["cells"][0]["text"]);
+  EXPECT_EQ(true, block["rows"][0]["cells"][1]["noisy"]);
+  // One thread's own figure, as the fleet view names it, says the same.
+  const struct {
+    Program program;
+    report::Figure figure;
+    const char* name;
+  } names[] = {
+      {Program::Cpu,
+       {"Integer MIPS", 4, 2, 1, 0, 1, "MIPS"},
+       "Integer MIPS, 2 threads beside 2 float, thread 2, pass 1"},
+      {Program::Cpu,
+       {"Float MFLOPS", 2, 1, 3, 0, 1, "MFLOPS"},
+       "Float MFLOPS, 1 thread beside 1 integer, thread 1, pass 3"},
+      {Program::Cpu, {"SSE MFLOPS", 1, 0, 2, 0, 1, "MFLOPS"}, "SSE MFLOPS, 1 thread alone, pass 2"},
+      {Program::Memory, {"Random RW", 2, 2, 0, 6, 1, "MB/s"}, "Random RW, 2 threads #2, 6 KB"},
+  };
+  for (const auto& n : names) EXPECT_EQ(n.name, report::FigureName(n.program, n.figure));
+}
+
 TEST(OutputTest, JsonStringsKeepUtf8AndEscapeTheRest) {
   struct Case {
     const char* text;

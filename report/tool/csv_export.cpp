@@ -41,7 +41,7 @@ void WriteCsv(std::ostream& out, const std::vector<Input>& runs) {
 
 namespace {
 
-const char* Noisy(const Series& s) { return s.n() > 1 && s.Noisy() ? "1" : "0"; }
+const char* Noisy(const Series& s) { return ShowsSpread(s) && s.Noisy() ? "1" : "0"; }
 
 // "4:4;3:5;5:3": run counts (this side's:the baseline's) that could give a verdict.
 std::string RunsNeededField(const ComparisonCell& cell) {

@@ -131,14 +131,26 @@ std::string SizeText(double kb) {
   return text;
 }
 
+std::string ThreadsText(Program program, std::string_view test, int threads) {
+  auto count = [](int n) { return ", " + std::to_string(n) + (n == 1 ? " thread" : " threads"); };
+  if (program != Program::Cpu) return count(threads);
+  // The CPU test's threads: one alone, then one integer beside one float thread, then two
+  // of each; a figure adds up the threads of its own kernel.
+  if (threads <= 1) return count(1) + " alone";
+  const int own = threads / 2;
+  return count(own) + " beside " + std::to_string(threads - own) +
+         (test.substr(0, 7) == "Integer" ? " float" : " integer");
+}
+
 std::string FigureName(Program program, const Figure& f) {
   std::string name(f.test);
   if (program == Program::Whetstone) {
     if (f.thread) name += ", thread " + std::to_string(f.thread);
     return name;
   }
-  name += f.threads == 1 ? ", 1 thread" : ", " + std::to_string(f.threads) + " threads";
-  if (f.thread) name += " #" + std::to_string(f.thread);
+  name += ThreadsText(program, f.test, f.threads);
+  // "beside 2 float #2" would read as the second float thread: the CPU test says "thread 2".
+  if (f.thread) name += (program == Program::Cpu ? ", thread " : " #") + std::to_string(f.thread);
   if (f.sizeKB > 0) name += ", " + SizeText(f.sizeKB);
   if (f.pass) name += ", pass " + std::to_string(f.pass);
   return name;

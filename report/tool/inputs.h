@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/reader/model.h"
@@ -31,7 +32,12 @@ std::vector<size_t> TimeOrder(const std::vector<Record>& records);
 std::string MachineText(const MachineDescription& m);
 // "6 KB", "12 MB", "16380 KB"
 std::string SizeText(double kb);
-// A figure's name in comparisons: "Serial RD, 2 threads, 6 KB", "Integer MIPS, 4 threads #2, pass 1".
+// How a figure's threads ran, as its name says it: ", 2 threads"; for the CPU test, whose
+// threads run different kernels at once, how many ran the figure's kernel and what ran
+// beside them: ", 1 thread alone", ", 1 thread beside 1 float", ", 2 threads beside 2 integer".
+std::string ThreadsText(Program program, std::string_view test, int threads);
+// A figure's name in comparisons: "Serial RD, 2 threads #2, 6 KB",
+// "Integer MIPS, 2 threads beside 2 float, thread 2, pass 1".
 std::string FigureName(Program program, const Figure& f);
 
 }  // namespace report

@@ -179,7 +179,7 @@ Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s) {
   j["max"] = JsonNumber(s.max);
   j["latest"] = JsonNumber(s.latest);
   j["spread"] = JsonNumber(s.spread);
-  j["noisy"] = s.n() > 1 && s.Noisy();
+  j["noisy"] = ShowsSpread(s) && s.Noisy();
   return j;
 }
 
@@ -252,7 +252,7 @@ Json CellJson(const ComparisonCell& cell) {
   j["n"] = x.n();
   j["runs"] = x.runs;
   j["spread"] = JsonNumber(x.spread);
-  j["noisy"] = x.n() > 1 && x.Noisy();
+  j["noisy"] = ShowsSpread(x) && x.Noisy();
   j["ratio"] = JsonNumber(cell.ratio);
   if (!std::isnan(cell.ratio)) {
     j["verdict"] = VerdictName(cell.verdict);

@@ -40,7 +40,10 @@ std::vector<PageLeftOut> PageLeftOuts(const std::vector<Input>& runs);
 
 // A figure as the tables show it: whole numbers from 100, else three significant decimals.
 std::string ValueText(double v);
-// " ±8%" for a series of several measurements, else empty.
+// Whether a series' spread is shown (as ±, a noisy mark, a range): only across runs, so
+// that the three passes of one CPU test record never pass for run-to-run spread.
+bool ShowsSpread(const Series& s);
+// " ±8%" for a series of several runs, else empty.
 std::string SpreadText(const Series& s);
 // The figure with its spread, "*" when noisy; "-" for none.
 std::string CellText(const ComparisonCell& cell);

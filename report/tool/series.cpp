@@ -170,7 +170,7 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs) {
 std::string SeriesName(Program program, const Series& s) {
   std::string name(s.test);
   if (program == Program::Whetstone) return name;
-  name += s.threads == 1 ? ", 1 thread" : ", " + std::to_string(s.threads) + " threads";
+  name += ThreadsText(program, s.test, s.threads);
   if (s.sizeKB > 0) name += ", " + SizeText(s.sizeKB);
   return name;
 }

@@ -50,7 +50,7 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs);
 // Fills min, median, max, latest and spread from values.
 void Summarize(Series* s);
 
-// "Serial RD, 2 threads, 6 KB", "MWIPS", "Integer MIPS, 4 threads"
+// "Serial RD, 2 threads, 6 KB", "MWIPS", "Integer MIPS, 2 threads beside 2 float"
 std::string SeriesName(Program program, const Series& s);
 
 }  // namespace report

@@ -19,8 +19,10 @@ std::string ValueText(double v) {
   return text;
 }
 
+bool ShowsSpread(const Series& s) { return s.runs >= 2 && s.n() >= 2; }
+
 std::string SpreadText(const Series& s) {
-  if (s.n() < 2) return "";
+  if (!ShowsSpread(s)) return "";
   if (std::isnan(s.spread)) return " ±?";
   char text[40];
   std::snprintf(text, sizeof text, " ±%.0f%%", s.spread * 100);
@@ -29,7 +31,8 @@ std::string SpreadText(const Series& s) {
 
 std::string CellText(const ComparisonCell& cell) {
   if (!cell.series) return "-";
-  return ValueText(cell.value) + SpreadText(*cell.series) + (cell.series->Noisy() && cell.series->n() > 1 ? "*" : "");
+  return ValueText(cell.value) + SpreadText(*cell.series) +
+         (ShowsSpread(*cell.series) && cell.series->Noisy() ? "*" : "");
 }
 
 std::string RatioText(const ComparisonCell& cell) {
