@@ -53,7 +53,7 @@ expect err.txt "--pick needs median, best or latest"
 # and taken as the baseline.
 run 0 linux64 --label windows win64 --baseline windows
 expect out.txt "  windows: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1 (baseline)"
-expect out.txt "  MWIPS                     MWIPS      10274 x3.06 ?       3361"
+expect out.txt "  MWIPS  MWIPS      10274 x3.06 ?       3361"
 expect out.txt "  Geometric mean of ratios, linux64: x2.64: 11 too few runs, of 11"
 expect out.txt "  linux64 against windows: 1 run against 1 cannot give p below 0.05; a verdict needs 4 against 4, or 3 against 5"
 # The CPU test's figures say what ran at once; one record's three passes are one run
