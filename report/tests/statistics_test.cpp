@@ -28,9 +28,9 @@ TEST(StatisticsTest, OrderStatistics) {
   } cases[] = {
       {{}, nan, nan, nan, nan},
       {{5}, 5, 5, 5, 0},
-      {{4, 1, 3, 2}, 2.5, 1, 4, 1},          // even count: the mean of the middle two
-      {{9, 1, 2, 6, 1, 2, 4}, 2, 1, 9, 1},   // deviations 7 1 0 4 1 0 2
-      {{3, 3, 3, 100}, 3, 3, 100, 0},        // one far value moves neither
+      {{4, 1, 3, 2}, 2.5, 1, 4, 1},         // even count: the mean of the middle two
+      {{9, 1, 2, 6, 1, 2, 4}, 2, 1, 9, 1},  // deviations 7 1 0 4 1 0 2
+      {{3, 3, 3, 100}, 3, 3, 100, 0},       // one far value moves neither
   };
   for (const auto& c : cases) {
     const std::string what = ::testing::PrintToString(c.values);
@@ -134,7 +134,7 @@ TEST(StatisticsTest, WhichFiguresCount) {
   EXPECT_TRUE(report::IsResultFigure(Program::Cpu, own));  // the CPU test writes only these
   EXPECT_FALSE(report::IsResultFigure(Program::Cpu, diagnostic));
 
-  using Keys = std::vector<report::FigureKey>;
+  using Keys = std::vector<report::SeriesKey>;
   const struct {
     Program program;
     Keys keys;
@@ -151,14 +151,19 @@ TEST(StatisticsTest, WhichFiguresCount) {
             {"Serial RW", 1, 96}},
        {true, true, true, false, false, true, false}},
       {Program::Bus,
-       Keys{{"ReadAll", 1, 6}, {"ReadAll", 1, 48}, {"ReadAll", 1, 96}, {"128bSSE2", 1, 96}, {"Inc32wds", 1, 6},
+       Keys{{"ReadAll", 1, 6},
+            {"ReadAll", 1, 48},
+            {"ReadAll", 1, 96},
+            {"128bSSE2", 1, 96},
+            {"Inc32wds", 1, 6},
             {"ReadAll", 2, 6}},
        {true, false, true, true, false, false}},
       {Program::Cpu,
        Keys{{"Integer MIPS", 1, 0}, {"Integer MIPS", 3, 0}, {"SSE MFLOPS", 4, 0}, {"x87 MFLOPS", 1, 0}},
        {true, false, true, false}},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.headline, report::HeadlineFigures(c.program, c.keys)) << ProgramName(c.program);
+  for (const auto& c : cases)
+    EXPECT_EQ(c.headline, report::HeadlineFigures(c.program, c.keys)) << ProgramName(c.program);
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ std::string KindText(const MachineDescription& m) { return m.present ? MachineNa
 // The figures charted on the page: the program's headline figures.
 void MarkHeadlines(std::vector<FleetFigure>& figures, size_t from, size_t to) {
   if (from == to) return;
-  std::vector<FigureKey> keys;
-  for (size_t i = from; i < to; ++i) keys.push_back(FigureKey{figures[i].test, figures[i].threads, figures[i].sizeKB});
+  std::vector<SeriesKey> keys;
+  for (size_t i = from; i < to; ++i) keys.push_back(SeriesKey{figures[i].test, figures[i].threads, figures[i].sizeKB});
   std::vector<bool> headline = HeadlineFigures(figures[from].program, keys);
   for (size_t i = from; i < to; ++i) figures[i].headline = headline[i - from];
 }
@@ -76,7 +76,7 @@ struct NodeGroup {
 };
 
 // A figure's identity within one kind, program and build.
-using SeriesKey = std::tuple<std::string_view, int, double, std::string_view>;
+using FigureId = std::tuple<std::string_view, int, double, std::string_view>;
 
 // Judges every node of one figure against the others of its kind.
 void Judge(FleetFigure* f, double threshold) {
@@ -160,7 +160,7 @@ void BuildFleet(FleetView* view) {
           builds.push_back(g.build);
       for (const std::string& build : builds) {
         size_t first = view->figures.size();
-        std::map<SeriesKey, size_t> figureOf;
+        std::map<FigureId, size_t> figureOf;
         std::vector<std::pair<size_t, size_t>> have;  // node, figures it has
         for (const NodeGroup& g : groups) {
           if (g.kind != k || g.program != program || g.build != build) continue;
@@ -176,7 +176,7 @@ void BuildFleet(FleetView* view) {
             v.min = *std::min_element(v.samples.begin(), v.samples.end());
             v.max = *std::max_element(v.samples.begin(), v.samples.end());
             severalRuns = severalRuns || v.n > 1;
-            auto [it, added] = figureOf.emplace(SeriesKey{s.test, s.threads, s.sizeKB, s.unit}, view->figures.size());
+            auto [it, added] = figureOf.emplace(FigureId{s.test, s.threads, s.sizeKB, s.unit}, view->figures.size());
             if (added) {
               FleetFigure ff;
               ff.kind = k;

@@ -235,12 +235,12 @@ bool IsResultFigure(Program program, const Figure& f) {
   return !f.detail && (program == Program::Cpu || f.thread == 0);
 }
 
-std::vector<bool> HeadlineFigures(Program program, const std::vector<FigureKey>& figures) {
+std::vector<bool> HeadlineFigures(Program program, const std::vector<SeriesKey>& figures) {
   std::vector<bool> headline(figures.size(), false);
   // The sizes of a test on one thread, in order.
   auto sizes = [&](std::string_view test) {
     std::vector<double> s;
-    for (const FigureKey& f : figures)
+    for (const SeriesKey& f : figures)
       if (f.test == test && f.threads == 1) s.push_back(f.sizeKB);
     std::sort(s.begin(), s.end());
     return s;

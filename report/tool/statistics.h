@@ -78,8 +78,8 @@ Shift RatioInterval(const std::vector<double>& x, const std::vector<double>& y);
 // own, which add up to the test's).
 bool IsResultFigure(Program program, const Figure& f);
 
-// A figure of a program's results as the views list them.
-struct FigureKey {
+// A figure of a program's results as the views list them (one series of a group).
+struct SeriesKey {
   std::string_view test;
   int threads = 1;
   double sizeKB = 0;
@@ -88,6 +88,6 @@ struct FigureKey {
 // most of it: MWIPS; serial reads at the smallest, middle and largest size and random
 // reads at the largest (one thread); the bus tests' all-words and SSE2 reads at the
 // smallest and largest size (one thread); integer and SSE adds on 1, 2 and 4 threads.
-std::vector<bool> HeadlineFigures(Program program, const std::vector<FigureKey>& figures);
+std::vector<bool> HeadlineFigures(Program program, const std::vector<SeriesKey>& figures);
 
 }  // namespace report
