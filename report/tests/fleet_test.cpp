@@ -305,6 +305,9 @@ TEST(FleetRule, SaysWhatItCouldNotJudge) {
       std::string::npos)
       << text;
 
+  EXPECT_NE(Text(Build({{"n1", {}}})).find("\nOutliers: not judged, no node holds results records\n"),
+            std::string::npos);
+
   // Two nodes of several runs: no warning of single runs, and nothing judged.
   view = Build({{"n1", BusRuns(a, {1000, 1000})}, {"n2", BusRuns(a, {500, 500})}});
   EXPECT_TRUE(view.warnings.empty());

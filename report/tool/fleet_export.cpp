@@ -103,11 +103,13 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
           << Pad(ValueText(f.median), 9, true) << "  " << Pad(RatioText(v.ratio), 5, true) << "  "
           << Pad(ZText(v.zScore), 6, true) << "  " << Pad(PText(v.pValue), 6, true) << "\n";
     }
+  } else if (view.kinds.empty()) {
+    out << "Outliers: not judged, no node holds results records\n";
   } else if (judgedKinds == view.kinds.size()) {
     out << "Outliers: none\n";
   } else if (judgedKinds) {
     out << "Outliers: none among the kinds of " << kMinNodes << " nodes or more\n";
-  } else if (!view.kinds.empty()) {
+  } else {
     out << "Outliers: not judged, " << (view.kinds.size() == 1 ? "the kind" : "every kind")
         << " of machine has fewer than " << kMinNodes << " nodes\n";
   }
