@@ -264,9 +264,11 @@ TEST(FleetRule, ThePerNodeValueIsTheMedianOfItsSeries) {
   EXPECT_EQ(view.figures[0].median, 1000);
   EXPECT_TRUE(view.figures[0].headline);
 
-  // The CPU test as the comparison has it: a test's threads summed, one figure per test.
+  // The CPU test as the comparison has it: a test's threads summed, one figure per test;
+  // incomplete records left out.
   const Record cpu = CpuRecord(a, {{"Integer MIPS", "MIPS", 2, {2000, 2000, 2000}}});
-  Record incomplete = CpuRecord(a, {{"Integer MIPS", "MIPS", 2, {10, 10, 10}}});
+  // A cancelled run: incomplete, without its machine description.
+  Record incomplete = CpuRecord(MachineDescription{}, {{"Integer MIPS", "MIPS", 2, {10, 10, 10}}});
   incomplete.complete = false;
   view = Build({{"n1", {cpu, incomplete}}, {"n2", {cpu}}, {"n3", {cpu}}});
   ASSERT_EQ(view.figures.size(), 1u);
@@ -275,6 +277,7 @@ TEST(FleetRule, ThePerNodeValueIsTheMedianOfItsSeries) {
   EXPECT_EQ(view.figures[0].values[0].median, 2000);
   EXPECT_EQ(view.figures[0].values[0].max, 2000);
   EXPECT_EQ(view.notes, std::vector<std::string>{"n1: 1 incomplete record, left out"});
+  EXPECT_EQ(view.kinds.size(), 1u);
 }
 
 TEST(FleetRule, SaysWhatItCouldNotJudge) {

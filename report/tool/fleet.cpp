@@ -122,8 +122,11 @@ void BuildFleet(FleetView* view) {
       view->notes.push_back(node.name + ": no results records");
       continue;
     }
+    // Kinds of the complete records only: an incomplete one (a cancelled run may lack its
+    // machine description) is in no series and makes no kind.
     size_t kinds = 0;
     for (const Record& r : node.data.records) {
+      if (!r.complete) continue;
       auto [it, added] = kindOf.emplace(r.machineId, view->kinds.size());
       if (added) view->kinds.push_back(MachineKind{r.machineId, r.machine, KindText(r.machine), {}});
       std::vector<size_t>& members = view->kinds[it->second].nodes;
@@ -146,7 +149,8 @@ void BuildFleet(FleetView* view) {
     input[0].path = node.path;
     std::swap(input[0].data, node.data);
     for (SeriesGroup& g : BuildSeries(input))
-      groups.push_back(NodeGroup{n, kindOf.at(g.machineId), g.program, g.build, std::move(g.series)});
+      if (!g.series.empty())
+        groups.push_back(NodeGroup{n, kindOf.at(g.machineId), g.program, g.build, std::move(g.series)});
     std::swap(input[0].data, node.data);
   }
 
