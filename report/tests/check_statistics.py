@@ -35,6 +35,7 @@ CASES = [
     ("5 against 5 ties within", [12, 12, 13, 13, 14], [10, 11, 11, 12, 12]),
     ("6 against 4 ties both", [3, 3, 3, 4, 4, 5], [1, 2, 3, 3]),
     ("all equal", [7, 7, 7, 7], [7, 7, 7]),
+    ("signs and scales", [-5.5, -1e-3, 0.0, 2e6, 17.25], [-1e6, -2.0, 0.0, 3.25, 1e-300]),
     ("1 against 1", [2.5], [1.5]),
     ("1 against 6", [9], [1, 2, 3, 4, 5, 6]),
     ("2 against 8 apart", [50, 51], [40, 41, 42, 43, 44, 45, 46, 47]),
@@ -149,7 +150,9 @@ def main():
             check(name, "p", p, min(1.0, reference.pvalue) if not math.isnan(reference.pvalue) else 1.0)
         for what, ours, theirs in zip(("shift", "low", "high"), v[3:6], expected_shift(x, y)):
             check(name, what, ours, theirs)
-        logs = expected_shift(np.log(x), np.log(y))
+        # Ratios only of positive figures.
+        positive = min(x) > 0 and min(y) > 0
+        logs = expected_shift(np.log(x), np.log(y)) if positive else (math.nan,) * 3
         for what, ours, theirs in zip(("ratio", "ratio low", "ratio high"), v[6:9], logs):
             check(name, what, ours, math.exp(theirs))
         print("%-28s U=%-6g p=%-10.6g %s shift %.4g [%.4g, %.4g]" % (name, u, p, "exact" if exact else "normal", *v[3:6]))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -78,28 +79,73 @@ double USigma(double n, double m, double tieTerm) {
 
 // The largest k with P(U <= k - 1) <= kSignificance / 2: the interval runs from the k-th
 // smallest difference to the k-th largest. 0 where no 95% interval exists.
-size_t IntervalRank(size_t n, size_t m, double tieTerm) {
-  const double nm = static_cast<double>(n * m);
+uint64_t IntervalRank(size_t n, size_t m, double tieTerm) {
+  const double nm = static_cast<double>(n) * static_cast<double>(m);
   if (n <= static_cast<size_t>(kExactRuns) && m <= static_cast<size_t>(kExactRuns)) {
     std::vector<int64_t> ranks(n + m);
     for (size_t i = 0; i < ranks.size(); ++i) ranks[i] = static_cast<int64_t>(2 * (i + 1));
     const std::vector<double> ways = SumCounts(ranks, n);
     const double all = Choose(static_cast<int>(n), static_cast<int>(m));
     // Doubled rank sum s is U = (s - n(n+1)) / 2.
-    const int64_t base = static_cast<int64_t>(n * (n + 1));
+    const int64_t base = static_cast<int64_t>(n) * static_cast<int64_t>(n + 1);
     double below = 0;  // P(U <= k - 1), in ways
-    size_t k = 0;
+    uint64_t k = 0;
     for (int64_t u = 0; u < static_cast<int64_t>(n * m); ++u) {
       below += ways[static_cast<size_t>(base + 2 * u)];
       if (below / all > kSignificance / 2) break;
-      k = static_cast<size_t>(u + 1);
+      k = static_cast<uint64_t>(u + 1);
     }
     return k;
   }
   // P(U <= c) ~ Phi((c + 0.5 - nm/2) / sigma), with c = k - 1.
   const double sigma = USigma(static_cast<double>(n), static_cast<double>(m), tieTerm);
   const double k = std::floor(nm / 2 + 0.5 - kZ975 * sigma);
-  return k < 1 ? 0 : static_cast<size_t>(k);
+  return k < 1 ? 0 : static_cast<uint64_t>(k);
+}
+
+bool AllFinite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+}
+
+// Doubles as unsigned keys in the same order, and back.
+uint64_t OrderKey(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u >> 63 ? ~u : u | (uint64_t{1} << 63);
+}
+double FromOrderKey(uint64_t u) {
+  u = u >> 63 ? u & ~(uint64_t{1} << 63) : ~u;
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+// The pairs (i, j) with a[i] - b[j] <= d, both sorted ascending. For each i the pairs are a
+// run of the largest b, which only shortens as a[i] grows.
+uint64_t PairsAtMost(const std::vector<double>& a, const std::vector<double>& b, double d) {
+  uint64_t count = 0;
+  size_t j = 0;
+  for (double ai : a) {
+    while (j < b.size() && !(ai - b[j] <= d)) ++j;
+    count += b.size() - j;
+  }
+  return count;
+}
+
+// The k-th smallest (from 1) of the differences a[i] - b[j] of two sorted samples without
+// listing them (there can be billions): the smallest double d with k differences at most d
+// is one of them, found by halving the range of doubles between the smallest and the
+// largest difference in at most 64 steps.
+double KthDifference(const std::vector<double>& a, const std::vector<double>& b, uint64_t k) {
+  uint64_t low = OrderKey(a.front() - b.back()), high = OrderKey(a.back() - b.front());
+  while (low < high) {
+    const uint64_t mid = low + (high - low) / 2;
+    if (PairsAtMost(a, b, FromOrderKey(mid)) >= k)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return FromOrderKey(low) + 0.0;  // +0 where the search ends on -0
 }
 
 }  // namespace
@@ -134,15 +180,15 @@ double RobustZ(double value, double median, double mad) {
 
 RankTest MannWhitney(const std::vector<double>& x, const std::vector<double>& y) {
   RankTest t{kNaN, kNaN, false};
-  if (x.empty() || y.empty()) return t;
+  if (x.empty() || y.empty() || !AllFinite(x) || !AllFinite(y)) return t;
   const size_t n = x.size(), m = y.size();
   double tieTerm = 0;
   const std::vector<int64_t> ranks = DoubledRanks(x, y, &tieTerm);
   int64_t sum = 0;  // of x's doubled ranks
   for (size_t i = 0; i < n; ++i) sum += ranks[i];
-  const int64_t base = static_cast<int64_t>(n * (n + 1));
+  const int64_t base = static_cast<int64_t>(n) * static_cast<int64_t>(n + 1);
   t.u = static_cast<double>(sum - base) / 2;
-  const double nm = static_cast<double>(n * m);
+  const double nm = static_cast<double>(n) * static_cast<double>(m);
   if (n <= static_cast<size_t>(kExactRuns) && m <= static_cast<size_t>(kExactRuns)) {
     t.exact = true;
     const std::vector<double> ways = SumCounts(ranks, n);
@@ -199,19 +245,19 @@ std::string RunsNeededText(int n, int m) {
 
 Shift HodgesLehmann(const std::vector<double>& x, const std::vector<double>& y) {
   Shift s{kNaN, kNaN, kNaN};
-  if (x.empty() || y.empty()) return s;
-  std::vector<double> d;
-  d.reserve(x.size() * y.size());
-  for (double a : x)
-    for (double b : y) d.push_back(a - b);
-  std::sort(d.begin(), d.end());
-  s.estimate = SortedMedian(d);
+  if (x.empty() || y.empty() || !AllFinite(x) || !AllFinite(y)) return s;
+  std::vector<double> a(x), b(y);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  const uint64_t pairs = static_cast<uint64_t>(a.size()) * b.size();
+  s.estimate = pairs % 2 ? KthDifference(a, b, pairs / 2 + 1)
+                         : (KthDifference(a, b, pairs / 2) + KthDifference(a, b, pairs / 2 + 1)) / 2;
   double tieTerm = 0;
   DoubledRanks(x, y, &tieTerm);
-  const size_t k = IntervalRank(x.size(), y.size(), tieTerm);
-  if (k >= 1 && k <= d.size()) {
-    s.low = d[k - 1];
-    s.high = d[d.size() - k];
+  const uint64_t k = IntervalRank(x.size(), y.size(), tieTerm);
+  if (k >= 1 && k <= pairs) {
+    s.low = KthDifference(a, b, k);
+    s.high = KthDifference(a, b, pairs + 1 - k);
   }
   return s;
 }
