@@ -19,13 +19,23 @@ void Mix(uint64_t* h, const std::string& text) {
 
 }  // namespace
 
+int NominalMemoryMB(int memoryMB) {
+  if (memoryMB < 4) return memoryMB;
+  // The power of two p with 4p <= memoryMB < 8p; then the first of 4p .. 8p not below it.
+  long long p = 1;
+  while (8 * p <= memoryMB) p *= 2;
+  long long m = 4;
+  while (m * p < memoryMB) ++m;
+  return m * p > INT32_MAX ? memoryMB : static_cast<int>(m * p);
+}
+
 std::string MachineId(const MachineDescription& m) {
   if (!m.present) return "";
   uint64_t h = 14695981039346656037ull;
   char codes[40];
   std::snprintf(codes, sizeof codes, "%08X %08X", m.featuresCode, m.modelCode);
   for (const std::string& part : {m.vendor, m.cpuType, m.brand, std::string(codes), std::to_string(m.cpuCount),
-                                  std::to_string(m.memoryMB), m.osName, m.osVersion})
+                                  std::to_string(NominalMemoryMB(m.memoryMB)), m.osName, m.osVersion})
     Mix(&h, part);
   char text[24];
   std::snprintf(text, sizeof text, "%012llx", static_cast<unsigned long long>(h >> 16));

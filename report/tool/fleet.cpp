@@ -6,25 +6,21 @@
 #include <map>
 #include <tuple>
 
+#include "report/reader/machine_id.h"
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
 #include "report/tool/inputs.h"
+#include "report/tool/series.h"
+#include "report/tool/statistics.h"
 
 namespace report {
 
 const size_t kMinNodes = 3;
-const double kMemoryTolerance = 0.02;
+const double kOutlierZ = 3.5;
+const int kMinRuns = 3;
+const char* const kOneRunWarning = "1 run per node: repeat with SUITE_REPEAT=3 before trusting an outlier";
 
-bool SameMachineKind(const MachineDescription& a, const MachineDescription& b) {
-  if (a.present != b.present) return false;
-  if (!a.present) return true;
-  if (a.vendor != b.vendor || a.brand != b.brand || a.cpuType != b.cpuType || a.featuresCode != b.featuresCode ||
-      a.modelCode != b.modelCode || a.cpuCount != b.cpuCount || a.osName != b.osName || a.osVersion != b.osVersion ||
-      a.osBuild != b.osBuild)
-    return false;
-  double larger = std::max(a.memoryMB, b.memoryMB);
-  return std::abs(a.memoryMB - b.memoryMB) <= kMemoryTolerance * larger;
-}
+bool MachineKind::judged() const { return nodes.size() >= kMinNodes; }
 
 bool ReadFleet(const std::string& folder, std::vector<FleetNode>* nodes, std::string* error) {
   namespace fs = std::filesystem;
@@ -60,41 +56,51 @@ bool ReadFleet(const std::string& folder, std::vector<FleetNode>* nodes, std::st
 
 namespace {
 
-std::string KindText(const MachineDescription& m) {
-  if (!m.present) return "machine not described";
-  std::string text = !m.brand.empty() ? m.brand : !m.vendor.empty() ? m.vendor : "CPU " + m.cpuType;
-  if (m.cpuCount) text += ", " + std::to_string(m.cpuCount) + (m.cpuCount == 1 ? " CPU" : " CPUs");
-  text += ", " + std::to_string(m.memoryMB) + " MB";
-  if (!m.osName.empty()) text += ", " + m.osName + " " + m.osVersion;
-  return text;
-}
+std::string KindText(const MachineDescription& m) { return m.present ? MachineName(m) : "machine not described"; }
 
-// A figure's identity within one program and build.
-using FigureKey = std::tuple<std::string_view, int, int, int, double>;
-FigureKey KeyOf(const Figure& f) { return {f.test, f.threads, f.thread, f.pass, f.sizeKB}; }
-
-// The figures charted on the page: per program the figure people quote, at the smallest
-// and largest data size where it has sizes.
+// The figures charted on the page: the program's headline figures.
 void MarkHeadlines(std::vector<FleetFigure>& figures, size_t from, size_t to) {
   if (from == to) return;
-  Program p = figures[from].program;
-  const char* test = p == Program::Whetstone ? "MWIPS"
-                     : p == Program::Memory  ? "Serial RD"
-                     : p == Program::Bus     ? "ReadAll"
-                                             : "Integer MIPS";
-  double smallest = INFINITY, largest = -INFINITY;
-  auto matches = [&](const FleetFigure& f) {
-    return f.figure.test == test && f.figure.thread == 0 && (p == Program::Whetstone || f.figure.threads == 1) &&
-           f.figure.pass <= 1;
-  };
-  for (size_t i = from; i < to; ++i)
-    if (matches(figures[i])) {
-      smallest = std::min(smallest, figures[i].figure.sizeKB);
-      largest = std::max(largest, figures[i].figure.sizeKB);
+  std::vector<SeriesKey> keys;
+  for (size_t i = from; i < to; ++i) keys.push_back(SeriesKey{figures[i].test, figures[i].threads, figures[i].sizeKB});
+  std::vector<bool> headline = HeadlineFigures(figures[from].program, keys);
+  for (size_t i = from; i < to; ++i) figures[i].headline = headline[i - from];
+}
+
+// One node's series of one kind, program and build.
+struct NodeGroup {
+  size_t node, kind;
+  Program program;
+  std::string build;
+  std::vector<Series> series;
+};
+
+// A figure's identity within one kind, program and build.
+using FigureId = std::tuple<std::string_view, int, double, std::string_view>;
+
+// Judges every node of one figure against the others of its kind.
+void Judge(FleetFigure* f, double threshold) {
+  std::vector<double> medians;
+  for (const NodeValue& v : f->values) medians.push_back(v.median);
+  f->median = Median(medians);
+  f->mad = Mad(medians);
+  f->judged = f->values.size() >= kMinNodes;
+  for (size_t j = 0; j < f->values.size(); ++j) {
+    NodeValue& v = f->values[j];
+    v.ratio = v.median / f->median;
+    v.zScore = RobustZ(v.median, f->median, f->mad);
+    v.pValue = NAN;
+    if (v.n >= kMinRuns) {
+      std::vector<double> others;
+      for (size_t i = 0; i < f->values.size(); ++i)
+        if (i != j) others.insert(others.end(), f->values[i].samples.begin(), f->values[i].samples.end());
+      v.pValue = MannWhitney(v.samples, others).p;
     }
-  for (size_t i = from; i < to; ++i)
-    if (matches(figures[i]))
-      figures[i].headline = figures[i].figure.sizeKB == smallest || figures[i].figure.sizeKB == largest;
+    bool far = v.ratio < 1 - threshold || v.ratio > 1 + threshold;
+    bool unusual = std::isnan(v.zScore) || std::abs(v.zScore) > kOutlierZ;
+    bool significant = v.n < kMinRuns || v.pValue < kSignificance;
+    v.outlier = f->judged && far && unusual && significant;
+  }
 }
 
 }  // namespace
@@ -103,120 +109,111 @@ void BuildFleet(FleetView* view) {
   view->kinds.clear();
   view->figures.clear();
   view->outliers.clear();
+  view->warnings.clear();
   view->notes.clear();
   const Program kPrograms[] = {Program::Whetstone, Program::Memory, Program::Bus, Program::Cpu};
 
-  // The kind of every record, and each node's kinds.
-  std::vector<std::vector<size_t>> recordKind(view->nodes.size());
+  // The kinds in the order first seen, and every node's series as benchreport forms them.
+  std::map<std::string, size_t> kindOf;
+  std::vector<NodeGroup> groups;
   for (size_t n = 0; n < view->nodes.size(); ++n) {
     FleetNode& node = view->nodes[n];
     if (!node.readable || node.data.records.empty()) {
       view->notes.push_back(node.name + ": no results records");
       continue;
     }
-    std::vector<size_t> kinds;
+    // Kinds of the complete records only: an incomplete one (a cancelled run may lack its
+    // machine description) is in no series and makes no kind.
+    size_t kinds = 0;
     for (const Record& r : node.data.records) {
-      size_t k = 0;
-      while (k < view->kinds.size() && !SameMachineKind(view->kinds[k].machine, r.machine)) ++k;
-      if (k == view->kinds.size()) view->kinds.push_back(MachineKind{r.machine, KindText(r.machine), {}});
-      recordKind[n].push_back(k);
-      if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) {
-        kinds.push_back(k);
-        view->kinds[k].nodes.push_back(n);
+      if (!r.complete) continue;
+      auto [it, added] = kindOf.emplace(r.machineId, view->kinds.size());
+      if (added) view->kinds.push_back(MachineKind{r.machineId, r.machine, KindText(r.machine), {}});
+      std::vector<size_t>& members = view->kinds[it->second].nodes;
+      if (members.empty() || members.back() != n) {
+        members.push_back(n);
+        ++kinds;
       }
     }
-    if (kinds.size() > 1)
-      view->notes.push_back(node.name + ": records of " + std::to_string(kinds.size()) +
+    if (kinds > 1)
+      view->notes.push_back(node.name + ": records of " + std::to_string(kinds) +
                             " kinds of machine, each compared with its own kind");
     size_t incomplete = 0;
     for (const Record& r : node.data.records) incomplete += !r.complete;
     if (incomplete)
       view->notes.push_back(node.name + ": " + std::to_string(incomplete) + " incomplete record" +
-                            (incomplete == 1 ? "" : "s") + " (their figures count as far as they go)");
+                            (incomplete == 1 ? "" : "s") + ", left out");
+    // The series read the records in place: lend them to an input for the while.
+    std::vector<Input> input(1);
+    input[0].label = node.name;
+    input[0].path = node.path;
+    std::swap(input[0].data, node.data);
+    for (SeriesGroup& g : BuildSeries(input))
+      if (!g.series.empty())
+        groups.push_back(NodeGroup{n, kindOf.at(g.machineId), g.program, g.build, std::move(g.series)});
+    std::swap(input[0].data, node.data);
   }
 
+  bool severalRuns = false;
   for (size_t k = 0; k < view->kinds.size(); ++k) {
     for (Program program : kPrograms) {
       // Builds in the order first seen, then the figures in the order first seen.
       std::vector<std::string> builds;
-      for (size_t n : view->kinds[k].nodes)
-        for (size_t i = 0; i < view->nodes[n].data.records.size(); ++i) {
-          const Record& r = view->nodes[n].data.records[i];
-          if (recordKind[n][i] == k && r.program == program &&
-              std::find(builds.begin(), builds.end(), r.build) == builds.end())
-            builds.push_back(r.build);
-        }
+      for (const NodeGroup& g : groups)
+        if (g.kind == k && g.program == program && std::find(builds.begin(), builds.end(), g.build) == builds.end())
+          builds.push_back(g.build);
       for (const std::string& build : builds) {
         size_t first = view->figures.size();
-        std::map<FigureKey, size_t> figureOf;
-        // node -> figure -> values over its runs
-        std::map<std::pair<size_t, size_t>, std::vector<double>> runs;
-        std::vector<bool> nodeHas(view->nodes.size(), false);
-        for (size_t n : view->kinds[k].nodes)
-          for (size_t i = 0; i < view->nodes[n].data.records.size(); ++i) {
-            const Record& r = view->nodes[n].data.records[i];
-            if (recordKind[n][i] != k || r.program != program || r.build != build) continue;
-            nodeHas[n] = true;
-            for (const Figure& f : r.figures) {
-              if (!IsResultFigure(program, f) || !(f.value > 0) || !std::isfinite(f.value)) continue;
-              auto it = figureOf.find(KeyOf(f));
-              if (it == figureOf.end()) {
-                it = figureOf.emplace(KeyOf(f), view->figures.size()).first;
-                FleetFigure ff;
-                ff.kind = k;
-                ff.program = program;
-                ff.build = build;
-                ff.figure = f;
-                ff.figure.value = 0;
-                ff.name = FigureName(program, f);
-                view->figures.push_back(std::move(ff));
-              }
-              runs[{n, it->second}].push_back(f.value);
-            }
-          }
-        for (size_t n : view->kinds[k].nodes)
-          for (size_t fi = first; fi < view->figures.size(); ++fi) {
-            auto it = runs.find({n, fi});
-            if (it == runs.end()) continue;
+        std::map<FigureId, size_t> figureOf;
+        std::vector<std::pair<size_t, size_t>> have;  // node, figures it has
+        for (const NodeGroup& g : groups) {
+          if (g.kind != k || g.program != program || g.build != build) continue;
+          have.emplace_back(g.node, 0);
+          for (const Series& s : g.series) {
             NodeValue v;
-            v.node = n;
-            v.n = static_cast<int>(it->second.size());
-            v.median = Median(it->second);
-            v.min = *std::min_element(it->second.begin(), it->second.end());
-            v.max = *std::max_element(it->second.begin(), it->second.end());
-            view->figures[fi].values.push_back(v);
+            v.node = g.node;
+            v.n = s.runs;
+            for (double x : s.values)
+              if (x > 0 && std::isfinite(x)) v.samples.push_back(x);
+            if (v.samples.empty()) continue;
+            v.median = Median(v.samples);
+            v.min = *std::min_element(v.samples.begin(), v.samples.end());
+            v.max = *std::max_element(v.samples.begin(), v.samples.end());
+            severalRuns = severalRuns || v.n > 1;
+            auto [it, added] = figureOf.emplace(FigureId{s.test, s.threads, s.sizeKB, s.unit}, view->figures.size());
+            if (added) {
+              FleetFigure ff;
+              ff.kind = k;
+              ff.program = program;
+              ff.build = build;
+              ff.test = s.test;
+              ff.unit = s.unit;
+              ff.threads = s.threads;
+              ff.sizeKB = s.sizeKB;
+              ff.name = SeriesName(program, s);
+              view->figures.push_back(std::move(ff));
+            }
+            view->figures[it->second].values.push_back(std::move(v));
+            ++have.back().second;
           }
+        }
         // Nodes that ran this program but lack some of its figures.
         size_t count = view->figures.size() - first;
-        for (size_t n : view->kinds[k].nodes) {
-          if (!nodeHas[n]) continue;
-          size_t have = 0;
-          for (size_t fi = first; fi < view->figures.size(); ++fi) have += runs.count({n, fi});
-          if (have < count)
-            view->notes.push_back(view->nodes[n].name + ": " + std::to_string(count - have) + " of " +
+        for (const auto& [n, figures] : have)
+          if (figures < count)
+            view->notes.push_back(view->nodes[n].name + ": " + std::to_string(count - figures) + " of " +
                                   std::to_string(count) + " " + ProgramName(program) +
                                   (build.empty() ? "" : " " + build + "-bit") + " figures missing, not judged");
-        }
         for (size_t fi = first; fi < view->figures.size(); ++fi) {
-          FleetFigure& f = view->figures[fi];
-          std::vector<double> medians;
-          for (const NodeValue& v : f.values) medians.push_back(v.median);
-          f.median = Median(medians);
-          f.judged = f.values.size() >= kMinNodes;
-          for (size_t j = 0; j < f.values.size(); ++j) {
-            NodeValue& v = f.values[j];
-            v.ratio = v.median / f.median;
-            // Outside the threshold, and the fleet median outside the node's own runs.
-            bool far = v.ratio < 1 - view->threshold || v.ratio > 1 + view->threshold;
-            bool beyondSpread = f.median < v.min || f.median > v.max;
-            v.outlier = f.judged && far && beyondSpread;
-            if (v.outlier) view->outliers.push_back(FleetOutlier{fi, j});
-          }
+          Judge(&view->figures[fi], view->threshold);
+          for (size_t j = 0; j < view->figures[fi].values.size(); ++j)
+            if (view->figures[fi].values[j].outlier) view->outliers.push_back(FleetOutlier{fi, j});
         }
         MarkHeadlines(view->figures, first, view->figures.size());
       }
     }
   }
+  if (!view->figures.empty() && !severalRuns) view->warnings.push_back(kOneRunWarning);
   if (view->kinds.size() > 1)
     view->notes.insert(view->notes.begin(), "the nodes are " + std::to_string(view->kinds.size()) +
                                                 " kinds of machine: each is compared only with its own kind");

@@ -1,5 +1,6 @@
 // The fleet view as terminal text, CSV and JSON.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -7,6 +8,7 @@
 
 #include "report/tool/fleet_outputs.h"
 #include "report/tool/outputs.h"
+#include "report/tool/statistics.h"
 #include "report/tool/text_escape.h"
 
 namespace report {
@@ -25,6 +27,30 @@ std::string PercentText(double p) {
   return text;
 }
 
+// A robust z-score, "-" where the node medians do not spread (a MAD of 0).
+std::string ZText(double z) {
+  if (std::isnan(z)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", z);
+  return text;
+}
+
+// A p-value, "-" for a node of too few runs to test.
+std::string PText(double p) {
+  if (std::isnan(p)) return "-";
+  if (p < 0.001) return "<0.001";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", p);
+  return text;
+}
+
+// ": too small to judge (2 nodes, 3 needed)" for a kind of too few nodes.
+std::string TooSmall(const MachineKind& k) {
+  if (k.judged()) return "";
+  return ": too small to judge (" + std::to_string(k.nodes.size()) + (k.nodes.size() == 1 ? " node, " : " nodes, ") +
+         std::to_string(kMinNodes) + " needed)";
+}
+
 std::string BuildText(const std::string& build) { return build.empty() ? "-" : build; }
 
 std::string Pad(const std::string& s, size_t width, bool right = false) {
@@ -36,8 +62,10 @@ std::string Pad(const std::string& s, size_t width, bool right = false) {
 
 void WriteFleetText(std::ostream& out, const FleetView& view) {
   out << "Fleet of " << view.nodes.size() << " node" << (view.nodes.size() == 1 ? "" : "s") << " in "
-      << TerminalText(view.folder) << ": outliers lie more than " << PercentText(view.threshold * 100)
-      << "% from the fleet median\n";
+      << TerminalText(view.folder) << ": an outlier lies more than " << PercentText(view.threshold * 100)
+      << "% from the median of its kind, its robust z-score beyond " << PercentText(kOutlierZ) << " and, from "
+      << kMinRuns << " runs, its Mann-Whitney p below " << PercentText(kSignificance) << "\n";
+  for (const std::string& warning : view.warnings) out << warning << "\n";
   // The outliers first: they are what the view is for.
   size_t nodeWidth = 4, nameWidth = 6;
   for (const FleetOutlier& o : view.outliers) {
@@ -45,9 +73,9 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
     nodeWidth = std::max(nodeWidth, TerminalText(view.nodes[f.values[o.value].node].name).size());
     nameWidth = std::max(nameWidth, f.name.size());
   }
-  if (view.outliers.empty()) {
-    out << "Outliers: none\n";
-  } else {
+  size_t judgedKinds = 0;
+  for (const MachineKind& k : view.kinds) judgedKinds += k.judged();
+  if (!view.outliers.empty()) {
     // Per node: how many of its figures stand out.
     out << "Outlying nodes:";
     for (size_t n = 0; n < view.nodes.size(); ++n) {
@@ -63,25 +91,36 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
     }
     out << "\nOutliers: " << view.outliers.size() << "\n";
     out << "  " << Pad("node", nodeWidth) << "  " << Pad("program", 9) << "  " << Pad("build", 5) << "  "
-        << Pad("figure", nameWidth) << "  " << Pad("value", 9, true) << "  " << Pad("median", 9, true) << "  "
-        << Pad("ratio", 6, true) << "\n";
+        << Pad("figure", nameWidth) << "  " << Pad("runs", 4, true) << "  " << Pad("value", 9, true) << "  "
+        << Pad("median", 9, true) << "  " << Pad("ratio", 5, true) << "  " << Pad("z", 6, true) << "  "
+        << Pad("p", 6, true) << "\n";
     for (const FleetOutlier& o : view.outliers) {
       const FleetFigure& f = view.figures[o.figure];
       const NodeValue& v = f.values[o.value];
       out << "  " << Pad(TerminalText(view.nodes[v.node].name), nodeWidth) << "  " << Pad(ProgramName(f.program), 9)
           << "  " << Pad(BuildText(f.build), 5) << "  " << Pad(f.name, nameWidth) << "  "
-          << Pad(ValueText(v.median), 9, true) << "  " << Pad(ValueText(f.median), 9, true) << "  "
-          << Pad(RatioText(v.ratio), 6, true) << "\n";
+          << Pad(std::to_string(v.n), 4, true) << "  " << Pad(ValueText(v.median), 9, true) << "  "
+          << Pad(ValueText(f.median), 9, true) << "  " << Pad(RatioText(v.ratio), 5, true) << "  "
+          << Pad(ZText(v.zScore), 6, true) << "  " << Pad(PText(v.pValue), 6, true) << "\n";
     }
+  } else if (view.kinds.empty()) {
+    out << "Outliers: not judged, no node holds results records\n";
+  } else if (judgedKinds == view.kinds.size()) {
+    out << "Outliers: none\n";
+  } else if (judgedKinds) {
+    out << "Outliers: none among the kinds of " << kMinNodes << " nodes or more\n";
+  } else {
+    out << "Outliers: not judged, " << (view.kinds.size() == 1 ? "the kind" : "every kind")
+        << " of machine has fewer than " << kMinNodes << " nodes\n";
   }
   if (view.kinds.size() == 1) {
-    out << "Machines: one kind, " << TerminalText(view.kinds[0].text) << "\n";
+    out << "Machines: one kind, " << TerminalText(view.kinds[0].text) << TooSmall(view.kinds[0]) << "\n";
   } else if (view.kinds.size() > 1) {
     out << "Machines: " << view.kinds.size() << " kinds, each compared only with its own\n";
     for (size_t k = 0; k < view.kinds.size(); ++k) {
       out << "  kind " << k + 1 << ": " << TerminalText(view.kinds[k].text) << ":";
       for (size_t n : view.kinds[k].nodes) out << " " << TerminalText(view.nodes[n].name);
-      out << "\n";
+      out << TooSmall(view.kinds[k]) << "\n";
     }
   }
   for (const std::string& note : view.notes) out << "Note: " << TerminalText(note) << "\n";
@@ -99,13 +138,15 @@ void WriteFleetText(std::ostream& out, const FleetView& view) {
     for (size_t i = from; i < to; ++i) figureWidth = std::max(figureWidth, view.figures[i].name.size());
     out << "\n" << ProgramTitle(head.program) << ", build " << BuildText(head.build);
     if (view.kinds.size() > 1) out << ", kind " << head.kind + 1;
-    out << ": ratio of each node to the fleet median\n";
+    out << ": ratio of each node to the median of its kind";
+    if (!view.kinds[head.kind].judged()) out << " (too small to judge)";
+    out << "\n";
     out << "  " << Pad("", figureWidth) << "  " << Pad("unit", 6) << "  " << Pad("median", 9, true);
     for (size_t n : nodes) out << "  " << Pad(TerminalText(view.nodes[n].name), width, true);
     out << "\n";
     for (size_t i = from; i < to; ++i) {
       const FleetFigure& f = view.figures[i];
-      out << "  " << Pad(f.name, figureWidth) << "  " << Pad(std::string(f.figure.unit), 6) << "  "
+      out << "  " << Pad(f.name, figureWidth) << "  " << Pad(std::string(f.unit), 6) << "  "
           << Pad(ValueText(f.median), 9, true);
       for (size_t n : nodes) {
         std::string cell = "-";
@@ -125,12 +166,10 @@ nlohmann::json FigureFields(const FleetFigure& f) {
   return {{"kind", f.kind + 1},
           {"program", ProgramName(f.program)},
           {"build", f.build},
-          {"test", std::string(f.figure.test)},
-          {"threads", f.figure.threads},
-          {"thread", f.figure.thread},
-          {"pass", f.figure.pass},
-          {"sizeKb", f.figure.sizeKB},
-          {"unit", std::string(f.figure.unit)},
+          {"test", std::string(f.test)},
+          {"threads", f.threads},
+          {"sizeKb", f.sizeKB},
+          {"unit", std::string(f.unit)},
           {"figure", f.name}};
 }
 
@@ -138,11 +177,18 @@ nlohmann::json FigureFields(const FleetFigure& f) {
 
 namespace {
 
+// A number, or null where there is none (NaN).
+nlohmann::json Finite(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
+
 nlohmann::json FleetJson(const FleetView& view) {
   nlohmann::json fleet;
   fleet["folder"] = view.folder;
   fleet["thresholdPercent"] = view.threshold * 100;
   fleet["minNodes"] = kMinNodes;
+  fleet["outlierZ"] = kOutlierZ;
+  fleet["outlierP"] = kSignificance;
+  fleet["minRuns"] = kMinRuns;
+  fleet["warnings"] = view.warnings;
   nlohmann::json nodes = nlohmann::json::array(), problems = nlohmann::json::array();
   for (const FleetNode& n : view.nodes) {
     size_t complete = 0;
@@ -156,7 +202,8 @@ nlohmann::json FleetJson(const FleetView& view) {
   for (const MachineKind& k : view.kinds) {
     nlohmann::json names = nlohmann::json::array();
     for (size_t n : k.nodes) names.push_back(view.nodes[n].name);
-    kinds.push_back({{"machine", k.text}, {"nodes", std::move(names)}});
+    kinds.push_back(
+        {{"machine", k.text}, {"machineId", k.machineId}, {"nodes", std::move(names)}, {"judged", k.judged()}});
   }
   fleet["kinds"] = std::move(kinds);
   nlohmann::json outliers = nlohmann::json::array();
@@ -168,6 +215,8 @@ nlohmann::json FleetJson(const FleetView& view) {
     j["value"] = v.median;
     j["median"] = f.median;
     j["ratio"] = v.ratio;
+    j["zScore"] = Finite(v.zScore);
+    j["pValue"] = Finite(v.pValue);
     j["n"] = v.n;
     outliers.push_back(std::move(j));
   }
@@ -176,6 +225,7 @@ nlohmann::json FleetJson(const FleetView& view) {
   for (const FleetFigure& f : view.figures) {
     nlohmann::json j = FigureFields(f);
     j["median"] = f.median;
+    j["mad"] = f.mad;
     j["judged"] = f.judged;
     j["headline"] = f.headline;
     nlohmann::json values = nlohmann::json::array();
@@ -186,6 +236,8 @@ nlohmann::json FleetJson(const FleetView& view) {
                         {"min", v.min},
                         {"max", v.max},
                         {"ratio", v.ratio},
+                        {"zScore", Finite(v.zScore)},
+                        {"pValue", Finite(v.pValue)},
                         {"outlier", v.outlier}});
     j["nodes"] = std::move(values);
     figures.push_back(std::move(j));
@@ -208,7 +260,9 @@ void WriteFleetJson(std::ostream& out, const FleetView& view) {
 
 namespace {
 
+// Full precision; empty for none (NaN).
 std::string Number(double v) {
+  if (std::isnan(v)) return "";
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", v);
   return text;
@@ -217,14 +271,14 @@ std::string Number(double v) {
 }  // namespace
 
 void WriteFleetCsv(std::ostream& out, const FleetView& view) {
-  out << "kind,node,program,build,test,threads,thread,pass,sizeKb,unit,n,value,min,max,median,ratio,outlier\n";
+  out << "kind,node,program,build,test,threads,sizeKb,unit,n,value,min,max,median,ratio,zScore,pValue,outlier\n";
   for (const FleetFigure& f : view.figures)
     for (const NodeValue& v : f.values)
       out << f.kind + 1 << "," << CsvField(view.nodes[v.node].name) << "," << ProgramName(f.program) << ","
-          << CsvField(f.build) << "," << CsvField(f.figure.test) << "," << f.figure.threads << "," << f.figure.thread
-          << "," << f.figure.pass << "," << Number(f.figure.sizeKB) << "," << CsvField(f.figure.unit) << "," << v.n
-          << "," << Number(v.median) << "," << Number(v.min) << "," << Number(v.max) << "," << Number(f.median) << ","
-          << Number(v.ratio) << "," << (v.outlier ? "yes" : "no") << "\n";
+          << CsvField(f.build) << "," << CsvField(f.test) << "," << f.threads << "," << Number(f.sizeKB) << ","
+          << CsvField(f.unit) << "," << v.n << "," << Number(v.median) << "," << Number(v.min) << "," << Number(v.max)
+          << "," << Number(f.median) << "," << Number(v.ratio) << "," << Number(v.zScore) << "," << Number(v.pValue)
+          << "," << (v.outlier ? "yes" : "no") << "\n";
 }
 
 }  // namespace report

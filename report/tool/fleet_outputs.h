@@ -10,16 +10,21 @@
 
 namespace report {
 
-// The outliers, the kinds of machine and the notes, then per program and build the fleet
-// median of each figure and each node's ratio to it (an outlier marked with *).
+// The rule, the warnings, the outliers (with their runs, z-score and p-value), the kinds of
+// machine (one of too few nodes named as too small to judge) and the notes, then per kind,
+// program and build the median of each figure and each node's ratio to it (an outlier
+// marked with *).
 void WriteFleetText(std::ostream& out, const FleetView& view);
-// {"schemaVersion":..,"fleet":{"folder","thresholdPercent","nodes","kinds","outliers","figures","notes","problems"}}
+// {"schemaVersion":..,"fleet":{"folder","thresholdPercent",..,"warnings","nodes","kinds","outliers","figures",
+// "notes","problems"}}; outliers and node values carry zScore and pValue (null where none)
 void WriteFleetJson(std::ostream& out, const FleetView& view);
 // The same as compact JSON text (the page embeds it).
 std::string FleetJsonText(const FleetView& view);
-// One row per node and figure, with the fleet median, the ratio and whether it is an outlier.
+// One row per node and figure, with the median of its kind, the ratio, the z-score, the
+// p-value (empty where there is none) and whether it is an outlier.
 void WriteFleetCsv(std::ostream& out, const FleetView& view);
-// One self-contained page: a chart per headline figure, a bar per node, outliers marked.
+// One self-contained page: a chart per headline figure, a bar per node (its runs' range
+// where it has several), outliers marked, the kind's median as a line.
 void WriteFleetHtml(std::ostream& out, const FleetView& view);
 
 // The data embedded in a page's script element: JSON with <, > and & written as \u

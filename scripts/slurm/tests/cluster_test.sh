@@ -71,5 +71,8 @@ echo "--- the fleet view with n2 slowed"
 head -n 8 <<<"$view"
 grep -q '^Outlying nodes: n2 (' <<<"$view" || fail "n2 is not named"
 if grep -E '^  n[13] ' <<<"$view"; then fail "a twin is named"; fi
-grep -qE '^  n2 +bus +64 +ReadAll, 1 thread, 6 KB .* 0\.60$' <<<"$view" || fail "no n2 ReadAll outlier at 0.60"
+# One run a node, two of them equal: a MAD of 0 (no z-score) and no test (p needs 3 runs).
+grep -qE '^  n2 +bus +64 +ReadAll, 1 thread, 6 KB +1 .* 0\.60 +- +-$' <<<"$view" || fail "no n2 ReadAll outlier at 0.60"
+grep -qx '1 run per node: repeat with SUITE_REPEAT=3 before trusting an outlier' <<<"$view" ||
+  fail "no warning of one run per node"
 echo "cluster test: passed"
