@@ -245,7 +245,7 @@ TEST(FleetRule, AlikeRatiosGetAlikeVerdicts) {
       {"n4",
        {CpuRecord(a, {{"Integer MIPS", "MIPS", 1, {560, 1100, 500}}, {"SSE MFLOPS", "MFLOPS", 1, {570, 575, 565}}})}});
   FleetView view = Build(nodes);
-  EXPECT_EQ(Named(view), (std::vector<std::string>{"n4 Integer MIPS, 1 thread", "n4 SSE MFLOPS, 1 thread"}));
+  EXPECT_EQ(Named(view), (std::vector<std::string>{"n4 Integer MIPS, 1 thread alone", "n4 SSE MFLOPS, 1 thread alone"}));
   ASSERT_EQ(view.figures.size(), 2u);
   EXPECT_DOUBLE_EQ(view.figures[0].values[3].ratio, 0.56);
   EXPECT_DOUBLE_EQ(view.figures[1].values[3].ratio, 0.57);
@@ -272,7 +272,7 @@ TEST(FleetRule, ThePerNodeValueIsTheMedianOfItsSeries) {
   incomplete.complete = false;
   view = Build({{"n1", {cpu, incomplete}}, {"n2", {cpu}}, {"n3", {cpu}}});
   ASSERT_EQ(view.figures.size(), 1u);
-  EXPECT_EQ(view.figures[0].name, "Integer MIPS, 2 threads");
+  EXPECT_EQ(view.figures[0].name, "Integer MIPS, 1 thread beside 1 float");
   EXPECT_EQ(view.figures[0].values[0].n, 1);
   EXPECT_EQ(view.figures[0].values[0].median, 2000);
   EXPECT_EQ(view.figures[0].values[0].max, 2000);
