@@ -10,6 +10,7 @@
 
 #include "report/reader/machine_id.h"
 #include "report/reader/record_input.h"
+#include "report/reader/run_log.h"
 #include "report/reader/text_lines.h"
 #include "report/reader/timestamp.h"
 
@@ -178,6 +179,7 @@ class FileReader {
 
   void End(bool lastLineEnded) {
     if (inRecord_) ParseRecord(offsets_.size());
+    TakeNeighbourMachines();
     if (!lastLineEnded) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
     if (result_->records.size() == recordsBefore_) {
       sink_.Report(0, lines_ == 0 ? "empty file, no results records"
@@ -285,6 +287,25 @@ class FileReader {
     records.push_back(std::move(record));
   }
 
+  // A record without its description (a memory run cancelled with Escape writes none)
+  // ran on the machine of the records around it: the nearest record of the same program
+  // before it that has one, else the nearest after it. With neither it keeps no key.
+  void TakeNeighbourMachines() {
+    std::vector<Record>& records = result_->records;
+    for (size_t i = recordsBefore_; i < records.size(); ++i) {
+      Record& r = records[i];
+      if (r.machine.present) continue;
+      const Record* from = nullptr;
+      for (size_t k = i; k-- > recordsBefore_ && !from;)
+        if (records[k].program == r.program && records[k].machine.present) from = &records[k];
+      for (size_t k = i + 1; k < records.size() && !from; ++k)
+        if (records[k].program == r.program && records[k].machine.present) from = &records[k];
+      if (!from) continue;
+      r.machineId = from->machineId;
+      r.machineFromLine = from->line;
+    }
+  }
+
   ProblemSink sink_;
   ReadResult* result_;
   size_t recordsBefore_ = result_->records.size();
@@ -368,6 +389,35 @@ std::string NoRecordReason(const std::filesystem::path& path) {
   return "no results record in it";
 }
 
+bool IsRunLog(const std::filesystem::path& path) {
+  std::string name = path.filename().u8string();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == kRunLogName;
+}
+
+// The run log of a folder, if it has one, joined to the records read from it (from the
+// index first on). False when the log is there but cannot be read.
+bool JoinFolderLog(const std::filesystem::path& folder, ReadResult* result, size_t first) {
+  std::error_code ec;
+  const std::filesystem::path log = folder / kRunLogName;
+  if (!std::filesystem::is_regular_file(log, ec)) return true;
+  errno = 0;
+  std::ifstream in(log, std::ios::binary);
+  std::string text;
+  if (in) {
+    std::vector<char> buffer(1 << 16);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+      text.append(buffer.data(), static_cast<size_t>(in.gcount()));
+  }
+  if (!in.eof() || in.bad()) {
+    result->problems.push_back(Problem{log.u8string(), 0, "cannot read the run log: " + ErrnoText()});
+    return false;
+  }
+  const std::vector<RunLogEntry> entries = ParseRunLog(text, log.u8string(), &result->problems);
+  JoinRunLog(entries, result->records.data() + first, result->records.size() - first);
+  return true;
+}
+
 }  // namespace
 
 bool ReadPath(const std::string& path, ReadResult* result) {
@@ -398,9 +448,10 @@ bool ReadPath(const std::string& path, ReadResult* result) {
       whole = false;
     }
     std::sort(files.begin(), files.end());
+    const size_t first = result->records.size();
     for (const auto& f : files) {
       std::string name = f.u8string();
-      if (IsReportOutput(f)) continue;
+      if (IsReportOutput(f) || IsRunLog(f)) continue;
       std::string error;
       // A file of the folder without any record is named once with the reason, not
       // with every line it holds.
@@ -416,18 +467,25 @@ bool ReadPath(const std::string& path, ReadResult* result) {
         whole = false;
       }
     }
-    return whole;
+    return JoinFolderLog(p, result, first) && whole;
   }
   if (!fs::exists(p, ec)) {
     result->problems.push_back(Problem{path, 0, "no such file or folder"});
     return false;
   }
+  if (IsRunLog(p)) {
+    result->problems.push_back(
+        Problem{path, 0, "the conditions of the runs in its folder, no results records: give the folder instead"});
+    return false;
+  }
   std::string error;
+  const size_t first = result->records.size();
   if (!ReadFile(p, path, result, &error)) {
     result->problems.push_back(Problem{path, 0, "cannot read file: " + error});
     return false;
   }
-  return true;
+  fs::path folder = p.parent_path();
+  return JoinFolderLog(folder.empty() ? fs::path(".") : folder, result, first);
 }
 
 }  // namespace report

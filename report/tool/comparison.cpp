@@ -154,6 +154,11 @@ double Ratio(double value, double base) {
   return value / base;
 }
 
+bool ComparisonBlock::InvolvesWine(size_t c) const {
+  const ComparisonColumn& col = columns[c];
+  return col.wineRuns > 0 || (col.reference != kNone && columns[col.reference].wineRuns > 0);
+}
+
 std::string ComparisonBlock::Heading(size_t c) const {
   const ComparisonColumn& col = columns[c];
   int same = 0;
@@ -180,6 +185,10 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
     block.pick = pick;
     for (const SeriesGroup& g : groups) {
       if (g.program != program) continue;
+      if (g.machineId.empty() && g.records.empty()) {
+        for (const Record* r : g.incomplete) block.unplaced.push_back({runs[g.run].label, r});
+        continue;
+      }
       ComparisonColumn col;
       col.label = runs[g.run].label;
       auto tag = tags[g.run].find(g.machineId);
@@ -192,9 +201,13 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
       col.machineId = g.machineId;
       col.group = &g;
       col.reference = kNone;
+      for (const Record* r : g.records) {
+        col.wineRuns += UnderWine(*r);
+        col.busyRuns += OnBusyMachine(*r);
+      }
       block.columns.push_back(std::move(col));
     }
-    if (block.columns.empty()) continue;
+    if (block.columns.empty() && block.unplaced.empty()) continue;
     // Per build, the reference: the first column called by the baseline's name, else
     // the first column of the build. Ratios never cross builds.
     std::map<std::string, size_t> reference;

@@ -46,5 +46,10 @@ std::string SpreadText(const Series& s);
 std::string CellText(const ComparisonCell& cell);
 // "x1.32 faster", "x0.50 slower", "x1.05 ~" (within the noise), "x1.05 ?" (few runs).
 std::string RatioText(double ratio, Verdict verdict);
+// "measured under Wine: ..." for a column whose records all ran under Wine, "2 of 5 runs
+// measured under Wine: ..." for some of them, empty for none.
+std::string WineText(size_t wineRuns, size_t runs);
+// "2 of 5 runs on a busy machine", empty for none.
+std::string BusyText(size_t busyRuns, size_t runs);
 
 }  // namespace report

@@ -43,6 +43,18 @@ std::string RatioText(double ratio, Verdict verdict) {
   return text + std::string(mark);
 }
 
+std::string WineText(size_t wineRuns, size_t runs) {
+  if (!wineRuns) return "";
+  if (wineRuns == runs) return kWineNote;
+  return std::to_string(wineRuns) + " of " + std::to_string(runs) + " runs " + kWineNote;
+}
+
+std::string BusyText(size_t busyRuns, size_t runs) {
+  if (!busyRuns) return "";
+  return std::to_string(busyRuns) + " of " + std::to_string(runs) + (runs == 1 ? " run" : " runs") +
+         " on a busy machine";
+}
+
 namespace {
 
 // Pads to a width in characters (the texts are UTF-8).
@@ -69,6 +81,11 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
         out << ", numeric results " << TerminalText(r->numericCheck.empty() ? "not checked" : r->numericCheck);
         break;
       }
+    if (col.wineRuns) out << ", " << WineText(col.wineRuns, n);
+    if (col.busyRuns) out << ", " << BusyText(col.busyRuns, n);
+    if (!g.busySkipped.empty())
+      out << ", " << g.busySkipped.size() << (g.busySkipped.size() == 1 ? " run" : " runs")
+          << " on a busy machine left out";
     if (!g.incomplete.empty()) {
       out << " [" << g.incomplete.size() << " incomplete, in no series:";
       for (size_t k = 0; k < g.incomplete.size(); ++k)
@@ -78,9 +95,19 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
     if (col.baseline) out << " (baseline)";
     out << "\n";
   }
+  for (const ComparisonBlock::Unplaced& u : block.unplaced)
+    out << "  " << TerminalText(u.label)
+        << ": incomplete record without its machine description, in no column: " << TerminalText(u.record->date) << " "
+        << TerminalText(u.record->endNote) << "\n";
+}
+
+// Beside a verdict whose comparison holds records measured under Wine.
+std::string WineMark(const ComparisonBlock& block, size_t column) {
+  return block.InvolvesWine(column) ? " (Wine)" : "";
 }
 
 void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines) {
+  if (block.columns.empty()) return;
   std::vector<const ComparisonRow*> rows;
   for (const ComparisonRow& row : block.rows)
     if (!headlines || row.headline) rows.push_back(&row);
@@ -100,10 +127,13 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < columns; ++c) {
       cells[r].push_back(CellText(rows[r]->cells[c]));
-      ratios[r].push_back(RatioText(rows[r]->cells[c].ratio, rows[r]->cells[c].verdict));
+      ratios[r].push_back(RatioText(rows[r]->cells[c].ratio, rows[r]->cells[c].verdict) +
+                          (std::isnan(rows[r]->cells[c].ratio) ? "" : WineMark(block, c)));
     }
   std::vector<std::string> meanCells(columns), meanRatios(columns);
-  for (size_t c = 0; c < columns; ++c) meanRatios[c] = RatioText(block.means[c].ratio, block.means[c].verdict);
+  for (size_t c = 0; c < columns; ++c)
+    meanRatios[c] = RatioText(block.means[c].ratio, block.means[c].verdict) +
+                    (std::isnan(block.means[c].ratio) ? "" : WineMark(block, c));
   std::vector<size_t> widths(columns, 9), ratioWidths(columns, 0);
   for (size_t c = 0; c < columns; ++c) {
     widths[c] = std::max(widths[c], DisplayWidth(TerminalText(block.Heading(c))));
@@ -146,6 +176,10 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
          "ratios only between columns of the same build. faster/slower: the difference is\n"
          "larger than the spread of both sides, each with 3 runs or more; ~ within the\n"
          "noise; ? too few runs to tell; * a spread over 10% (noisy).\n";
+  bool wine = false;
+  for (const ComparisonBlock& block : blocks)
+    for (size_t c = 0; c < block.columns.size(); ++c) wine = wine || block.InvolvesWine(c);
+  if (wine) out << "(Wine): one side or both " << kWineNote << ".\n";
   // A run that holds records of several machines is shown as one column per machine.
   std::map<std::string, std::set<std::string>> machines;
   for (const ComparisonBlock& block : blocks)
@@ -164,6 +198,7 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
     out << "\n";
   }
   for (const ComparisonBlock& block : blocks) {
+    if (block.columns.empty()) continue;
     out << ProgramTitle(block.program) << ", every figure\n";
     WriteTable(out, block, false);
     out << "\n";
