@@ -24,10 +24,8 @@ bool ProgramOf(const std::string& deliverable, Program* program) {
   static const struct {
     const char* prefix;
     Program program;
-  } kFamilies[] = {{"sorvet", Program::Whetstone},
-                   {"kestrum", Program::Memory},
-                   {"quindle", Program::Bus},
-                   {"dunmo", Program::Cpu}};
+  } kFamilies[] = {
+      {"sorvet", Program::Whetstone}, {"kestrum", Program::Memory}, {"quindle", Program::Bus}, {"dunmo", Program::Cpu}};
   for (const auto& f : kFamilies)
     if (StartsWith(deliverable, f.prefix)) {
       *program = f.program;

@@ -108,6 +108,10 @@ MeanRatio Mean(const ComparisonBlock& b, size_t c) {
   return m;
 }
 
+// The records of no machine (no description, and none around them in their file) make
+// no column.
+bool Unplaced(const SeriesGroup& g) { return g.machineId.empty() && g.records.empty(); }
+
 }  // namespace
 
 const int kVerdictRuns = 3;
@@ -156,7 +160,7 @@ double Ratio(double value, double base) {
 
 bool ComparisonBlock::InvolvesWine(size_t c) const {
   const ComparisonColumn& col = columns[c];
-  return col.wineRuns > 0 || (col.reference != kNone && columns[col.reference].wineRuns > 0);
+  return col.reference != kNone && (col.wineRuns > 0 || columns[col.reference].wineRuns > 0);
 }
 
 std::string ComparisonBlock::Heading(size_t c) const {
@@ -174,7 +178,7 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
   for (size_t k = 0; k < runs.size(); ++k) {
     std::vector<const SeriesGroup*> mine;
     for (const SeriesGroup& g : groups)
-      if (g.run == k) mine.push_back(&g);
+      if (g.run == k && !Unplaced(g)) mine.push_back(&g);
     tags[k] = MachineTags(mine);
   }
   bool baselineFound = baseline.empty();
@@ -185,7 +189,7 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
     block.pick = pick;
     for (const SeriesGroup& g : groups) {
       if (g.program != program) continue;
-      if (g.machineId.empty() && g.records.empty()) {
+      if (Unplaced(g)) {
         for (const Record* r : g.incomplete) block.unplaced.push_back({runs[g.run].label, r});
         continue;
       }

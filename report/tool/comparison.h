@@ -79,7 +79,7 @@ struct ComparisonBlock {
     const Record* record;
   };
   std::vector<Unplaced> unplaced;
-  // The column, or the one its ratios divide by, holds records measured under Wine.
+  // The column's ratios involve records measured under Wine (its own or its reference's).
   bool InvolvesWine(size_t column) const;
 };
 
