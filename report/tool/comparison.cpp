@@ -198,10 +198,12 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
       auto tag = tags[g.run].find(g.machineId);
       col.name = tag == tags[g.run].end() ? col.label : col.label + " [" + tag->second + "]";
       col.build = g.build;
-      const Record* shown = !g.records.empty() ? g.records.back() : g.incomplete.back();
+      const Record* shown = !g.records.empty()      ? g.records.back()
+                            : !g.incomplete.empty() ? g.incomplete.back()
+                                                    : g.busySkipped.back();
       col.date = shown->date;
       col.timestamp = shown->timestamp;
-      col.machine = MachineText(shown->machine);
+      col.machine = MachineText(shown->machine.present ? shown->machine : *g.machine);
       col.machineId = g.machineId;
       col.group = &g;
       col.reference = kNone;
