@@ -389,11 +389,7 @@ std::string NoRecordReason(const std::filesystem::path& path) {
   return "no results record in it";
 }
 
-bool IsRunLog(const std::filesystem::path& path) {
-  std::string name = path.filename().u8string();
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name == kRunLogName;
-}
+bool IsRunLog(const std::filesystem::path& path) { return path.filename().u8string() == kRunLogName; }
 
 // The run log of a folder, if it has one, joined to the records read from it (from the
 // index first on). False when the log is there but cannot be read.

@@ -1,6 +1,5 @@
 #include "report/reader/run_log.h"
 
-#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -118,11 +117,6 @@ bool ParseEntry(std::string_view line, RunLogEntry* e, std::string* why) {
   return true;
 }
 
-std::string Lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
-}
-
 }  // namespace
 
 std::vector<RunLogEntry> ParseRunLog(std::string_view text, const std::string& fileName,
@@ -158,12 +152,11 @@ void JoinRunLog(const std::vector<RunLogEntry>& entries, Record* records, size_t
   using Key = std::tuple<std::string, Program, std::string, std::string>;  // file, program, build, started
   std::map<Key, std::deque<const RunLogEntry*>> waiting;
   for (const RunLogEntry& e : entries)
-    if (e.programKnown && !e.started.empty()) waiting[Key{Lower(e.file), e.program, e.build, e.started}].push_back(&e);
+    if (e.programKnown && !e.started.empty()) waiting[Key{e.file, e.program, e.build, e.started}].push_back(&e);
   for (size_t i = 0; i < count; ++i) {
     Record& r = records[i];
     if (r.timestamp.empty()) continue;
-    auto it = waiting.find(
-        Key{Lower(std::filesystem::u8path(r.file).filename().u8string()), r.program, r.build, r.timestamp});
+    auto it = waiting.find(Key{std::filesystem::u8path(r.file).filename().u8string(), r.program, r.build, r.timestamp});
     if (it == waiting.end() || it->second.empty()) continue;
     r.conditions = it->second.front()->conditions;
     it->second.pop_front();
