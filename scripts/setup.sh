@@ -15,7 +15,7 @@ PACKAGES=(
   libncurses-dev libncurses-dev:i386 libc6-dev-i386
   wine wine64 wine32:i386
   xvfb xauth openbox xdotool imagemagick x11-utils tmux python3 clang-format
-  nlohmann-json3-dev libjs-chart.js chromium
+  nlohmann-json3-dev libjs-chart.js chromium python3-scipy
   slurm-wlm munge
 )
 

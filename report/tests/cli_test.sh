@@ -52,16 +52,19 @@ run 2 linux64 --pick mean
 expect err.txt "--pick needs median, best or latest"
 
 # Two machines side by side (Linux and Windows records, LF and CRLF), one record each:
-# ratios, but too few runs for a verdict; the second relabelled and taken as the baseline.
+# ratios, but too few runs for a verdict, and what one would need; the second relabelled
+# and taken as the baseline.
 run 0 linux64 --label windows win64 --baseline windows
 expect out.txt "  windows: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1 (baseline)"
-expect out.txt "  MWIPS                     MWIPS      10274 x3.06 ?       3361"
-# The CPU test's three passes are one figure, with their spread.
-expect out.txt "  Integer MIPS, 1 thread    MIPS    13391 ±0% x1.00 ?  13431 ±6%"
+expect out.txt "  MWIPS  MWIPS      10274 x3.06 ?       3361"
+expect out.txt "  Geometric mean of ratios, linux64: x2.64: 11 too few runs, of 11"
+expect out.txt "  linux64 against windows: 1 run against 1 cannot give p below 0.05; a verdict needs 4 against 4, or 3 against 5"
+# The CPU test's three passes of a record are one run (their median): no spread.
+expect out.txt "  Integer MIPS, 1 thread   MIPS        13391 x1.00 ?      13431"
 if [ -s err.txt ]; then echo "FAIL: warnings on real records"; cat err.txt; failed=1; fi
 
-# Three runs of each machine (copies of the records on later days, MWIPS edited a little):
-# series of three, verdicts beside the ratios, the summary first.
+# Five runs of each machine (copies of the records on later days, MWIPS edited a little):
+# series of five, intervals and verdicts beside the ratios, the summary first.
 repeats() {  # repeats SOURCE DEST SED-EXPRESSION...: one copy of the records per expression
   local src=$1 dest=$2 f k
   shift 2
@@ -74,30 +77,35 @@ repeats() {  # repeats SOURCE DEST SED-EXPRESSION...: one copy of the records pe
     done >"$dest/${f##*/}"
   done
 }
-repeats linux64 linux3 's/ 14347  10274 / 14347  10274 /' 's/ 14347  10274 / 14347  10103 /' \
-  's/ 14347  10274 / 14347  10452 /'
-repeats win64 win3 's/ 5236   3361 / 5236   3361 /' 's/ 5236   3361 / 5236   3298 /' 's/ 5236   3361 / 5236   3420 /'
-run 0 linux3 win3 --baseline win3 --csv-compare compare.csv --summary
+repeats linux64 linux5 's/ 14347  10274 / 14347  10274 /' 's/ 14347  10274 / 14347  10103 /' \
+  's/ 14347  10274 / 14347  10452 /' 's/ 14347  10274 / 14347  10200 /' 's/ 14347  10274 / 14347  10350 /'
+repeats win64 win5 's/ 5236   3361 / 5236   3361 /' 's/ 5236   3361 / 5236   3298 /' 's/ 5236   3361 / 5236   3420 /' \
+  's/ 5236   3361 / 5236   3330 /' 's/ 5236   3361 / 5236   3390 /'
+run 0 linux5 win5 --baseline win5 --csv-compare compare.csv --summary
 expect out.txt "Summary: the median of each figure's runs"
-expect out.txt "  linux3: build 64, 3 records, latest Wed Dec 26 17:01:52 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18"
-expect out.txt "  MWIPS                     MWIPS  10274 ±3% x3.06 faster   3361 ±4%"
-expect out.txt "  Geometric mean of ratios                   x2.64 faster"
+expect out.txt "  linux5: build 64, 5 records, latest Wed Dec 28 17:01:52 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18"
+# The third smallest and third largest of the 25 ratios of runs: 10200/3420, 10350/3298.
+expect out.txt "  MWIPS  MWIPS  10274 ±3% x3.06 (2.98–3.14) faster   3361 ±4%"
+expect out.txt "  Geometric mean of ratios, linux5: x2.64: 11 faster, of 11"
 # 64 and 64i bus records: two columns, no ratio between them.
-expect out.txt "  ReadAll, 1 thread, 6 KB        MB/s  50340 ±0% x0.94 slower   23200 ±0%  53296 ±0%"
+expect out.txt "  ReadAll, 1 thread, 6 KB        MB/s  50340 ±0% x0.94 (0.94–0.94) slower   23200 ±0%  53296 ±0%"
 head -1 out.txt | grep -q "^Summary" || { echo "FAIL: the summary does not come first"; failed=1; }
 "$python" - compare.csv <<'PY' || failed=1
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], encoding="utf-8", newline="")))
 mwips = [r for r in rows if r["test"] == "MWIPS"]
-assert len(mwips) == 1 and mwips[0]["verdict"] == "faster" and mwips[0]["n"] == "3", mwips
-assert mwips[0]["label"] == "linux3" and mwips[0]["baseline"] == "win3", mwips
+assert len(mwips) == 1 and mwips[0]["verdict"] == "faster" and mwips[0]["n"] == "5", mwips
+assert mwips[0]["label"] == "linux5" and mwips[0]["baseline"] == "win5", mwips
+# 5 against 5 apart: p is 2/C(10,5); no more runs needed.
+assert abs(float(mwips[0]["p_value"]) - 2 / 252) < 1e-12 and mwips[0]["runs_needed"] == "", mwips
+assert abs(float(mwips[0]["ci_low"]) - 10200 / 3420) < 1e-9 and abs(float(mwips[0]["ci_high"]) - 10350 / 3298) < 1e-9
 assert {r["verdict"] for r in rows} <= {"faster", "slower", "within-noise"}, {r["verdict"] for r in rows}
 assert not [r for r in rows if r["build"] == "64i"], "a 64i figure has a partner"
 PY
-run 0 linux3 --pick best
-expect out.txt "  MWIPS                     MWIPS  10452 ±3%"
-run 0 linux3 --pick latest
-expect out.txt "  MWIPS                     MWIPS  10452 ±3%"
+run 0 linux5 --pick best
+expect out.txt "  MWIPS  MWIPS  10452 ±3%"
+run 0 linux5 --pick latest
+expect out.txt "  MWIPS  MWIPS  10350 ±3%"
 
 # Same-named folders get labels from their paths; --baseline takes any of them.
 mkdir -p pc-a pc-b
@@ -140,11 +148,12 @@ expect err.txt "suite-runs.jsonl:3: run log line skipped: not a JSON object"
 if [ "$(wc -l <err.txt)" != 1 ]; then echo "FAIL: more than the malformed line reported"; cat err.txt; failed=1; fi
 expect out.txt "(Wine): one side or both measured under Wine: not comparable with a Windows PC."
 expect out.txt "  wine: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, measured under Wine: not comparable with a Windows PC, 1 of 1 run on a busy machine"
-expect out.txt "  MWIPS                     MWIPS      10274       3361 x0.33 ? (Wine)"
+expect out.txt "  MWIPS  MWIPS      10274       3361 x0.33 ? (Wine)"
+expect out.txt "  Geometric mean of ratios, wine: x0.38: 11 too few runs, of 11 (Wine)"
 expect out.txt "  wine: build 64, 1 record, Wed Dec 23 17:15:11 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, measured under Wine: not comparable with a Windows PC"
 run 0 linux64 wine --skip-busy
 expect out.txt "  wine: build 64, 0 records, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, 1 run on a busy machine left out"
-expect out.txt "  MWIPS                     MWIPS      10274          -"
+expect out.txt "  MWIPS  MWIPS      10274          -"
 run 0 wine --json -
 "$python" - out.txt <<'PY' || failed=1
 import json, sys
@@ -187,7 +196,7 @@ done
 expect out.html "<title>benchreport</title>"
 # JSON to standard output.
 run 0 linux64 --json -
-expect out.txt '"schemaVersion":1'
+expect out.txt '"schemaVersion":2'
 run 1 linux64 --csv no/such/dir/out.csv
 expect err.txt "cannot write no/such/dir/out.csv: No such file or directory"
 

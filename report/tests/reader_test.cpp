@@ -453,16 +453,18 @@ report::Record BusRecord(const std::string& build, double scale) {
   return r;
 }
 
-// Input a: three 64-bit records; run b: three 64-bit records at about twice the figures (the
-// latest without its 24 KB figure) and one 32-bit record, which has no partner.
+// Input a: four 64-bit records; run b: four 64-bit records at about twice the figures (the
+// third without its 24 KB figure, so 3 runs against 4 there) and one 32-bit record, which
+// has no partner.
 std::vector<report::Input> TwoRuns() {
   std::vector<report::Input> runs(2);
   runs[0].label = "a";
   runs[0].path = "a/";
-  runs[0].data.records = {BusRecord("64", 1), BusRecord("64", 1.08), BusRecord("64", 1)};
+  runs[0].data.records = {BusRecord("64", 1), BusRecord("64", 1.08), BusRecord("64", 1), BusRecord("64", 1)};
   runs[1].label = "b";
   runs[1].path = "b/";
-  runs[1].data.records = {BusRecord("64", 2), BusRecord("64", 2.02), BusRecord("64", 1.98), BusRecord("32", 1)};
+  runs[1].data.records = {BusRecord("64", 2), BusRecord("64", 2.02), BusRecord("64", 1.98), BusRecord("64", 2),
+                          BusRecord("32", 1)};
   runs[1].data.records[2].figures.erase(runs[1].data.records[2].figures.begin() + 2);
   return runs;
 }
@@ -484,24 +486,26 @@ TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
   report::WriteSummary(out, m.blocks);
   EXPECT_EQ(
       "Summary: the median of each figure's runs, with its spread (max/min - 1) where there are several;\n"
-      "ratios only between columns of the same build. faster/slower: the difference is\n"
-      "larger than the spread of both sides, each with 3 runs or more; ~ within the\n"
-      "noise; ? too few runs to tell; * a spread over 10% (noisy).\n"
+      "ratios only between columns of the same build, with their 95% interval from the\n"
+      "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
+      "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
+      "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n"
       "\n"
       "Bus speed\n"
-      "  a: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
-      "  b/64: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
+      "  a: build 64, 4 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
+      "  b/64: build 64, 4 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
       "  b/32: build 32, 1 record, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
-      "                                          a       b/64                    b/32\n"
-      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 faster       1000\n"
-      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.1 ±1% x2.01 ?            9.50\n"
-      "  Geometric mean of ratios                             x2.00 ?\n"
+      "                                          a       b/64                                b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 (1.83–2.02) faster       1000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.0 ±1% x2.00 ?                        9.50\n"
+      "  Geometric mean of ratios, b/64: x2.00: 2 faster, 1 too few runs, of 3\n"
+      "  b/64 against a: 3 runs against 4 cannot give p below 0.05; a verdict needs 4 against 4, or 3 against 5\n"
       "\n"
       "Bus speed, every figure\n"
-      "                                          a       b/64                    b/32\n"
-      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 faster       1000\n"
-      "  ReadAll, 2 threads, 6 KB  MB/s   4000 ±8%   8000 ±2% x2.00 faster       4000\n"
-      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.1 ±1% x2.01 ?            9.50\n"
+      "                                          a       b/64                                b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 (1.83–2.02) faster       1000\n"
+      "  ReadAll, 2 threads, 6 KB  MB/s   4000 ±8%   8000 ±2% x2.00 (1.83–2.02) faster       4000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.0 ±1% x2.00 ?                        9.50\n"
       "\n",
       out.str());
   // Any label shown names the baseline; one that none has is an error.
@@ -516,7 +520,7 @@ TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
 // folder holds a cancelled run that belongs to no machine.
 std::vector<report::Input> RunsWithConditions() {
   auto runs = TwoRuns();
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     report::RunConditions& c = runs[1].data.records[i].conditions;
     c.known = true;
     c.status = "complete";
@@ -549,30 +553,32 @@ TEST(OutputTest, SummaryMarksWineBusyRunsAndRecordsOfNoMachine) {
   report::WriteSummary(out, m.blocks);
   EXPECT_EQ(
       "Summary: the median of each figure's runs, with its spread (max/min - 1) where there are several;\n"
-      "ratios only between columns of the same build. faster/slower: the difference is\n"
-      "larger than the spread of both sides, each with 3 runs or more; ~ within the\n"
-      "noise; ? too few runs to tell; * a spread over 10% (noisy).\n"
+      "ratios only between columns of the same build, with their 95% interval from the\n"
+      "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
+      "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
+      "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n"
       "(Wine): one side or both measured under Wine: not comparable with a Windows PC.\n"
       "\n"
       "Bus speed\n"
-      "  a: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
-      "  b/64: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1, measured "
-      "under Wine: not comparable with a Windows PC, 1 of 3 runs on a busy machine\n"
+      "  a: build 64, 4 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
+      "  b/64: build 64, 4 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1, measured "
+      "under Wine: not comparable with a Windows PC, 1 of 4 runs on a busy machine\n"
       "  b/32: build 32, 1 record, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
       "  a: incomplete record without its machine description, in no column: Tue Dec 22 11:00:00 2026 cancelled\n"
-      "                                          a       b/64                           b/32\n"
-      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 faster (Wine)       1000\n"
-      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.1 ±1% x2.01 ? (Wine)            9.50\n"
-      "  Geometric mean of ratios                             x2.00 ? (Wine)\n"
+      "                                          a       b/64                                       b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 (1.83–2.02) faster (Wine)       1000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.0 ±1% x2.00 ? (Wine)                        9.50\n"
+      "  Geometric mean of ratios, b/64: x2.00: 2 faster, 1 too few runs, of 3 (Wine)\n"
+      "  b/64 against a: 3 runs against 4 cannot give p below 0.05; a verdict needs 4 against 4, or 3 against 5\n"
       "\n"
       "Bus speed, every figure\n"
-      "                                          a       b/64                           b/32\n"
-      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 faster (Wine)       1000\n"
-      "  ReadAll, 2 threads, 6 KB  MB/s   4000 ±8%   8000 ±2% x2.00 faster (Wine)       4000\n"
-      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.1 ±1% x2.01 ? (Wine)            9.50\n"
+      "                                          a       b/64                                       b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 (1.83–2.02) faster (Wine)       1000\n"
+      "  ReadAll, 2 threads, 6 KB  MB/s   4000 ±8%   8000 ±2% x2.00 (1.83–2.02) faster (Wine)       4000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.0 ±1% x2.00 ? (Wine)                        9.50\n"
       "\n",
       out.str());
-  // The busy run left out: b/64 has two runs, and says why.
+  // The busy run left out: b/64 has three runs, and says why.
   report::SeriesOptions skip;
   skip.skipBusy = true;
   m.groups = report::BuildSeries(m.runs, skip);
@@ -580,10 +586,10 @@ TEST(OutputTest, SummaryMarksWineBusyRunsAndRecordsOfNoMachine) {
   ASSERT_TRUE(report::Compare(m.runs, m.groups, "", report::Pick::Median, &m.blocks, &error));
   std::ostringstream skipped;
   report::WriteSummary(skipped, m.blocks);
-  for (const char* line : {"\n  b/64: build 64, 2 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 "
+  for (const char* line : {"\n  b/64: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 "
                            "CPUs, Linux 6.1, measured "
                            "under Wine: not comparable with a Windows PC, 1 run on a busy machine left out\n",
-                           "\n  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   1990 ±1% x1.99 ? (Wine)       1000\n"})
+                           "\n  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±1% x2.00 ? (Wine)       1000\n"})
     EXPECT_NE(std::string::npos, skipped.str().find(line)) << line << skipped.str();
 }
 
@@ -636,15 +642,20 @@ TEST(OutputTest, CsvCompareOneRowPerRatio) {
   const std::string id = m.runs[0].data.records[0].machineId;
   EXPECT_EQ(
       "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
-      "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict\n"
+      "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict,ci_low,ci_"
+      "high,"
+      "p_value,runs_needed\n"
       "b/64,a," +
           id + "," + id +
-          ",bus,64,ReadAll,1,6,MB/s,median,2000,3,3,0.0202020202,0,1000,3,3,0.08,0,2,faster\n"
+          ",bus,64,ReadAll,1,6,MB/s,median,2000,4,4,0.0202020202,0,1000,4,4,0.08,0,2,faster,1.833333333,2.02,"
+          "0.02857142857,\n"
           "b/64,a," +
           id + "," + id +
-          ",bus,64,ReadAll,2,6,MB/s,median,8000,3,3,0.0202020202,0,4000,3,3,0.08,0,2,faster\n"
+          ",bus,64,ReadAll,2,6,MB/s,median,8000,4,4,0.0202020202,0,4000,4,4,0.08,0,2,faster,1.833333333,2.02,"
+          "0.02857142857,\n"
           "b/64,a," +
-          id + "," + id + ",bus,64,ReadAll,1,24,MB/s,median,19.095,2,2,0.01,0,9.5,3,3,0.08,0,2.01,few-runs\n",
+          id + "," + id +
+          ",bus,64,ReadAll,1,24,MB/s,median,19,3,3,0.01,0,9.5,4,4,0.08,0,2,few-runs,,,0.05714285714,4:4;3:5\n",
       out.str());
 }
 
@@ -667,14 +678,14 @@ TEST(OutputTest, JsonHoldsTheWholeModel) {
   EXPECT_EQ(24, record["figures"][2]["sizeKB"]);
   EXPECT_EQ(true, record["figures"][3]["detail"]);
   EXPECT_EQ(3, j["runs"][0]["problems"][0]["line"]);
-  EXPECT_EQ(4u, j["runs"][1]["records"].size());
-  // Series: a's three, b's 64-bit three (one with two runs) and b's 32-bit three.
+  EXPECT_EQ(5u, j["runs"][1]["records"].size());
+  // Series: a's three, b's 64-bit three (one with three runs) and b's 32-bit three.
   ASSERT_EQ(9u, j["series"].size());
   const auto& s = j["series"][0];
   EXPECT_EQ("a", s["label"]);
   EXPECT_EQ("ReadAll", s["test"]);
   EXPECT_EQ(6, s["sizeKb"]);
-  EXPECT_EQ(3, s["n"]);
+  EXPECT_EQ(4, s["n"]);
   EXPECT_EQ(1000, s["median"]);
   EXPECT_EQ(1080, s["max"]);
   EXPECT_NEAR(0.08, s["spread"].get<double>(), 1e-12);
@@ -684,7 +695,22 @@ TEST(OutputTest, JsonHoldsTheWholeModel) {
   EXPECT_EQ("a", c["baseline"]);
   EXPECT_EQ(2, c["ratio"]);
   EXPECT_EQ("faster", c["verdict"]);
-  EXPECT_EQ("few-runs", j["comparisons"][2]["verdict"]);
+  EXPECT_DOUBLE_EQ(1980.0 / 1080, c["ciLow"].get<double>());
+  EXPECT_DOUBLE_EQ(2.02, c["ciHigh"].get<double>());
+  EXPECT_DOUBLE_EQ(2.0 / 70, c["pValue"].get<double>());
+  EXPECT_EQ(nlohmann::json::array(), c["runsNeeded"]);
+  const auto& few = j["comparisons"][2];
+  EXPECT_EQ("few-runs", few["verdict"]);
+  EXPECT_EQ(nullptr, few["ciLow"]);
+  EXPECT_EQ(nullptr, few["ciHigh"]);
+  EXPECT_EQ(R"([{"baselineRuns":4,"runs":4},{"baselineRuns":5,"runs":3}])", few["runsNeeded"].dump());
+  // The mean of a column's ratios counts its figures' verdicts and has none of its own.
+  const auto& mean = j["programMeans"][0];
+  EXPECT_EQ(3, mean["figures"]);
+  EXPECT_EQ(2, mean["faster"]);
+  EXPECT_EQ(1, mean["fewRuns"]);
+  EXPECT_EQ(0, mean["slower"].get<int>() + mean["withinNoise"].get<int>());
+  EXPECT_FALSE(mean.contains("verdict"));
 }
 
 TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
@@ -709,7 +735,7 @@ TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
   auto j = nlohmann::json::parse(data);
   EXPECT_EQ(runs[0].label, j["runs"][0]["label"]);
   EXPECT_EQ(runs[0].label, j["blocks"][0]["columns"][0]["label"]);
-  EXPECT_EQ("x2.00 faster", j["blocks"][0]["rows"][0]["cells"][1]["ratioText"]);
+  EXPECT_EQ("x2.00 (1.83–2.02) faster", j["blocks"][0]["rows"][0]["cells"][1]["ratioText"]);
   EXPECT_EQ("<img src=x onerror=alert(1)>", j["runs"][0]["records"][2]["machine"]["brand"]);
 }
 

@@ -64,27 +64,28 @@ TEST(MachineIdTest, SameMachineWhateverItMeasured) {
   EXPECT_EQ("", report::MachineId(report::MachineDescription{}));
 }
 
-TEST(VerdictTest, TheRule) {
+TEST(VerdictTest, TheTestDecides) {
   const struct {
-    double ratio;
-    int runs, baseRuns;
-    double spread, baseSpread;
+    std::vector<double> runs, baseRuns;
     Verdict verdict;
   } cases[] = {
-      {1.32, 3, 3, 0.05, 0.08, Verdict::Faster},
-      {0.5, 5, 3, 0.10, 0.10, Verdict::Slower},        // larger figure / smaller - 1 = 1
-      {1.05, 3, 3, 0.08, 0.01, Verdict::WithinNoise},  // inside one side's spread
-      {1.05, 3, 3, 0.01, 0.08, Verdict::WithinNoise},
-      {1.09, 3, 3, 0.10, 0.02, Verdict::WithinNoise},
-      {0.85, 3, 3, 0.10, 0.02, Verdict::Slower},
-      {2.00, 2, 3, 0.0, 0.0, Verdict::FewRuns},
-      {2.00, 3, 1, 0.0, 0.0, Verdict::FewRuns},
-      {2.00, 3, 3, NAN, 0.0, Verdict::WithinNoise},  // a spread that is unknown
+      {{101, 103, 102, 104, 100}, {95, 97, 96, 94, 98}, Verdict::Faster},  // p = 2/252
+      {{95, 97, 96, 94, 98}, {101, 103, 102, 104, 100}, Verdict::Slower},
+      {{20, 21, 22, 23}, {10, 11, 12, 13}, Verdict::Faster},  // 4 against 4 can: p = 2/70
+      {{20, 21, 22}, {10, 11, 12, 13, 14}, Verdict::Faster},  // and so can 3 against 5
+      {{20, 21, 22}, {10, 11, 12}, Verdict::FewRuns},         // 3 against 3 cannot: p >= 0.1
+      {{20, 21, 22}, {10, 11, 12, 13}, Verdict::FewRuns},     // nor 3 against 4: p >= 0.057
+      // Ranges that overlap: the median difference alone says nothing.
+      {{4994, 7593, 12177, 9000, 8100}, {7593, 13807, 9900, 11000, 12500}, Verdict::WithinNoise},
+      {{16066, 18750, 17000, 17500, 16900}, {14566, 17161, 15000, 16066, 15500}, Verdict::WithinNoise},  // p 0.063
+      {{7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, Verdict::WithinNoise},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(report::VerdictName(c.verdict),
-              report::VerdictName(report::Judge(c.ratio, c.runs, c.spread, c.baseRuns, c.baseSpread)))
-        << c.ratio << " " << c.spread << " " << c.baseSpread;
+  for (const auto& c : cases) {
+    const report::RankTest t = report::MannWhitney(c.runs, c.baseRuns);
+    EXPECT_EQ(report::VerdictName(c.verdict), report::VerdictName(report::Judge(t, static_cast<int>(c.runs.size()),
+                                                                                static_cast<int>(c.baseRuns.size()))))
+        << ::testing::PrintToString(c.runs) << " against " << ::testing::PrintToString(c.baseRuns) << ": p " << t.p;
+  }
 }
 
 TEST(LabelTest, SameNamedFoldersGetTheirPaths) {
@@ -160,13 +161,17 @@ TEST(SeriesTest, ThreeRecordsOfOneMachine) {
   EXPECT_DOUBLE_EQ(10274 * 1.08, mwips->max);
   EXPECT_NEAR(1.08 / 0.96 - 1, mwips->spread, 1e-12);
   EXPECT_TRUE(mwips->Noisy());  // 12.5%
-  // The CPU test: three passes per record, one figure per test and thread count; the
-  // four-thread figure adds its two threads of the test.
-  const report::Series* sse4 = Find(groups, Program::Cpu, "SSE MFLOPS", 4);
-  ASSERT_NE(nullptr, sse4);
-  EXPECT_EQ(9u, sse4->n());
-  EXPECT_EQ(3, sse4->runs);
-  EXPECT_DOUBLE_EQ(16398 + 16311, sse4->values[0]);
+  // The CPU test: one value per record and test and thread count, the median of its three
+  // passes; the four-thread figure of a pass adds its two threads of the test.
+  const report::Series* int4 = Find(groups, Program::Cpu, "Integer MIPS", 4);
+  ASSERT_NE(nullptr, int4);
+  EXPECT_EQ(3u, int4->n());
+  EXPECT_EQ(3, int4->runs);
+  EXPECT_DOUBLE_EQ(12898 + 13078, int4->values[0]);  // passes 25284, 25976, 26264
+  const report::Series* sse2 = Find(groups, Program::Cpu, "SSE MFLOPS", 2);
+  ASSERT_NE(nullptr, sse2);
+  EXPECT_DOUBLE_EQ(16520, sse2->values[0]);  // 16576, 16520, 16518
+  EXPECT_DOUBLE_EQ(16520 * 1.08, sse2->values[1]);
   size_t cpuSeries = 0;
   for (const auto& g : groups) cpuSeries += g.program == Program::Cpu ? g.series.size() : 0;
   EXPECT_EQ(6u, cpuSeries);
@@ -251,7 +256,8 @@ std::map<std::string, int> Verdicts(const Compared& c) {
 
 TEST(ComparisonTest, TheSameFolderTwiceIsNeverFasterOrSlower) {
   Compared c;
-  c.runs = {Copies("a", "linux64", {1.0, 1.05, 0.97}), Copies("b", "linux64", {1.0, 1.05, 0.97})};
+  const std::vector<double> scales = {1.0, 1.05, 0.97, 1.02, 0.99};
+  c.runs = {Copies("a", "linux64", scales), Copies("b", "linux64", scales)};
   CompareRuns(&c);
   auto count = Verdicts(c);
   EXPECT_EQ(0, count["faster"] + count["slower"]);
@@ -302,7 +308,8 @@ TEST(ComparisonTest, WineColumnsAndRecordsOfNoMachine) {
 
 TEST(ComparisonTest, HalfTheFiguresIsSlowerEverywhere) {
   Compared c;
-  c.runs = {Copies("fast", "linux64", {1.0, 1.02, 0.99}), Copies("slow", "linux64", {0.5, 0.51, 0.495})};
+  c.runs = {Copies("fast", "linux64", {1.0, 1.02, 0.99, 1.01, 0.98}),
+            Copies("slow", "linux64", {0.5, 0.51, 0.495, 0.505, 0.49})};
   CompareRuns(&c);
   auto count = Verdicts(c);
   EXPECT_EQ(1u, count.size());
@@ -310,14 +317,43 @@ TEST(ComparisonTest, HalfTheFiguresIsSlowerEverywhere) {
   for (const auto& b : c.blocks)
     for (size_t k = 0; k < b.columns.size(); ++k)
       if (b.columns[k].label == "slow") {
-        EXPECT_NEAR(0.5, b.means[k].ratio, 0.01);
-        EXPECT_EQ(Verdict::Slower, b.means[k].verdict);
+        const report::MeanRatio& m = b.means[k];
+        EXPECT_NEAR(0.5, m.ratio, 0.01);
+        EXPECT_EQ(m.rows, m.slower);
+        EXPECT_EQ(0u, m.faster + m.withinNoise + m.fewRuns);
+        for (const auto& row : b.rows) {
+          // 5 against 5 apart: the smallest p of their sizes, an interval about 0.5.
+          const report::ComparisonCell& cell = row.cells[k];
+          EXPECT_DOUBLE_EQ(2.0 / 252, cell.pValue) << row.name;
+          EXPECT_TRUE(cell.ciLow < 0.5 && 0.5 < cell.ciHigh && cell.ciHigh < 0.53) << row.name;
+          EXPECT_TRUE(cell.runsNeeded.empty());
+        }
       }
   // The other way round, with the slow run as baseline.
   CompareRuns(&c, "slow");
   count = Verdicts(c);
   EXPECT_EQ(1u, count.size());
   EXPECT_LT(100, count["faster"]);
+}
+
+TEST(ComparisonTest, FewRunsSayWhatAVerdictNeeds) {
+  Compared c;
+  c.runs = {Copies("fast", "linux64", {1.0, 1.02, 0.99}), Copies("slow", "linux64", {0.5, 0.51, 0.495})};
+  CompareRuns(&c);
+  auto count = Verdicts(c);
+  EXPECT_EQ(1u, count.size());
+  const std::vector<std::pair<int, int>> needed = {{4, 4}, {3, 5}, {5, 3}};
+  for (const auto& b : c.blocks)
+    for (size_t k = 0; k < b.columns.size(); ++k)
+      if (b.columns[k].label == "slow") {
+        EXPECT_EQ(b.means[k].rows, b.means[k].fewRuns);
+        for (const auto& row : b.rows) {
+          const report::ComparisonCell& cell = row.cells[k];
+          EXPECT_EQ(needed, cell.runsNeeded) << row.name;
+          EXPECT_DOUBLE_EQ(0.1, cell.pValue) << row.name;
+          EXPECT_TRUE(std::isnan(cell.ciLow) && std::isnan(cell.ciHigh)) << row.name;
+        }
+      }
 }
 
 TEST(ComparisonTest, RatiosNeverCrossBuilds) {
@@ -370,6 +406,22 @@ TEST(ComparisonTest, PickChoosesWhatTheTableShows) {
   EXPECT_TRUE(report::ParsePick("best", &pick));
   EXPECT_EQ(report::Pick::Best, pick);
   EXPECT_FALSE(report::ParsePick("mean", &pick));
+
+  // What is picked changes the ratio shown, never the verdict: the runs decide.
+  c.runs = {Copies("a", "linux64", {1.0, 1.01, 0.99, 1.02, 0.98}),
+            Copies("b", "linux64", {1.0, 1.3, 0.97, 1.01, 0.99})};
+  c.groups = report::BuildSeries(c.runs);
+  std::string error;
+  std::vector<report::ComparisonBlock> median, best;
+  ASSERT_TRUE(report::Compare(c.runs, c.groups, "", report::Pick::Median, &median, &error));
+  ASSERT_TRUE(report::Compare(c.runs, c.groups, "", report::Pick::Best, &best, &error));
+  const report::ComparisonCell &m = median[0].rows[0].cells[1], &b = best[0].rows[0].cells[1];
+  EXPECT_NEAR(1.3 / 1.02, b.ratio, 1e-9);
+  EXPECT_DOUBLE_EQ(1, m.ratio);
+  EXPECT_EQ(Verdict::WithinNoise, b.verdict);
+  EXPECT_EQ(Verdict::WithinNoise, m.verdict);
+  EXPECT_EQ(m.pValue, b.pValue);
+  EXPECT_EQ(m.ciLow, b.ciLow);
 }
 
 }  // namespace

@@ -39,44 +39,12 @@ std::map<std::string, std::string> MachineTags(const std::vector<const SeriesGro
   return tags;
 }
 
-// The program's headline figures: a handful that say most of it.
+// Marks the program's headline figures among the rows.
 void MarkHeadlines(Program program, std::vector<ComparisonRow>* rows) {
-  auto sizes = [&](std::string_view test) {
-    std::vector<double> s;
-    for (const ComparisonRow& r : *rows)
-      if (r.test == test && r.threads == 1) s.push_back(r.sizeKB);
-    std::sort(s.begin(), s.end());
-    return s;
-  };
-  auto mark = [&](std::string_view test, int threads, double size) {
-    for (ComparisonRow& r : *rows)
-      if (r.test == test && r.threads == threads && r.sizeKB == size) r.headline = true;
-  };
-  switch (program) {
-    case Program::Whetstone:
-      for (ComparisonRow& r : *rows) r.headline = r.test == "MWIPS";
-      break;
-    case Program::Memory: {
-      std::vector<double> serial = sizes("Serial RD"), random = sizes("Random RD");
-      if (!serial.empty())
-        for (double s : {serial.front(), serial[serial.size() / 2], serial.back()}) mark("Serial RD", 1, s);
-      if (!random.empty()) mark("Random RD", 1, random.back());
-      break;
-    }
-    case Program::Bus:
-      for (std::string_view test : {"ReadAll", "128bSSE2"}) {
-        std::vector<double> s = sizes(test);
-        if (s.empty()) continue;
-        mark(test, 1, s.front());
-        mark(test, 1, s.back());
-      }
-      break;
-    case Program::Cpu:
-      for (ComparisonRow& r : *rows)
-        r.headline = (r.test == "Integer MIPS" || r.test == "SSE MFLOPS") &&
-                     (r.threads == 1 || r.threads == 2 || r.threads == 4);
-      break;
-  }
+  std::vector<SeriesKey> keys;
+  for (const ComparisonRow& r : *rows) keys.push_back(SeriesKey{r.test, r.threads, r.sizeKB});
+  const std::vector<bool> headline = HeadlineFigures(program, keys);
+  for (size_t i = 0; i < rows->size(); ++i) (*rows)[i].headline = headline[i];
 }
 
 MeanRatio Mean(const ComparisonBlock& b, size_t c) {
@@ -84,27 +52,28 @@ MeanRatio Mean(const ComparisonBlock& b, size_t c) {
   m.ratio = kNaN;
   const size_t ref = b.columns[c].reference;
   if (ref == kNone) return m;
-  double logRatio = 0, logSpread = 0, logBaseSpread = 0;
-  int fewest = std::numeric_limits<int>::max();
-  bool spreads = true;
+  double logRatio = 0;
   for (const ComparisonRow& row : b.rows) {
-    const ComparisonCell &x = row.cells[c], &base = row.cells[ref];
+    const ComparisonCell& x = row.cells[c];
     if (std::isnan(x.ratio)) continue;
     ++m.rows;
     logRatio += std::log(x.ratio);
-    spreads = spreads && !std::isnan(x.series->spread) && !std::isnan(base.series->spread);
-    if (spreads) {
-      logSpread += std::log1p(x.series->spread);
-      logBaseSpread += std::log1p(base.series->spread);
+    switch (x.verdict) {
+      case Verdict::Faster:
+        ++m.faster;
+        break;
+      case Verdict::Slower:
+        ++m.slower;
+        break;
+      case Verdict::WithinNoise:
+        ++m.withinNoise;
+        break;
+      case Verdict::FewRuns:
+        ++m.fewRuns;
+        break;
     }
-    fewest = std::min({fewest, x.series->runs, base.series->runs});
   }
-  if (!m.rows) return m;
-  const double n = static_cast<double>(m.rows);
-  m.ratio = std::exp(logRatio / n);
-  // The typical spread of each side: the geometric mean of (1 + spread), less 1.
-  m.verdict = Judge(m.ratio, fewest, spreads ? std::expm1(logSpread / n) : kNaN, fewest,
-                    spreads ? std::expm1(logBaseSpread / n) : kNaN);
+  if (m.rows) m.ratio = std::exp(logRatio / static_cast<double>(m.rows));
   return m;
 }
 
@@ -113,8 +82,6 @@ MeanRatio Mean(const ComparisonBlock& b, size_t c) {
 bool Unplaced(const SeriesGroup& g) { return g.machineId.empty() && g.records.empty(); }
 
 }  // namespace
-
-const int kVerdictRuns = 3;
 
 const char* VerdictName(Verdict v) {
   switch (v) {
@@ -130,12 +97,10 @@ const char* VerdictName(Verdict v) {
   return "few-runs";
 }
 
-Verdict Judge(double ratio, int runs, double spread, int baseRuns, double baseSpread) {
-  if (runs < kVerdictRuns || baseRuns < kVerdictRuns) return Verdict::FewRuns;
-  const double difference = std::max(ratio, 1 / ratio) - 1;
-  // A spread that is unknown (a figure of 0) leaves every difference within it.
-  if (difference > spread && difference > baseSpread) return ratio > 1 ? Verdict::Faster : Verdict::Slower;
-  return Verdict::WithinNoise;
+Verdict Judge(const RankTest& test, int runs, int baseRuns) {
+  if (!EnoughRuns(runs, baseRuns)) return Verdict::FewRuns;
+  if (!(test.p < kSignificance)) return Verdict::WithinNoise;
+  return test.u > static_cast<double>(runs) * baseRuns / 2 ? Verdict::Faster : Verdict::Slower;
 }
 
 bool ParsePick(const std::string& text, Pick* pick) {
@@ -248,7 +213,7 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
           row.test = s.test;
           row.threads = s.threads;
           row.sizeKB = s.sizeKB;
-          row.cells.resize(block.columns.size(), ComparisonCell{nullptr, kNaN, kNaN, Verdict::FewRuns});
+          row.cells.resize(block.columns.size());
           block.rows.push_back(std::move(row));
         }
         ComparisonCell& cell = block.rows[it->second].cells[c];
@@ -263,7 +228,15 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
         if (ref == kNone || !cell.series || !row.cells[ref].series) continue;
         const Series &s = *cell.series, &base = *row.cells[ref].series;
         cell.ratio = Ratio(cell.value, row.cells[ref].value);
-        if (!std::isnan(cell.ratio)) cell.verdict = Judge(cell.ratio, s.runs, s.spread, base.runs, base.spread);
+        if (std::isnan(cell.ratio)) continue;
+        const RankTest test = MannWhitney(s.values, base.values);
+        const Shift interval = RatioInterval(s.values, base.values);
+        cell.pValue = test.p;
+        cell.ciLow = interval.low;
+        cell.ciHigh = interval.high;
+        const int n = static_cast<int>(s.n()), baseN = static_cast<int>(base.n());
+        cell.verdict = Judge(test, n, baseN);
+        cell.runsNeeded = RunsNeeded(n, baseN);
       }
     MarkHeadlines(program, &block.rows);
     for (size_t c = 0; c < block.columns.size(); ++c) block.means.push_back(Mean(block, c));
@@ -274,12 +247,6 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
     return false;
   }
   return true;
-}
-
-bool InSummary(Program p, const Figure& f) {
-  if (f.detail) return false;
-  // The CPU rows are each one thread's own; elsewhere the totals stand for a test.
-  return p == Program::Cpu || f.thread == 0;
 }
 
 }  // namespace report

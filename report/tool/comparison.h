@@ -1,26 +1,28 @@
 // Series side by side, one block per program: one column per run, machine and build, the
 // figure each shows (median, best or latest), the ratio to the column of the same build
-// it is compared with, and a verdict on whether the difference stands out of the noise.
+// it is compared with, its interval, and a verdict from a rank test of the runs.
 // The terminal summary, the page and the exports all show these blocks.
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/tool/series.h"
+#include "report/tool/statistics.h"
 
 namespace report {
 
 enum class Verdict { Faster, Slower, WithinNoise, FewRuns };
 const char* VerdictName(Verdict v);  // "faster", "slower", "within-noise", "few-runs"
 
-extern const int kVerdictRuns;  // 3: the runs each side needs for a verdict
-
-// The rule: with fewer than kVerdictRuns runs on either side, few-runs; otherwise faster
-// or slower when the difference (the larger figure over the smaller, less 1) is larger
-// than the spread of each side, else within-noise. The figures are rates: more is faster.
-Verdict Judge(double ratio, int runs, double spread, int baseRuns, double baseSpread);
+// The rule, on the runs of a figure against the reference's runs: few-runs when their
+// numbers cannot give a p below kSignificance (EnoughRuns: 3 against 3 cannot, 4 against 4
+// can); otherwise faster or slower when the two-sided Mann–Whitney p is below it, in the
+// direction of U, else within-noise. The figures are rates: more is faster.
+Verdict Judge(const RankTest& test, int runs, int baseRuns);
 
 enum class Pick { Median, Best, Latest };
 bool ParsePick(const std::string& text, Pick* pick);  // "median", "best", "latest"
@@ -42,10 +44,17 @@ struct ComparisonColumn {
 };
 
 struct ComparisonCell {
-  const Series* series = nullptr;  // null where the column has no such figure
-  double value;                    // as picked, NaN where there is none
-  double ratio;                    // value / the reference column's value, NaN if none
+  const Series* series = nullptr;                           // null where the column has no such figure
+  double value = std::numeric_limits<double>::quiet_NaN();  // as picked, NaN where there is none
+  double ratio = std::numeric_limits<double>::quiet_NaN();  // value / the reference column's, NaN if none
   Verdict verdict = Verdict::FewRuns;
+  // Where there is a ratio: the 95% interval of the ratio from the runs (RatioInterval; NaN
+  // where the runs are too few for one), the test's two-sided p, and for few-runs the run
+  // counts (this column's, the reference's) that could give a verdict.
+  double ciLow = std::numeric_limits<double>::quiet_NaN();
+  double ciHigh = std::numeric_limits<double>::quiet_NaN();
+  double pValue = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::pair<int, int>> runsNeeded;
 };
 
 struct ComparisonRow {
@@ -58,11 +67,12 @@ struct ComparisonRow {
 };
 
 // Per column, the geometric mean of its ratios to its reference (same units cancel, so
-// the mean means something) and a verdict by the same rule on the typical spreads.
+// the mean means something) and how many of those figures had each verdict; the mean has
+// none of its own.
 struct MeanRatio {
-  double ratio;  // NaN for a reference column or without common figures
-  Verdict verdict = Verdict::FewRuns;
+  double ratio;     // NaN for a reference column or without common figures
   size_t rows = 0;  // figures both columns have
+  size_t faster = 0, slower = 0, withinNoise = 0, fewRuns = 0;
 };
 
 struct ComparisonBlock {
@@ -87,10 +97,6 @@ struct ComparisonBlock {
 // each build. Returns false (with *error) when nothing is labelled so.
 bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
              Pick pick, std::vector<ComparisonBlock>* blocks, std::string* error);
-
-// The figures that stand for a program's results: no diagnostics, and of the two-thread
-// tests only the totals (the CPU test's rows are each one thread's own).
-bool InSummary(Program p, const Figure& f);
 
 // value / base, NaN when either is missing or not positive.
 double Ratio(double value, double base);

@@ -43,11 +43,21 @@ namespace {
 
 const char* Noisy(const Series& s) { return s.n() > 1 && s.Noisy() ? "1" : "0"; }
 
+// "4:4;3:5;5:3": run counts (this side's:the baseline's) that could give a verdict.
+std::string RunsNeededField(const ComparisonCell& cell) {
+  std::string text;
+  for (const auto& [runs, baseRuns] : cell.runsNeeded)
+    text += (text.empty() ? "" : ";") + std::to_string(runs) + ":" + std::to_string(baseRuns);
+  return text;
+}
+
 }  // namespace
 
 void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& blocks) {
   out << "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
-         "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict\n";
+         "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict,ci_low,ci_"
+         "high,"
+         "p_value,runs_needed\n";
   auto number = [](double v) { return std::isfinite(v) ? Number(v) : std::string(); };
   for (const ComparisonBlock& b : blocks)
     for (const ComparisonRow& row : b.rows)
@@ -61,7 +71,9 @@ void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& bloc
             << CsvField(row.unit) << "," << PickName(b.pick) << "," << number(row.cells[c].value) << "," << s.n() << ","
             << s.runs << "," << number(s.spread) << "," << Noisy(s) << "," << number(row.cells[ref].value) << ","
             << base.n() << "," << base.runs << "," << number(base.spread) << "," << Noisy(base) << ","
-            << number(row.cells[c].ratio) << "," << VerdictName(row.cells[c].verdict) << "\n";
+            << number(row.cells[c].ratio) << "," << VerdictName(row.cells[c].verdict) << ","
+            << number(row.cells[c].ciLow) << "," << number(row.cells[c].ciHigh) << "," << number(row.cells[c].pValue)
+            << "," << RunsNeededField(row.cells[c]) << "\n";
       }
 }
 

@@ -60,12 +60,6 @@ bool ReadFleet(const std::string& folder, std::vector<FleetNode>* nodes, std::st
 
 namespace {
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 std::string KindText(const MachineDescription& m) {
   if (!m.present) return "machine not described";
   std::string text = !m.brand.empty() ? m.brand : !m.vendor.empty() ? m.vendor : "CPU " + m.cpuType;
@@ -164,7 +158,7 @@ void BuildFleet(FleetView* view) {
             if (recordKind[n][i] != k || r.program != program || r.build != build) continue;
             nodeHas[n] = true;
             for (const Figure& f : r.figures) {
-              if (!InSummary(program, f) || !(f.value > 0) || !std::isfinite(f.value)) continue;
+              if (!IsResultFigure(program, f) || !(f.value > 0) || !std::isfinite(f.value)) continue;
               auto it = figureOf.find(KeyOf(f));
               if (it == figureOf.end()) {
                 it = figureOf.emplace(KeyOf(f), view->figures.size()).first;

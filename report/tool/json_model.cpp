@@ -8,7 +8,7 @@
 
 namespace report {
 
-const int kSchemaVersion = 1;
+const int kSchemaVersion = 2;
 
 namespace {
 
@@ -214,6 +214,29 @@ Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s) {
   return j;
 }
 
+namespace {
+
+// The test behind a ratio's verdict: its interval, p-value and the runs a verdict needs.
+void TestJson(const ComparisonCell& cell, Json* j) {
+  (*j)["ciLow"] = JsonNumber(cell.ciLow);
+  (*j)["ciHigh"] = JsonNumber(cell.ciHigh);
+  (*j)["pValue"] = JsonNumber(cell.pValue);
+  Json needed = Json::array();
+  for (const auto& [runs, baseRuns] : cell.runsNeeded)
+    needed.push_back(Json{{"runs", runs}, {"baselineRuns", baseRuns}});
+  (*j)["runsNeeded"] = std::move(needed);
+}
+
+// How many of a mean's figures had each verdict.
+void CountsJson(const MeanRatio& m, Json* j) {
+  (*j)["faster"] = m.faster;
+  (*j)["slower"] = m.slower;
+  (*j)["withinNoise"] = m.withinNoise;
+  (*j)["fewRuns"] = m.fewRuns;
+}
+
+}  // namespace
+
 Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t c) {
   const ComparisonRow& r = b.rows[row];
   const size_t ref = b.columns[c].reference;
@@ -231,6 +254,7 @@ Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t c) {
   j["baselineValue"] = JsonNumber(r.cells[ref].value);
   j["ratio"] = JsonNumber(r.cells[c].ratio);
   j["verdict"] = VerdictName(r.cells[c].verdict);
+  TestJson(r.cells[c], &j);
   j["wine"] = b.InvolvesWine(c);
   if (b.InvolvesWine(c)) j["wineNote"] = std::string("one side or both ") + kWineNote;
   return j;
@@ -244,7 +268,7 @@ Json MeanJson(const ComparisonBlock& b, size_t c) {
   j["build"] = b.columns[c].build;
   j["figures"] = b.means[c].rows;
   j["ratio"] = JsonNumber(b.means[c].ratio);
-  j["verdict"] = VerdictName(b.means[c].verdict);
+  CountsJson(b.means[c], &j);
   j["wine"] = b.InvolvesWine(c);
   return j;
 }
@@ -264,9 +288,12 @@ Json CellJson(const ComparisonCell& cell) {
   j["spread"] = JsonNumber(x.spread);
   j["noisy"] = x.n() > 1 && x.Noisy();
   j["ratio"] = JsonNumber(cell.ratio);
-  if (!std::isnan(cell.ratio)) j["verdict"] = VerdictName(cell.verdict);
+  if (!std::isnan(cell.ratio)) {
+    j["verdict"] = VerdictName(cell.verdict);
+    TestJson(cell, &j);
+  }
   j["text"] = CellText(cell);
-  j["ratioText"] = RatioText(cell.ratio, cell.verdict);
+  j["ratioText"] = RatioText(cell);
   j["busyRuns"] = x.busyRuns;
   return j;
 }
@@ -304,9 +331,14 @@ Json BlockJson(const ComparisonBlock& b) {
     const MeanRatio& m = b.means[i];
     c["meanRatio"] = JsonNumber(m.ratio);
     if (!std::isnan(m.ratio)) {
-      c["meanVerdict"] = VerdictName(m.verdict);
-      c["meanText"] = RatioText(m.ratio, m.verdict);
+      c["meanText"] = MeanText(m);
       c["meanFigures"] = m.rows;
+      Json counts;
+      CountsJson(m, &counts);
+      c["meanVerdicts"] = std::move(counts);
+      Json notes = Json::array();
+      for (const std::string& note : FewRunsNotes(b, i)) notes.push_back(note);
+      c["fewRunsNotes"] = std::move(notes);
     }
     columns.push_back(std::move(c));
   }

@@ -44,8 +44,17 @@ std::string ValueText(double v);
 std::string SpreadText(const Series& s);
 // The figure with its spread, "*" when noisy; "-" for none.
 std::string CellText(const ComparisonCell& cell);
-// "x1.32 faster", "x0.50 slower", "x1.05 ~" (within the noise), "x1.05 ?" (few runs).
-std::string RatioText(double ratio, Verdict verdict);
+// The ratio with its 95% interval where the runs give one, and its verdict:
+// "x1.32 (1.25–1.40) faster", "x0.50 (0.47–0.52) slower", "x1.05 (0.98–1.10) ~" (within
+// the noise), "x1.05 ?" (few runs); empty where there is no ratio.
+std::string RatioText(const ComparisonCell& cell);
+// The geometric mean of a column's ratios with its figures' verdicts counted:
+// "x0.60: 9 slower, 2 within noise, of 11"; empty where there is none.
+std::string MeanText(const MeanRatio& mean);
+// Per run counts of a column against its reference that are too few for a verdict, a
+// line: "r2 against r1: 3 runs against 3 cannot give p below 0.05; a verdict needs 4
+// against 4, or 3 against 5". The counts as the cells have them, each once.
+std::vector<std::string> FewRunsNotes(const ComparisonBlock& block, size_t column);
 // "measured under Wine: ..." for a column whose records all ran under Wine, "2 of 5 runs
 // measured under Wine: ..." for some of them, empty for none.
 std::string WineText(size_t wineRuns, size_t runs);

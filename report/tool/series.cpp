@@ -6,6 +6,8 @@
 #include <map>
 #include <tuple>
 
+#include "report/tool/statistics.h"
+
 namespace report {
 
 const double kNoisySpread = 0.10;
@@ -18,21 +20,14 @@ void Summarize(Series* s) {
     s->min = s->median = s->max = s->latest = s->spread = nan;
     return;
   }
-  std::vector<double> v = s->values;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  s->min = v.front();
-  s->max = v.back();
-  s->median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  s->min = Minimum(s->values);
+  s->max = Maximum(s->values);
+  s->median = Median(s->values);
   s->latest = s->values.back();
   s->spread = s->min > 0 ? s->max / s->min - 1 : nan;
 }
 
 namespace {
-
-// The figures that stand for a test: results, and the whole test's figure (the CPU test
-// writes only each thread's own, which add up per pass).
-bool InSeries(Program p, const Figure& f) { return !f.detail && (p == Program::Cpu || f.thread == 0); }
 
 struct Key {
   std::string_view test, unit;
@@ -59,7 +54,7 @@ class GroupBuilder {
     }
     size_t k = 0;
     for (const Figure& f : r.figures) {
-      if (!InSeries(g_->program, f)) continue;
+      if (!IsResultFigure(g_->program, f)) continue;
       // Records of one program mostly list their figures in the same order: try the
       // place of the last record's k-th figure before looking the key up.
       Key key{f.test, f.unit, f.threads, f.sizeKB};
@@ -95,25 +90,28 @@ class GroupBuilder {
     s.unit = key.unit;
     s.threads = key.threads;
     s.sizeKB = key.sizeKB;
-    s.values.reserve(g_->program == Program::Cpu ? 3 * records_ : records_);
+    s.values.reserve(records_);
     g_->series.push_back(std::move(s));
     index_.emplace(key, g_->series.size() - 1);
     return g_->series.size() - 1;
   }
-  // Per test and thread count, the figures of one pass add up to one measurement.
+  // Per test and thread count, the threads' figures of one pass add up to the test's
+  // figure of that pass; the record's passes are one run, and their median its value.
   void AddCpu(const Record& r) {
-    std::map<std::tuple<std::string_view, std::string_view, int, int>, double> totals;  // test, unit, threads, pass
-    std::vector<std::tuple<std::string_view, std::string_view, int, int>> order;
+    using TestKey = std::tuple<std::string_view, std::string_view, int>;  // test, unit, threads
+    std::map<TestKey, std::map<int, double>> passes;                      // pass -> total
+    std::vector<TestKey> order;
     for (const Figure& f : r.figures) {
-      if (!InSeries(g_->program, f)) continue;
-      auto key = std::make_tuple(f.test, f.unit, f.threads, f.pass);
-      auto [it, added] = totals.emplace(key, 0.0);
-      if (added) order.push_back(key);
-      it->second += f.value;
+      if (!IsResultFigure(g_->program, f)) continue;
+      auto [it, added] = passes.try_emplace(TestKey{f.test, f.unit, f.threads});
+      if (added) order.push_back(it->first);
+      it->second[f.pass] += f.value;
     }
-    for (const auto& key : order) {
+    for (const TestKey& key : order) {
+      std::vector<double> totals;
+      for (const auto& [pass, total] : passes[key]) totals.push_back(total);
       Series& s = g_->series[Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0})];
-      s.values.push_back(totals[key]);
+      s.values.push_back(Median(totals));
       if (s.lastRecord != &r) {
         ++s.runs;
         s.busyRuns += OnBusyMachine(r);

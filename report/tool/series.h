@@ -1,5 +1,5 @@
 // Repeated runs as series: the complete records of one run (label), machine, program and
-// build, and per figure every measurement of it with n, minimum, median, maximum and
+// build, and per figure its value in each of them with n, minimum, median, maximum and
 // spread. Computed from the records alone.
 #pragma once
 
@@ -12,15 +12,16 @@
 
 namespace report {
 
-// One figure measured again and again. The CPU test's passes are measurements of one
-// figure (so a record gives three), and its figures of one test under several threads
-// add up to the test's total.
+// One figure measured again and again: one value per run (complete record), so that the
+// runs are the samples a comparison tests. The CPU test's three passes of a record are one
+// run, whose value is their median; its figures of one test under several threads add up
+// to the test's total of each pass.
 struct Series {
   std::string_view test;
   int threads = 1;
   double sizeKB = 0;  // 0 where the figure has none
   std::string_view unit;
-  std::vector<double> values;  // in the order the records ran
+  std::vector<double> values;  // one per run, in the order the records ran
   int runs = 0;                // records it was measured in
   int busyRuns = 0;            // of them, runs logged on a machine that was not quiet
   double min = 0, median = 0, max = 0, latest = 0;

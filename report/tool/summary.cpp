@@ -32,15 +32,49 @@ std::string CellText(const ComparisonCell& cell) {
   return ValueText(cell.value) + SpreadText(*cell.series) + (cell.series->Noisy() && cell.series->n() > 1 ? "*" : "");
 }
 
-std::string RatioText(double ratio, Verdict verdict) {
-  if (std::isnan(ratio)) return "";
-  char text[40];
-  std::snprintf(text, sizeof text, "x%.2f", ratio);
-  const char* mark = verdict == Verdict::Faster        ? " faster"
-                     : verdict == Verdict::Slower      ? " slower"
-                     : verdict == Verdict::WithinNoise ? " ~"
-                                                       : " ?";
+std::string RatioText(const ComparisonCell& cell) {
+  if (std::isnan(cell.ratio)) return "";
+  char text[80];
+  if (std::isnan(cell.ciLow) || std::isnan(cell.ciHigh))
+    std::snprintf(text, sizeof text, "x%.2f", cell.ratio);
+  else
+    std::snprintf(text, sizeof text, "x%.2f (%.2f–%.2f)", cell.ratio, cell.ciLow, cell.ciHigh);
+  const char* mark = cell.verdict == Verdict::Faster        ? " faster"
+                     : cell.verdict == Verdict::Slower      ? " slower"
+                     : cell.verdict == Verdict::WithinNoise ? " ~"
+                                                            : " ?";
   return text + std::string(mark);
+}
+
+std::string MeanText(const MeanRatio& mean) {
+  if (std::isnan(mean.ratio)) return "";
+  char text[40];
+  std::snprintf(text, sizeof text, "x%.2f:", mean.ratio);
+  std::string out = text;
+  const std::pair<size_t, const char*> counts[] = {{mean.faster, "faster"},
+                                                   {mean.slower, "slower"},
+                                                   {mean.withinNoise, "within noise"},
+                                                   {mean.fewRuns, "too few runs"}};
+  for (const auto& [n, what] : counts)
+    if (n) out += " " + std::to_string(n) + " " + what + ",";
+  return out + " of " + std::to_string(mean.rows);
+}
+
+std::vector<std::string> FewRunsNotes(const ComparisonBlock& block, size_t column) {
+  std::vector<std::string> notes;
+  const size_t ref = block.columns[column].reference;
+  if (ref == static_cast<size_t>(-1)) return notes;
+  std::set<std::pair<size_t, size_t>> seen;
+  for (const ComparisonRow& row : block.rows) {
+    const ComparisonCell& cell = row.cells[column];
+    if (std::isnan(cell.ratio) || cell.verdict != Verdict::FewRuns) continue;
+    const int n = static_cast<int>(cell.series->n()), m = static_cast<int>(row.cells[ref].series->n());
+    if (!seen.emplace(n, m).second) continue;
+    notes.push_back(block.Heading(column) + " against " + block.Heading(ref) + ": " + std::to_string(n) +
+                    (n == 1 ? " run" : " runs") + " against " + std::to_string(m) +
+                    " cannot give p below 0.05; a verdict needs " + RunsNeededText(n, m));
+  }
+  return notes;
 }
 
 std::string WineText(size_t wineRuns, size_t runs) {
@@ -117,7 +151,7 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
     units.push_back(TerminalText(row->unit));
   }
   const std::string meanName = "Geometric mean of ratios";
-  size_t nameWidth = headlines ? meanName.size() : 0, unitWidth = 4;
+  size_t nameWidth = 0, unitWidth = 4;
   for (size_t r = 0; r < names.size(); ++r) {
     nameWidth = std::max(nameWidth, DisplayWidth(names[r]));
     unitWidth = std::max(unitWidth, DisplayWidth(units[r]));
@@ -127,21 +161,16 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < columns; ++c) {
       cells[r].push_back(CellText(rows[r]->cells[c]));
-      ratios[r].push_back(RatioText(rows[r]->cells[c].ratio, rows[r]->cells[c].verdict) +
+      ratios[r].push_back(RatioText(rows[r]->cells[c]) +
                           (std::isnan(rows[r]->cells[c].ratio) ? "" : WineMark(block, c)));
     }
-  std::vector<std::string> meanCells(columns), meanRatios(columns);
-  for (size_t c = 0; c < columns; ++c)
-    meanRatios[c] = RatioText(block.means[c].ratio, block.means[c].verdict) +
-                    (std::isnan(block.means[c].ratio) ? "" : WineMark(block, c));
   std::vector<size_t> widths(columns, 9), ratioWidths(columns, 0);
   for (size_t c = 0; c < columns; ++c) {
     widths[c] = std::max(widths[c], DisplayWidth(TerminalText(block.Heading(c))));
     for (size_t r = 0; r < rows.size(); ++r) {
       widths[c] = std::max(widths[c], DisplayWidth(cells[r][c]));
-      ratioWidths[c] = std::max(ratioWidths[c], ratios[r][c].size());
+      ratioWidths[c] = std::max(ratioWidths[c], DisplayWidth(ratios[r][c]));
     }
-    if (headlines) ratioWidths[c] = std::max(ratioWidths[c], meanRatios[c].size());
   }
   auto line = [&](const std::string& name, const std::string& unit, const std::vector<std::string>& values,
                   const std::vector<std::string>& ratioCells) {
@@ -158,12 +187,17 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
   line("", "", head, blank);
   for (size_t r = 0; r < rows.size(); ++r) line(names[r], units[r], cells[r], ratios[r]);
   if (headlines && columns > 1) {
-    line(meanName, "", meanCells, meanRatios);
-    for (size_t c = 0; c < columns; ++c)
-      if (!std::isnan(block.means[c].ratio) && block.means[c].rows < block.rows.size()) {
+    // The means and the run counts too few for a verdict, each on a line of its own: they
+    // are longer than a cell.
+    for (size_t c = 0; c < columns; ++c) {
+      if (std::isnan(block.means[c].ratio)) continue;
+      out << "  " << meanName << ", " << TerminalText(block.Heading(c)) << ": " << MeanText(block.means[c])
+          << WineMark(block, c) << "\n";
+      if (block.means[c].rows < block.rows.size())
         out << "  (" << TerminalText(block.Heading(c)) << ": over the " << block.means[c].rows << " of "
             << block.rows.size() << " figures both columns have)\n";
-      }
+      for (const std::string& note : FewRunsNotes(block, c)) out << "  " << TerminalText(note) << "\n";
+    }
   }
 }
 
@@ -173,9 +207,10 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
   if (blocks.empty()) return;
   out << "Summary: the " << PickName(blocks[0].pick)
       << " of each figure's runs, with its spread (max/min - 1) where there are several;\n"
-         "ratios only between columns of the same build. faster/slower: the difference is\n"
-         "larger than the spread of both sides, each with 3 runs or more; ~ within the\n"
-         "noise; ? too few runs to tell; * a spread over 10% (noisy).\n";
+         "ratios only between columns of the same build, with their 95% interval from the\n"
+         "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
+         "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
+         "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n";
   bool wine = false;
   for (const ComparisonBlock& block : blocks)
     for (size_t c = 0; c < block.columns.size(); ++c) wine = wine || block.InvolvesWine(c);

@@ -1,0 +1,169 @@
+// The statistics of repeated runs on samples whose answers are known by hand; the same
+// functions are checked against SciPy over a larger table by check_statistics.py.
+#include "report/tool/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using report::Program;
+
+void ExpectSame(double expected, double actual, const std::string& what) {
+  if (std::isnan(expected))
+    EXPECT_TRUE(std::isnan(actual)) << what << ": " << actual;
+  else
+    EXPECT_DOUBLE_EQ(expected, actual) << what;
+}
+
+TEST(StatisticsTest, OrderStatistics) {
+  const double nan = NAN;
+  const struct {
+    std::vector<double> values;
+    double median, min, max, mad;
+  } cases[] = {
+      {{}, nan, nan, nan, nan},
+      {{5}, 5, 5, 5, 0},
+      {{4, 1, 3, 2}, 2.5, 1, 4, 1},         // even count: the mean of the middle two
+      {{9, 1, 2, 6, 1, 2, 4}, 2, 1, 9, 1},  // deviations 7 1 0 4 1 0 2
+      {{3, 3, 3, 100}, 3, 3, 100, 0},       // one far value moves neither
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.values);
+    ExpectSame(c.median, report::Median(c.values), what + " median");
+    ExpectSame(c.min, report::Minimum(c.values), what + " min");
+    ExpectSame(c.max, report::Maximum(c.values), what + " max");
+    ExpectSame(c.mad, report::Mad(c.values), what + " MAD");
+  }
+  EXPECT_DOUBLE_EQ(3.0, report::RobustZ(2 + 3 * 1.4826 * 0.5, 2, 0.5));
+  EXPECT_DOUBLE_EQ(-1.0, report::RobustZ(0.5174, 2, 1));
+  EXPECT_TRUE(std::isnan(report::RobustZ(5, 3, 0)));  // no spread: nothing to measure by
+  EXPECT_TRUE(std::isnan(report::RobustZ(5, 3, NAN)));
+}
+
+TEST(StatisticsTest, RankTestKeepsTiesAndSwitchesToNormalAfterTwentyRuns) {
+  // Apart: the smallest p of their sizes, exactly.
+  report::RankTest t = report::MannWhitney({20, 21, 22, 23}, {10, 11, 12, 13});
+  EXPECT_EQ(16, t.u);
+  EXPECT_TRUE(t.exact);
+  EXPECT_DOUBLE_EQ(2.0 / 70, t.p);
+  EXPECT_DOUBLE_EQ(0.1, report::MannWhitney({1, 2, 3}, {4, 5, 6}).p);
+  // Equal values are no difference at all, however many.
+  EXPECT_EQ(1, report::MannWhitney({7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}).p);
+  EXPECT_EQ(1, report::MannWhitney(std::vector<double>(30, 7), std::vector<double>(25, 7)).p);
+  // Either order gives the same p, and the U of the two add up to all pairs.
+  const std::vector<double> x = {3, 3, 3, 4, 4, 5}, y = {1, 2, 3, 3};
+  const report::RankTest xy = report::MannWhitney(x, y), yx = report::MannWhitney(y, x);
+  EXPECT_DOUBLE_EQ(xy.p, yx.p);
+  EXPECT_DOUBLE_EQ(24, xy.u + yx.u);
+  EXPECT_TRUE(std::isnan(report::MannWhitney({}, {1, 2}).p));
+
+  std::vector<double> a, b;
+  for (int i = 0; i < 21; ++i) {
+    a.push_back(100 + i);
+    b.push_back(90 + i);
+  }
+  EXPECT_FALSE(report::MannWhitney(a, b).exact);
+  a.pop_back();
+  b.pop_back();
+  EXPECT_TRUE(report::MannWhitney(a, b).exact);
+}
+
+TEST(StatisticsTest, RunsNeeded) {
+  const struct {
+    int n, m;
+    double smallest;
+    std::vector<std::pair<int, int>> pairs;
+    const char* text;
+  } cases[] = {
+      {3, 3, 0.1, {{4, 4}, {3, 5}, {5, 3}}, "4 against 4, or 3 against 5"},
+      {1, 1, 1, {{4, 4}, {3, 5}, {5, 3}}, "4 against 4, or 3 against 5"},
+      {3, 4, 2.0 / 35, {{4, 4}, {3, 5}}, "4 against 4, or 3 against 5"},
+      {4, 3, 2.0 / 35, {{4, 4}, {5, 3}}, "4 against 4, or 5 against 3"},
+      {1, 5, 2.0 / 6, {{3, 5}}, "3 against 5"},
+      {2, 7, 2.0 / 36, {{3, 7}, {2, 8}}, "3 against 7, or 2 against 8"},
+      {4, 4, 2.0 / 70, {}, ""},
+      {2, 8, 2.0 / 45, {}, ""},
+      {1, 40, 2.0 / 41, {}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.n) + " against " + std::to_string(c.m);
+    EXPECT_DOUBLE_EQ(c.smallest, report::SmallestP(c.n, c.m)) << what;
+    EXPECT_EQ(c.pairs.empty(), report::EnoughRuns(c.n, c.m)) << what;
+    EXPECT_EQ(c.pairs, report::RunsNeeded(c.n, c.m)) << what;
+    EXPECT_EQ(c.text, report::RunsNeededText(c.n, c.m)) << what;
+  }
+  EXPECT_EQ(1, report::SmallestP(0, 5));
+}
+
+TEST(StatisticsTest, ShiftAndRatioIntervals) {
+  // 4 against 4: P(U = 0) = 1/70 is the only tail within 2.5%, so the interval runs from
+  // the smallest to the largest difference.
+  report::Shift s = report::HodgesLehmann({20, 21, 22, 23}, {10, 11, 12, 13});
+  EXPECT_EQ(10, s.estimate);
+  EXPECT_EQ(7, s.low);
+  EXPECT_EQ(13, s.high);
+  // Ratios: the median ratio of all pairs and its interval, not a difference of logs.
+  s = report::RatioInterval({2, 4, 6, 8}, {1, 2, 3, 4});
+  EXPECT_DOUBLE_EQ(2, s.estimate);
+  EXPECT_DOUBLE_EQ(0.5, s.low);
+  EXPECT_DOUBLE_EQ(8, s.high);
+  // 3 against 3 is too few for a 95% interval; the estimate stands.
+  s = report::RatioInterval({2, 2.2, 2.4}, {1, 1.1, 1.2});
+  EXPECT_DOUBLE_EQ(2, s.estimate);
+  EXPECT_TRUE(std::isnan(s.low) && std::isnan(s.high));
+  // Ratios of figures that are not positive mean nothing.
+  s = report::RatioInterval({2, 0, 3}, {1, 1, 1});
+  EXPECT_TRUE(std::isnan(s.estimate) && std::isnan(s.low) && std::isnan(s.high));
+}
+
+TEST(StatisticsTest, WhichFiguresCount) {
+  report::Figure whole, own, diagnostic;
+  own.threads = 2;
+  own.thread = 1;
+  diagnostic.detail = true;
+  for (Program p : {Program::Whetstone, Program::Memory, Program::Bus}) {
+    EXPECT_TRUE(report::IsResultFigure(p, whole));
+    EXPECT_FALSE(report::IsResultFigure(p, own));
+    EXPECT_FALSE(report::IsResultFigure(p, diagnostic));
+  }
+  EXPECT_TRUE(report::IsResultFigure(Program::Cpu, own));  // the CPU test writes only these
+  EXPECT_FALSE(report::IsResultFigure(Program::Cpu, diagnostic));
+
+  using Keys = std::vector<report::SeriesKey>;
+  const struct {
+    Program program;
+    Keys keys;
+    std::vector<bool> headline;
+  } cases[] = {
+      {Program::Whetstone, Keys{{"MFLOPS 1", 1, 0}, {"MWIPS", 1, 0}}, {false, true}},
+      {Program::Memory,
+       Keys{{"Serial RD", 1, 6},
+            {"Serial RD", 1, 96},
+            {"Serial RD", 1, 12},
+            {"Serial RD", 2, 6},
+            {"Random RD", 1, 6},
+            {"Random RD", 1, 96},
+            {"Serial RW", 1, 96}},
+       {true, true, true, false, false, true, false}},
+      {Program::Bus,
+       Keys{{"ReadAll", 1, 6},
+            {"ReadAll", 1, 48},
+            {"ReadAll", 1, 96},
+            {"128bSSE2", 1, 96},
+            {"Inc32wds", 1, 6},
+            {"ReadAll", 2, 6}},
+       {true, false, true, true, false, false}},
+      {Program::Cpu,
+       Keys{{"Integer MIPS", 1, 0}, {"Integer MIPS", 3, 0}, {"SSE MFLOPS", 4, 0}, {"x87 MFLOPS", 1, 0}},
+       {true, false, true, false}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.headline, report::HeadlineFigures(c.program, c.keys)) << ProgramName(c.program);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+#include "report/tool/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+namespace report {
+
+const double kMadScale = 1.4826;
+const double kSignificance = 0.05;
+const int kExactRuns = 20;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The normal quantile of 1 - kSignificance / 2.
+const double kZ975 = 1.959963984540054;
+
+double SortedMedian(const std::vector<double>& v) {
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Twice the midrank of each value of x followed by y (whole numbers), and the tie term
+// sum(t^3 - t) over the groups of equal values.
+std::vector<int64_t> DoubledRanks(const std::vector<double>& x, const std::vector<double>& y, double* tieTerm) {
+  std::vector<double> pooled(x);
+  pooled.insert(pooled.end(), y.begin(), y.end());
+  std::vector<size_t> order(pooled.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pooled[a] < pooled[b]; });
+  std::vector<int64_t> ranks(pooled.size());
+  *tieTerm = 0;
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i;
+    while (j + 1 < order.size() && pooled[order[j + 1]] == pooled[order[i]]) ++j;
+    // Ranks i+1 .. j+1 share their mean, (i + j + 2) / 2.
+    for (size_t k = i; k <= j; ++k) ranks[order[k]] = static_cast<int64_t>(i + j + 2);
+    const double t = static_cast<double>(j - i + 1);
+    *tieTerm += t * t * t - t;
+    i = j + 1;
+  }
+  return ranks;
+}
+
+// ways[s]: in how many ways n of the values whose doubled ranks are given sum to s.
+std::vector<double> SumCounts(const std::vector<int64_t>& ranks, size_t n) {
+  int64_t total = 0;
+  for (int64_t r : ranks) total += r;
+  std::vector<std::vector<double>> ways(n + 1, std::vector<double>(static_cast<size_t>(total) + 1, 0.0));
+  ways[0][0] = 1;
+  int64_t reached = 0;
+  for (size_t i = 0; i < ranks.size(); ++i) {
+    reached += ranks[i];
+    for (size_t k = std::min(n, i + 1); k >= 1; --k)
+      for (int64_t s = reached; s >= ranks[i]; --s) ways[k][s] += ways[k - 1][s - ranks[i]];
+  }
+  return ways[n];
+}
+
+// C(a + b, a) as a double.
+double Choose(int a, int b) {
+  double c = 1;
+  for (int i = 1; i <= std::min(a, b); ++i) c = c * (std::max(a, b) + i) / i;
+  return c;
+}
+
+// The normal distribution's upper tail.
+double NormalTail(double z) { return 0.5 * std::erfc(z / std::sqrt(2.0)); }
+
+// The standard deviation of U under the null hypothesis, tie corrected.
+double USigma(double n, double m, double tieTerm) {
+  const double total = n + m;
+  return std::sqrt(n * m / 12 * ((total + 1) - tieTerm / (total * (total - 1))));
+}
+
+// The largest k with P(U <= k - 1) <= kSignificance / 2: the interval runs from the k-th
+// smallest difference to the k-th largest. 0 where no 95% interval exists.
+uint64_t IntervalRank(size_t n, size_t m, double tieTerm) {
+  const double nm = static_cast<double>(n) * static_cast<double>(m);
+  if (n <= static_cast<size_t>(kExactRuns) && m <= static_cast<size_t>(kExactRuns)) {
+    std::vector<int64_t> ranks(n + m);
+    for (size_t i = 0; i < ranks.size(); ++i) ranks[i] = static_cast<int64_t>(2 * (i + 1));
+    const std::vector<double> ways = SumCounts(ranks, n);
+    const double all = Choose(static_cast<int>(n), static_cast<int>(m));
+    // Doubled rank sum s is U = (s - n(n+1)) / 2.
+    const int64_t base = static_cast<int64_t>(n) * static_cast<int64_t>(n + 1);
+    double below = 0;  // P(U <= k - 1), in ways
+    uint64_t k = 0;
+    for (int64_t u = 0; u < static_cast<int64_t>(n * m); ++u) {
+      below += ways[static_cast<size_t>(base + 2 * u)];
+      if (below / all > kSignificance / 2) break;
+      k = static_cast<uint64_t>(u + 1);
+    }
+    return k;
+  }
+  // P(U <= c) ~ Phi((c + 0.5 - nm/2) / sigma), with c = k - 1.
+  const double sigma = USigma(static_cast<double>(n), static_cast<double>(m), tieTerm);
+  const double k = std::floor(nm / 2 + 0.5 - kZ975 * sigma);
+  return k < 1 ? 0 : static_cast<uint64_t>(k);
+}
+
+bool AllFinite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+}
+
+// Doubles as unsigned keys in the same order, and back.
+uint64_t OrderKey(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u >> 63 ? ~u : u | (uint64_t{1} << 63);
+}
+double FromOrderKey(uint64_t u) {
+  u = u >> 63 ? u & ~(uint64_t{1} << 63) : ~u;
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+// The pairs (i, j) with a[i] - b[j] <= d, both sorted ascending. For each i the pairs are a
+// run of the largest b, which only shortens as a[i] grows.
+uint64_t PairsAtMost(const std::vector<double>& a, const std::vector<double>& b, double d) {
+  uint64_t count = 0;
+  size_t j = 0;
+  for (double ai : a) {
+    while (j < b.size() && !(ai - b[j] <= d)) ++j;
+    count += b.size() - j;
+  }
+  return count;
+}
+
+// The k-th smallest (from 1) of the differences a[i] - b[j] of two sorted samples without
+// listing them (there can be billions): the smallest double d with k differences at most d
+// is one of them, found by halving the range of doubles between the smallest and the
+// largest difference in at most 64 steps.
+double KthDifference(const std::vector<double>& a, const std::vector<double>& b, uint64_t k) {
+  uint64_t low = OrderKey(a.front() - b.back()), high = OrderKey(a.back() - b.front());
+  while (low < high) {
+    const uint64_t mid = low + (high - low) / 2;
+    if (PairsAtMost(a, b, FromOrderKey(mid)) >= k)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return FromOrderKey(low) + 0.0;  // +0 where the search ends on -0
+}
+
+}  // namespace
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return kNaN;
+  std::sort(values.begin(), values.end());
+  return SortedMedian(values);
+}
+
+double Minimum(const std::vector<double>& values) {
+  return values.empty() ? kNaN : *std::min_element(values.begin(), values.end());
+}
+
+double Maximum(const std::vector<double>& values) {
+  return values.empty() ? kNaN : *std::max_element(values.begin(), values.end());
+}
+
+double Mad(const std::vector<double>& values) {
+  if (values.empty()) return kNaN;
+  const double median = Median(values);
+  std::vector<double> deviations;
+  deviations.reserve(values.size());
+  for (double v : values) deviations.push_back(std::fabs(v - median));
+  return Median(std::move(deviations));
+}
+
+double RobustZ(double value, double median, double mad) {
+  if (!(mad > 0) || !std::isfinite(mad)) return kNaN;
+  return (value - median) / (kMadScale * mad);
+}
+
+RankTest MannWhitney(const std::vector<double>& x, const std::vector<double>& y) {
+  RankTest t{kNaN, kNaN, false};
+  if (x.empty() || y.empty() || !AllFinite(x) || !AllFinite(y)) return t;
+  const size_t n = x.size(), m = y.size();
+  double tieTerm = 0;
+  const std::vector<int64_t> ranks = DoubledRanks(x, y, &tieTerm);
+  int64_t sum = 0;  // of x's doubled ranks
+  for (size_t i = 0; i < n; ++i) sum += ranks[i];
+  const int64_t base = static_cast<int64_t>(n) * static_cast<int64_t>(n + 1);
+  t.u = static_cast<double>(sum - base) / 2;
+  const double nm = static_cast<double>(n) * static_cast<double>(m);
+  if (n <= static_cast<size_t>(kExactRuns) && m <= static_cast<size_t>(kExactRuns)) {
+    t.exact = true;
+    const std::vector<double> ways = SumCounts(ranks, n);
+    double below = 0, above = 0, all = 0;
+    for (size_t s = 0; s < ways.size(); ++s) {
+      all += ways[s];
+      if (static_cast<int64_t>(s) <= sum) below += ways[s];
+      if (static_cast<int64_t>(s) >= sum) above += ways[s];
+    }
+    t.p = std::min(1.0, 2 * std::min(below, above) / all);
+    return t;
+  }
+  const double sigma = USigma(static_cast<double>(n), static_cast<double>(m), tieTerm);
+  if (!(sigma > 0)) {
+    t.p = 1;
+    return t;
+  }
+  const double z = (std::max(t.u, nm - t.u) - nm / 2 - 0.5) / sigma;
+  t.p = std::min(1.0, 2 * NormalTail(z));
+  return t;
+}
+
+double SmallestP(int n, int m) {
+  if (n < 1 || m < 1) return 1;
+  return std::min(1.0, 2 / Choose(n, m));
+}
+
+bool EnoughRuns(int n, int m) { return SmallestP(n, m) < kSignificance; }
+
+std::vector<std::pair<int, int>> RunsNeeded(int n, int m) {
+  std::vector<std::pair<int, int>> pairs;
+  if (EnoughRuns(n, m)) return pairs;
+  n = std::max(n, 1);
+  m = std::max(m, 1);
+  // 1 against 40 is enough, so some total up to n + m + 40 always is.
+  for (int total = n + m + 1; pairs.empty(); ++total)
+    for (int a = n; a <= total - m; ++a)
+      if (EnoughRuns(a, total - a)) pairs.emplace_back(a, total - a);
+  std::stable_sort(pairs.begin(), pairs.end(), [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+    return std::abs(a.first - a.second) < std::abs(b.first - b.second);
+  });
+  return pairs;
+}
+
+std::string RunsNeededText(int n, int m) {
+  std::string text;
+  for (const auto& [a, b] : RunsNeeded(n, m)) {
+    if (n == m && a > b) continue;
+    if (!text.empty()) text += ", or ";
+    text += std::to_string(a) + " against " + std::to_string(b);
+  }
+  return text;
+}
+
+Shift HodgesLehmann(const std::vector<double>& x, const std::vector<double>& y) {
+  Shift s{kNaN, kNaN, kNaN};
+  if (x.empty() || y.empty() || !AllFinite(x) || !AllFinite(y)) return s;
+  std::vector<double> a(x), b(y);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  const uint64_t pairs = static_cast<uint64_t>(a.size()) * b.size();
+  s.estimate = pairs % 2 ? KthDifference(a, b, pairs / 2 + 1)
+                         : (KthDifference(a, b, pairs / 2) + KthDifference(a, b, pairs / 2 + 1)) / 2;
+  double tieTerm = 0;
+  DoubledRanks(x, y, &tieTerm);
+  const uint64_t k = IntervalRank(x.size(), y.size(), tieTerm);
+  if (k >= 1 && k <= pairs) {
+    s.low = KthDifference(a, b, k);
+    s.high = KthDifference(a, b, pairs + 1 - k);
+  }
+  return s;
+}
+
+Shift RatioInterval(const std::vector<double>& x, const std::vector<double>& y) {
+  const Shift none{kNaN, kNaN, kNaN};
+  std::vector<double> lx, ly;
+  for (double v : x) {
+    if (!(v > 0) || !std::isfinite(v)) return none;
+    lx.push_back(std::log(v));
+  }
+  for (double v : y) {
+    if (!(v > 0) || !std::isfinite(v)) return none;
+    ly.push_back(std::log(v));
+  }
+  Shift s = HodgesLehmann(lx, ly);
+  return Shift{std::exp(s.estimate), std::exp(s.low), std::exp(s.high)};
+}
+
+bool IsResultFigure(Program program, const Figure& f) {
+  return !f.detail && (program == Program::Cpu || f.thread == 0);
+}
+
+std::vector<bool> HeadlineFigures(Program program, const std::vector<SeriesKey>& figures) {
+  std::vector<bool> headline(figures.size(), false);
+  // The sizes of a test on one thread, in order.
+  auto sizes = [&](std::string_view test) {
+    std::vector<double> s;
+    for (const SeriesKey& f : figures)
+      if (f.test == test && f.threads == 1) s.push_back(f.sizeKB);
+    std::sort(s.begin(), s.end());
+    return s;
+  };
+  auto mark = [&](std::string_view test, int threads, double size) {
+    for (size_t i = 0; i < figures.size(); ++i)
+      if (figures[i].test == test && figures[i].threads == threads && figures[i].sizeKB == size) headline[i] = true;
+  };
+  switch (program) {
+    case Program::Whetstone:
+      for (size_t i = 0; i < figures.size(); ++i) headline[i] = figures[i].test == "MWIPS";
+      break;
+    case Program::Memory: {
+      std::vector<double> serial = sizes("Serial RD"), random = sizes("Random RD");
+      if (!serial.empty())
+        for (double s : {serial.front(), serial[serial.size() / 2], serial.back()}) mark("Serial RD", 1, s);
+      if (!random.empty()) mark("Random RD", 1, random.back());
+      break;
+    }
+    case Program::Bus:
+      for (std::string_view test : {"ReadAll", "128bSSE2"}) {
+        std::vector<double> s = sizes(test);
+        if (s.empty()) continue;
+        mark(test, 1, s.front());
+        mark(test, 1, s.back());
+      }
+      break;
+    case Program::Cpu:
+      for (size_t i = 0; i < figures.size(); ++i)
+        headline[i] = (figures[i].test == "Integer MIPS" || figures[i].test == "SSE MFLOPS") &&
+                      (figures[i].threads == 1 || figures[i].threads == 2 || figures[i].threads == 4);
+      break;
+  }
+  return headline;
+}
+
+}  // namespace report
