@@ -292,14 +292,23 @@ class FileReader {
   // before it that has one, else the nearest after it. With neither it keeps no key.
   void TakeNeighbourMachines() {
     std::vector<Record>& records = result_->records;
+    const size_t kPrograms = 4;
+    // One pass each way, keeping per program the nearest record with a description.
+    std::vector<const Record*> before(records.size() - recordsBefore_), nearest(kPrograms);
     for (size_t i = recordsBefore_; i < records.size(); ++i) {
+      const size_t p = static_cast<size_t>(records[i].program);
+      if (records[i].machine.present) nearest[p] = &records[i];
+      before[i - recordsBefore_] = nearest[p];
+    }
+    std::fill(nearest.begin(), nearest.end(), nullptr);
+    for (size_t i = records.size(); i-- > recordsBefore_;) {
       Record& r = records[i];
-      if (r.machine.present) continue;
-      const Record* from = nullptr;
-      for (size_t k = i; k-- > recordsBefore_ && !from;)
-        if (records[k].program == r.program && records[k].machine.present) from = &records[k];
-      for (size_t k = i + 1; k < records.size() && !from; ++k)
-        if (records[k].program == r.program && records[k].machine.present) from = &records[k];
+      const size_t p = static_cast<size_t>(r.program);
+      if (r.machine.present) {
+        nearest[p] = &r;
+        continue;
+      }
+      const Record* from = before[i - recordsBefore_] ? before[i - recordsBefore_] : nearest[p];
       if (!from) continue;
       r.machineId = from->machineId;
       r.machineFromLine = from->line;
