@@ -614,6 +614,17 @@ TEST(OutputTest, JsonCarriesEachRecordsConditions) {
     EXPECT_EQ("one side or both measured under Wine: not comparable with a Windows PC", c["wineNote"]);
   }
   EXPECT_EQ(true, j["programMeans"][0]["wine"]);
+  // What the page shows of them.
+  const report::Json block = report::BlockJson(m.blocks[0]);
+  EXPECT_EQ(nlohmann::json::parse(R"([{"label":"a","date":"Tue Dec 22 11:00:00 2026","endNote":"cancelled"}])"),
+            nlohmann::json::parse(block["unplaced"].dump()));
+  const auto& b64 = block["columns"][1];
+  EXPECT_EQ("b/64", b64["label"]);
+  EXPECT_EQ("measured under Wine: not comparable with a Windows PC", b64["wineText"]);
+  EXPECT_EQ("1 of 4 runs on a busy machine", b64["busyText"]);
+  EXPECT_EQ(true, b64["wineInvolved"]);
+  EXPECT_EQ(false, block["columns"][0]["wineInvolved"]);  // the baseline has no ratio of its own
+  EXPECT_EQ(1, block["rows"][0]["cells"][1]["busyRuns"]);
 }
 
 TEST(OutputTest, CsvOneRowPerFigure) {
