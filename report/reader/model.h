@@ -53,6 +53,27 @@ std::string_view Intern(std::string_view name);
 const char* ProgramName(Program p);   // "whetstone", "memory", "bus", "cpu"
 const char* ProgramTitle(Program p);  // "Whetstone benchmark", "Memory speed", ...
 
+// What the programs log about a run beside its record (the line of suite-runs.jsonl that
+// has the record's file, program, build and start time): how it ended, whether it ran
+// under Wine, and what the quiet-machine check saw.
+struct RunConditions {
+  bool known = false;         // a line of the run log belongs to the record
+  std::string status;         // "complete", "interrupted", "cancelled" or "failed"
+  std::string program;        // the deliverable, "kestrum64"
+  bool wine = false;          // measured under Wine
+  bool quietChecked = false;  // the quiet-machine check ran (its figures follow)
+  bool busy = false;          // the check warned: the machine was not quiet
+  double othersCpuPercent = 0;
+  double runnableThreads = 0;
+  std::string governor;  // empty when unknown
+  std::vector<std::string> otherSuitePrograms;
+  std::string host, suite, ended;  // ended: ISO 8601 local time
+  std::string log;                 // the run log it came from
+  int logLine = 0;                 // and its line, counting from 1
+};
+// The text that marks a record measured under Wine.
+extern const char kWineNote[];  // "measured under Wine: not comparable with a Windows PC"
+
 struct Record {
   Program program = Program::Whetstone;
   std::string build;                 // "32", "64", "64i" or empty when the record does not say
@@ -70,6 +91,10 @@ struct Record {
   std::string numericCheck;
   std::string file;  // where the record was read
   int line = 0;      // its first line, counting from 1
+  RunConditions conditions;
+  // A record without its description (a memory run cancelled with Escape) takes the
+  // machine key of a record around it in its file: that record's first line, else 0.
+  int machineFromLine = 0;
 };
 
 struct Problem {

@@ -10,6 +10,7 @@
 
 #include "report/reader/machine_id.h"
 #include "report/reader/record_input.h"
+#include "report/reader/run_log.h"
 #include "report/reader/text_lines.h"
 #include "report/reader/timestamp.h"
 
@@ -178,6 +179,7 @@ class FileReader {
 
   void End(bool lastLineEnded) {
     if (inRecord_) ParseRecord(offsets_.size());
+    TakeNeighbourMachines();
     if (!lastLineEnded) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
     if (result_->records.size() == recordsBefore_) {
       sink_.Report(0, lines_ == 0 ? "empty file, no results records"
@@ -285,6 +287,34 @@ class FileReader {
     records.push_back(std::move(record));
   }
 
+  // A record without its description (a memory run cancelled with Escape writes none)
+  // ran on the machine of the records around it: the nearest record of the same program
+  // before it that has one, else the nearest after it. With neither it keeps no key.
+  void TakeNeighbourMachines() {
+    std::vector<Record>& records = result_->records;
+    const size_t kPrograms = 4;
+    // One pass each way, keeping per program the nearest record with a description.
+    std::vector<const Record*> before(records.size() - recordsBefore_), nearest(kPrograms);
+    for (size_t i = recordsBefore_; i < records.size(); ++i) {
+      const size_t p = static_cast<size_t>(records[i].program);
+      if (records[i].machine.present) nearest[p] = &records[i];
+      before[i - recordsBefore_] = nearest[p];
+    }
+    std::fill(nearest.begin(), nearest.end(), nullptr);
+    for (size_t i = records.size(); i-- > recordsBefore_;) {
+      Record& r = records[i];
+      const size_t p = static_cast<size_t>(r.program);
+      if (r.machine.present) {
+        nearest[p] = &r;
+        continue;
+      }
+      const Record* from = before[i - recordsBefore_] ? before[i - recordsBefore_] : nearest[p];
+      if (!from) continue;
+      r.machineId = from->machineId;
+      r.machineFromLine = from->line;
+    }
+  }
+
   ProblemSink sink_;
   ReadResult* result_;
   size_t recordsBefore_ = result_->records.size();
@@ -368,6 +398,31 @@ std::string NoRecordReason(const std::filesystem::path& path) {
   return "no results record in it";
 }
 
+bool IsRunLog(const std::filesystem::path& path) { return path.filename().u8string() == kRunLogName; }
+
+// The run log of a folder, if it has one, joined to the records read from it (from the
+// index first on). False when the log is there but cannot be read.
+bool JoinFolderLog(const std::filesystem::path& folder, ReadResult* result, size_t first) {
+  std::error_code ec;
+  const std::filesystem::path log = folder / kRunLogName;
+  if (!std::filesystem::is_regular_file(log, ec)) return true;
+  errno = 0;
+  std::ifstream in(log, std::ios::binary);
+  std::string text;
+  if (in) {
+    std::vector<char> buffer(1 << 16);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+      text.append(buffer.data(), static_cast<size_t>(in.gcount()));
+  }
+  if (!in.eof() || in.bad()) {
+    result->problems.push_back(Problem{log.u8string(), 0, "cannot read the run log: " + ErrnoText()});
+    return false;
+  }
+  const std::vector<RunLogEntry> entries = ParseRunLog(text, log.u8string(), &result->problems);
+  JoinRunLog(entries, result->records.data() + first, result->records.size() - first);
+  return true;
+}
+
 }  // namespace
 
 bool ReadPath(const std::string& path, ReadResult* result) {
@@ -398,9 +453,10 @@ bool ReadPath(const std::string& path, ReadResult* result) {
       whole = false;
     }
     std::sort(files.begin(), files.end());
+    const size_t first = result->records.size();
     for (const auto& f : files) {
       std::string name = f.u8string();
-      if (IsReportOutput(f)) continue;
+      if (IsReportOutput(f) || IsRunLog(f)) continue;
       std::string error;
       // A file of the folder without any record is named once with the reason, not
       // with every line it holds.
@@ -416,18 +472,25 @@ bool ReadPath(const std::string& path, ReadResult* result) {
         whole = false;
       }
     }
-    return whole;
+    return JoinFolderLog(p, result, first) && whole;
   }
   if (!fs::exists(p, ec)) {
     result->problems.push_back(Problem{path, 0, "no such file or folder"});
     return false;
   }
+  if (IsRunLog(p)) {
+    result->problems.push_back(
+        Problem{path, 0, "the conditions of the runs in its folder, no results records: give the folder instead"});
+    return false;
+  }
   std::string error;
+  const size_t first = result->records.size();
   if (!ReadFile(p, path, result, &error)) {
     result->problems.push_back(Problem{path, 0, "cannot read file: " + error});
     return false;
   }
-  return true;
+  fs::path folder = p.parent_path();
+  return JoinFolderLog(folder.empty() ? fs::path(".") : folder, result, first);
 }
 
 }  // namespace report

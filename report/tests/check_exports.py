@@ -5,7 +5,9 @@ Usage: check_exports.py FOLDER LABEL CSV JSON
 
 Reads a few figures straight from the text of each results file (with patterns of its
 own, not the reader's) and requires the CSV rows and the JSON figures to hold the same
-values for the same test, threads and size.
+values for the same test, threads and size. Where the folder has the run log
+(suite-runs.jsonl), every record that one of its lines names carries that line's
+conditions in the JSON, and no other record carries any.
 """
 import csv
 import json
@@ -47,6 +49,47 @@ def expected_figures(folder):
     return out
 
 
+FAMILIES = {"sorvet": "whetstone", "kestrum": "memory", "quindle": "bus", "dunmo": "cpu"}
+
+
+def check_conditions(folder, model, label):
+    """Failures of the join of the run log's lines to the JSON records."""
+    path = os.path.join(folder, "suite-runs.jsonl")
+    lines = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for text in f:
+                try:
+                    line = json.loads(text)
+                except ValueError:
+                    continue
+                if isinstance(line, dict):
+                    lines.append(line)
+    records = [r for run in model["runs"] if run["label"] == label for r in run["records"]]
+    failures = 0
+    joined = set()
+    for line in lines:
+        family = next((v for k, v in FAMILIES.items() if line.get("program", "").startswith(k)), None)
+        for i, r in enumerate(records):
+            name = os.path.basename(r["file"].replace("\\", "/"))
+            if (i not in joined and name.lower() == str(line.get("file", "")).lower() and r["program"] == family
+                    and r["build"] == line.get("build") and r["timestamp"] == line.get("started")):
+                joined.add(i)
+                c = r.get("conditions") or {}
+                quiet = line.get("quiet") or {}
+                want = (line["status"], line["wine"], bool(quiet.get("busy")), line["host"], line["suite"])
+                got = (c.get("status"), c.get("wine"), c.get("busy"), c.get("host"), c.get("suite"))
+                if want != got:
+                    print("JSON record %s:%s has conditions %s, its log line %s" % (r["file"], r["line"], got, want))
+                    failures += 1
+                break
+    for i, r in enumerate(records):
+        if i not in joined and r.get("conditions") is not None:
+            print("JSON record %s:%s has conditions but no line of the log" % (r["file"], r["line"]))
+            failures += 1
+    return failures
+
+
 def main():
     folder, label, csv_path, json_path = sys.argv[1:5]
     expected = expected_figures(folder)
@@ -77,7 +120,7 @@ def main():
                 key = (rec["program"], g["test"], g["threads"], g["thread"], size, str(g.get("pass", "")))
                 json_values.setdefault(key, []).append(g["value"])
 
-    failures = 0
+    failures = check_conditions(folder, model, label)
     for e in expected:
         key, value = e[:6], e[6]
         for name, values in (("CSV", csv_values), ("JSON", json_values)):

@@ -11,6 +11,8 @@ trap 'rm -rf "$work"' EXIT
 # Relative paths only: a Windows program under Wine sees the current folder, not Unix paths.
 cp -r "$fixtures/linux64" "$work/linux64"
 cp -r "$fixtures/win64" "$work/win64"
+cp -r "$fixtures/cancelled" "$work/cancelled"
+cp "$fixtures/win64-run-log.jsonl" "$work/"
 printf 'not a results file\n' >"$work/notes.txt"
 cd "$work"
 failed=0
@@ -32,6 +34,7 @@ EMU=("$@")
 
 run 0 --help
 expect out.txt "Usage: benchreport [options] INPUT..."
+expect out.txt "  --skip-busy       leave the runs logged on a busy machine out of every series"
 run 2
 expect err.txt "benchreport: no results folder or file given"
 run 2 --frobnicate linux64
@@ -121,6 +124,53 @@ run 0 mixed
 expect out.txt "  mixed [Linux 6.18]: build 64, 1 record, Wed Dec 23 17:01:52 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18 (baseline)"
 expect out.txt "  mixed [Windows NT 6.1]: build 64, 1 record, Wed Dec 23 17:16:29 2026"
 expect out.txt "mixed holds records of 2 machines, one column each: mixed [Linux 6.18]; mixed [Windows NT 6.1]"
+
+# A memory run cancelled with Escape writes its record without the machine description:
+# it belongs to the machine of the record before it, so the folder is one column; alone
+# in its file it is listed and makes no column.
+run 0 cancelled
+expect out.txt "  cancelled: build 64, 1 record, Wed Dec 23 17:00:19 2026, AMD EPYC, 2445 MHz, 15 CPUs, Linux 6.18 [1 incomplete, in no series: Wed Dec 23 17:04:41 2026 cancelled]"
+expect out.txt "                                     cancelled"
+if grep -qE 'holds records of|\[ \]' out.txt; then echo "FAIL: the cancelled record made a machine of its own"; cat out.txt; failed=1; fi
+mkdir alone
+awk '/#####/ { n++ } n >= 2' cancelled/Vimbrel.txt >alone/Vimbrel.txt
+run 0 alone
+expect out.txt "Memory speed
+  alone: incomplete record without its machine description, in no column: Wed Dec 23 17:04:41 2026 cancelled"
+if grep -q "every figure" out.txt; then echo "FAIL: a record of no machine made a table"; cat out.txt; failed=1; fi
+
+# The run log beside the records (win64-run-log.jsonl, CRLF as a Windows build writes
+# it): the Windows records were measured under Wine, the Whetstone run on a busy machine. Every mark says
+# so; a malformed line is named with its line; the log is never read as a results file.
+mkdir wine
+cp win64/*.txt wine/
+cp win64-run-log.jsonl wine/suite-runs.jsonl
+run 0 linux64 wine
+expect err.txt "suite-runs.jsonl:3: run log line skipped: not a JSON object"
+if [ "$(wc -l <err.txt)" != 1 ]; then echo "FAIL: more than the malformed line reported"; cat err.txt; failed=1; fi
+expect out.txt "(Wine): one side or both measured under Wine: not comparable with a Windows PC."
+expect out.txt "  wine: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, measured under Wine: not comparable with a Windows PC, 1 of 1 run on a busy machine"
+expect out.txt "  MWIPS  MWIPS      10274       3361 x0.33 ? (Wine)"
+expect out.txt "  Geometric mean of ratios, wine: x0.38: 11 too few runs, of 11 (Wine)"
+expect out.txt "  wine: build 64, 1 record, Wed Dec 23 17:15:11 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, measured under Wine: not comparable with a Windows PC"
+run 0 linux64 wine --skip-busy
+expect out.txt "  wine: build 64, 0 records, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, 1 run on a busy machine left out"
+expect out.txt "  MWIPS  MWIPS      10274          -"
+run 0 wine --json -
+"$python" - out.txt <<'PY' || failed=1
+import json, sys
+records = json.load(open(sys.argv[1], encoding="utf-8"))["runs"][0]["records"]
+assert len(records) == 4, len(records)
+for r in records:
+    c = r["conditions"]
+    assert c["wine"] and c["note"] == "measured under Wine: not comparable with a Windows PC", r
+    assert c["busy"] == (r["program"] == "whetstone") == (c["quiet"]["othersCpuPercent"] == 61.5), r
+    assert c["log"].replace("\\", "/").endswith("wine/suite-runs.jsonl") and c["host"] == "bench1", c
+PY
+run 1 wine/suite-runs.jsonl
+expect err.txt "the conditions of the runs in its folder, no results records: give the folder instead"
+run 2 --fleet wine --skip-busy
+expect err.txt "--skip-busy belongs to the comparison, not to --fleet"
 
 # Files of a folder that hold no record are named with the reason; exit status 1. The
 # tool's own pages and exports beside the records are not read.

@@ -171,7 +171,43 @@ import json, sys
 labels = [run["label"] for run in json.load(open(sys.argv[1], encoding="utf-8"))["runs"]]
 assert labels[1:] == sys.argv[2:], labels
 PY
+# A comparison with records measured under Wine (the Windows fixture with its run log,
+# its Whetstone run on a busy machine): the column says so at the top and in each table's
+# heading, every ratio that involves it carries the mark beside its verdict, and the
+# records list marks each record. A screenshot of it is left to look at.
+rm -rf "$out/wine"
+mkdir -p "$out/wine"
+cp "$fixtures"/win64/*.txt "$out/wine/"
+cp "$fixtures/win64-run-log.jsonl" "$out/wine/suite-runs.jsonl"
+"$tool" "$fixtures/linux64" "$out/wine" --html "$out/wine.html" --csv "$out/wine.csv" --json "$out/wine.json" \
+  2>"$out/wine.err" || { echo "FAIL: the Wine page was not written"; cat "$out/wine.err"; failed=1; }
+"$python" "$here/check_exports.py" "$out/wine" wine "$out/wine.csv" "$out/wine.json" || failed=1
+check_page "$out/wine.html"
+"$python" - "$out/dom.html" <<'PY' || failed=1
+import html, re, sys
+body = open(sys.argv[1], encoding="utf-8").read()
+body = body[body.index("<body"):]
+note = "measured under Wine: not comparable with a Windows PC"
+legend = body[body.index('id="legend"'):body.index('id="headline"')]
+assert re.search(r'<li data-column="wine"[^>]*>.*?</span>wine: [^<]*<span class="note"> \u2014 ' + note + "</span></li>",
+                 legend), legend
+assert "(Wine): one side or both " + note + "." in legend, legend
+headline = body[body.index('id="headline"'):body.index('id="content"')]
+headings = re.findall(r'<th colspan="2" title="[^"]*"><span[^>]*></span>wine((?:<span class="conditions">[^<]*</span>)*)</th>',
+                      headline)
+assert len(headings) == 4, headings
+assert headings[0] == ('<span class="conditions">' + note + '</span>'
+                       '<span class="conditions">1 of 1 run on a busy machine</span>'), headings[0]
+ratios = re.findall(r'<td class="ratio[^"]*"[^>]*>([^<]*)(<span class="wine"> \(Wine\)</span>)?</td>', headline)
+assert ratios and all(mark for text, mark in ratios if text), ratios
+records = body[body.index('id="inputs"'):body.index('id="problems"')]
+assert records.count("[" + note + "]") == 4, records.count("[" + note + "]")
+assert records.count("[on a busy machine]") == 1
+PY
+timeout 120 "$chromium" "${flags[@]}" --window-size=1280,1100 --screenshot="$out/wine.png" \
+  "file://$out/wine.html" >/dev/null 2>&1 || { echo "FAIL: no screenshot of the Wine page"; failed=1; }
+
 timeout 120 "$chromium" "${flags[@]}" --window-size=1280,2400 --screenshot="$out/report.png" \
   "file://$page" >/dev/null 2>&1 || { echo "FAIL: no screenshot"; failed=1; }
-echo "page: $page, screenshot: $out/report.png"
+echo "page: $page, screenshot: $out/report.png, Wine comparison: $out/wine.png"
 exit $failed

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 #include "report/reader/machine_id.h"
 #include "report/reader/reader.h"
+#include "report/reader/run_log.h"
 #include "report/reader/timestamp.h"
 #include "report/tool/comparison.h"
 #include "report/tool/json_model.h"
@@ -260,6 +262,170 @@ TEST(ReaderTest, BrokenLinkInAFolder) {
             r.problems[0].message);
 }
 
+// A run log line as the programs write it, with the fields that tell one run apart.
+std::string LogLine(const std::string& file, const std::string& program, const std::string& build,
+                    const std::string& started, const std::string& status = "complete", bool wine = false,
+                    const std::string& quiet =
+                        "{\"othersCpuPercent\":0.5,\"runnableThreads\":1,\"governor\":"
+                        "\"performance\",\"otherSuitePrograms\":[],\"busy\":false}") {
+  return "{\"file\":\"" + file + "\",\"program\":\"" + program + "\",\"build\":\"" + build + "\",\"started\":\"" +
+         started + "\",\"ended\":\"2026-12-23T18:00:00\",\"status\":\"" + status +
+         "\",\"wine\":" + (wine ? "true" : "false") + ",\"quiet\":" + quiet +
+         ",\"host\":\"bench1\",\"suite\":\"1.3.0\"}\n";
+}
+
+// The log beside the records: each record gets the line of its file, program, build and
+// start time; lines that are no run's are problems with their line, and nothing else is
+// lost; a record without a line, or a folder without the log, reads as before.
+TEST(RunLogTest, EachRecordGetsItsLine) {
+  const std::filesystem::path dir = TestFolder("run_log");
+  const std::string whets = Fixture("linux64/Whets.txt");  // started 2026-12-23T17:01:52
+  // A second run, a minute later, that the log says was interrupted.
+  WriteFile(dir / "Whets.txt", whets + Replace(whets, "17:01:52", "17:02:52"));
+  WriteFile(dir / "Quindle.txt", Fixture("linux64/Quindle.txt"));  // 64 at 17:00:02, 64i at 17:00:04
+  const std::string busy =
+      "{\"othersCpuPercent\":63.5,\"runnableThreads\":9,\"governor\":\"\",\"otherSuitePrograms\":[\"kestrum64\"],"
+      "\"busy\":true}";
+  std::string log = LogLine("Whets.txt", "sorvet64", "64", "2026-12-23T17:01:52", "complete", true, busy);
+  log += "{\"file\":\"Whets.txt\",\"program\":\n";  // 2: cut short
+  log += Replace(LogLine("Quindle.txt", "quindle64", "64", "2026-12-23T17:00:02"), "\"wine\":false,", "");  // 3
+  log += "\n";                                                                                              // 4: blank
+  log += LogLine("Whets.txt", "sorvet64", "64", "2026-12-23T17:02:52", "interrupted");                      // 5
+  log += Replace(LogLine("Quindle.txt", "quindle64i", "64i", "2026-12-23T17:00:04"), "\n", "\r\n");         // 6
+  log += LogLine("Quindle.txt", "quindle64", "64", "2026-12-23T17:00:02", "ended");  // 7: no status
+  // Lines that differ from a record in one of the four fields join no record.
+  log += LogLine("Vimbrel.txt", "quindle64", "64", "2026-12-23T17:00:02");
+  log += LogLine("Quindle.txt", "kestrum64", "64", "2026-12-23T17:00:02");
+  log += LogLine("Quindle.txt", "quindle64", "32", "2026-12-23T17:00:02");
+  log += LogLine("Quindle.txt", "quindle64", "64", "2026-12-23T17:00:03");
+  log += LogLine("Quindle.txt", "other", "64", "2026-12-23T17:00:02");
+  WriteFile(dir / "suite-runs.jsonl", log);
+  const std::string logPath = (dir / "suite-runs.jsonl").u8string();
+
+  ReadResult r;
+  EXPECT_TRUE(report::ReadPath(dir.u8string(), &r));
+  ASSERT_EQ(3u, r.problems.size());
+  const struct {
+    int line;
+    const char* message;
+  } problems[] = {{2, "run log line skipped: not a JSON object"},
+                  {3, "run log line skipped: \"wine\" missing or not true/false"},
+                  {7, "run log line skipped: \"status\" is \"ended\", not complete, interrupted, cancelled or failed"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(logPath, r.problems[i].file);
+    EXPECT_EQ(problems[i].line, r.problems[i].line);
+    EXPECT_EQ(problems[i].message, r.problems[i].message);
+  }
+  ASSERT_EQ(4u, r.records.size());
+  std::map<std::string, const report::Record*> by;
+  for (const auto& record : r.records) by[record.timestamp + "/" + record.build] = &record;
+  const report::Record& bus64 = *by.at("2026-12-23T17:00:02/64");
+  const report::Record& bus64i = *by.at("2026-12-23T17:00:04/64i");
+  const report::Record& first = *by.at("2026-12-23T17:01:52/64");
+  const report::Record& second = *by.at("2026-12-23T17:02:52/64");
+  EXPECT_FALSE(bus64.conditions.known);  // its only well-formed lines differ in a field
+  EXPECT_TRUE(bus64.complete);
+  ASSERT_TRUE(bus64i.conditions.known);  // a CRLF line
+  EXPECT_EQ(6, bus64i.conditions.logLine);
+  EXPECT_EQ("performance", bus64i.conditions.governor);
+  const report::RunConditions& c = first.conditions;
+  ASSERT_TRUE(c.known);
+  EXPECT_TRUE(first.complete);
+  EXPECT_EQ("complete", c.status);
+  EXPECT_EQ("sorvet64", c.program);
+  EXPECT_TRUE(c.wine);
+  EXPECT_TRUE(c.quietChecked);
+  EXPECT_TRUE(c.busy);
+  EXPECT_EQ(63.5, c.othersCpuPercent);
+  EXPECT_EQ(9, c.runnableThreads);
+  EXPECT_EQ(std::vector<std::string>{"kestrum64"}, c.otherSuitePrograms);
+  EXPECT_EQ("bench1", c.host);
+  EXPECT_EQ("1.3.0", c.suite);
+  EXPECT_EQ("2026-12-23T18:00:00", c.ended);
+  EXPECT_EQ(logPath, c.log);
+  EXPECT_EQ(1, c.logLine);
+  // The program knows how its run ended: a record it logged as interrupted is incomplete.
+  EXPECT_EQ("interrupted", second.conditions.status);
+  EXPECT_FALSE(second.complete);
+  EXPECT_EQ("logged as interrupted", second.endNote);
+
+  // One results file of the folder: its records joined, the log's problems as before.
+  ReadResult one;
+  EXPECT_TRUE(report::ReadPath((dir / "Whets.txt").u8string(), &one));
+  ASSERT_EQ(2u, one.records.size());
+  EXPECT_TRUE(one.records[0].conditions.wine);
+  EXPECT_EQ(3u, one.problems.size());
+  // The log given as an input is no results file: said so, and no line of it is read.
+  ReadResult logOnly;
+  EXPECT_FALSE(report::ReadPath(logPath, &logOnly));
+  ASSERT_EQ(1u, logOnly.problems.size());
+  EXPECT_EQ("the conditions of the runs in its folder, no results records: give the folder instead",
+            logOnly.problems[0].message);
+  // Without the log, nothing is known and nothing is reported.
+  std::filesystem::remove(dir / "suite-runs.jsonl");
+  ReadResult none;
+  EXPECT_TRUE(report::ReadPath(dir.u8string(), &none));
+  EXPECT_TRUE(none.problems.empty());
+  for (const auto& record : none.records) EXPECT_FALSE(record.conditions.known);
+}
+
+// A quiet check that was off logs null; the same run copied twice into a file has the
+// same start time, and each copy takes the next line of the log.
+TEST(RunLogTest, QuietCheckOffAndRepeatedStartTimes) {
+  const std::string whets = Fixture("linux64/Whets.txt");
+  std::vector<report::Problem> problems;
+  const auto entries =
+      report::ParseRunLog(LogLine("Whets.txt", "sorvet64", "64", "2026-12-23T17:01:52", "complete", false, "null") +
+                              LogLine("Whets.txt", "sorvet64", "64", "2026-12-23T17:01:52", "complete", true),
+                          "suite-runs.jsonl", &problems);
+  EXPECT_TRUE(problems.empty());
+  ReadResult r;
+  report::ReadText(whets + whets + whets, "lab/Whets.txt", &r);
+  ASSERT_EQ(3u, r.records.size());
+  report::JoinRunLog(entries, r.records.data(), r.records.size());
+  EXPECT_TRUE(r.records[0].conditions.known);
+  EXPECT_FALSE(r.records[0].conditions.quietChecked);
+  EXPECT_FALSE(r.records[0].conditions.wine);
+  EXPECT_TRUE(r.records[1].conditions.wine);
+  EXPECT_FALSE(r.records[2].conditions.known);
+}
+
+// A record without its description (a memory run cancelled with Escape) takes the
+// machine of the nearest record of its program before it in its file, else after it.
+TEST(ReaderTest, RecordWithoutDescriptionTakesTheMachineAroundIt) {
+  const std::string memory = Fixture("linux64/Vimbrel.txt");
+  const std::string windows = Fixture("win64/Vimbrel.txt");
+  const std::string cancelled =
+      Replace(memory.substr(0, memory.find(" Random RD1") + 27), "17:00:19", "17:04:41") + "\n\n\n";
+  ReadResult l = ReadString(memory), w = ReadString(windows);
+  const std::string linuxId = l.records[0].machineId, windowsId = w.records[0].machineId;
+  const int cancelledLines = static_cast<int>(std::count(cancelled.begin(), cancelled.end(), '\n'));
+  const struct {
+    const char* name;
+    std::string text;
+    size_t cancelledAt;  // the cancelled record's place
+    std::string id;      // the key it takes
+    int fromLine;        // the first line of the record it takes it from
+  } cases[] = {
+      {"after a record", memory + cancelled, 1, linuxId, 3},
+      {"before a record", cancelled + memory, 0, linuxId, cancelledLines + 3},
+      {"between two machines: the one before", memory + cancelled + windows, 1, linuxId, 3},
+      {"after the other machine", windows + cancelled + memory, 1, windowsId, 3},
+      {"alone", cancelled, 0, "", 0},
+      {"only other programs around it", Fixture("linux64/Whets.txt") + cancelled, 1, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadResult r = ReadString(c.text);
+    ASSERT_LT(c.cancelledAt, r.records.size());
+    const report::Record& rec = r.records[c.cancelledAt];
+    EXPECT_EQ("cancelled", rec.endNote);
+    EXPECT_FALSE(rec.machine.present);
+    EXPECT_EQ(c.id, rec.machineId);
+    EXPECT_EQ(c.fromLine, rec.machineFromLine);
+  }
+}
+
 // ---- Output formats on synthetic runs ----
 
 report::Record BusRecord(const std::string& build, double scale) {
@@ -348,6 +514,117 @@ TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
   EXPECT_EQ(1u, byHeading.blocks[0].columns[0].reference);
   std::string error;
   EXPECT_FALSE(report::Compare(m.runs, m.groups, "c", report::Pick::Median, &m.blocks, &error));
+}
+
+// b's 64-bit runs were measured under Wine, the second of them on a busy machine; a's
+// folder holds a cancelled run that belongs to no machine.
+std::vector<report::Input> RunsWithConditions() {
+  auto runs = TwoRuns();
+  for (size_t i = 0; i < 4; ++i) {
+    report::RunConditions& c = runs[1].data.records[i].conditions;
+    c.known = true;
+    c.status = "complete";
+    c.program = "quindle64";
+    c.wine = true;
+    c.busy = i == 1;
+    c.quietChecked = true;
+    c.othersCpuPercent = i == 1 ? 55.5 : 1;
+    c.runnableThreads = i == 1 ? 7 : 1;
+    c.host = "pc-b";
+    c.suite = "1.3.0";
+    c.ended = "2026-12-22T10:23:01";
+    c.log = "b/suite-runs.jsonl";
+    c.logLine = static_cast<int>(i + 1);
+  }
+  report::Record lost = BusRecord("64", 1);
+  lost.machine = report::MachineDescription{};
+  lost.machineId.clear();
+  lost.complete = false;
+  lost.endNote = "cancelled";
+  lost.date = "Tue Dec 22 11:00:00 2026";
+  lost.timestamp = report::IsoTimestamp(lost.date);
+  runs[0].data.records.push_back(lost);
+  return runs;
+}
+
+TEST(OutputTest, SummaryMarksWineBusyRunsAndRecordsOfNoMachine) {
+  Model m(RunsWithConditions());
+  std::ostringstream out;
+  report::WriteSummary(out, m.blocks);
+  EXPECT_EQ(
+      "Summary: the median of each figure's runs, with its spread (max/min - 1) where there are several;\n"
+      "ratios only between columns of the same build, with their 95% interval from the\n"
+      "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
+      "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
+      "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n"
+      "(Wine): one side or both measured under Wine: not comparable with a Windows PC.\n"
+      "\n"
+      "Bus speed\n"
+      "  a: build 64, 4 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
+      "  b/64: build 64, 4 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1, measured "
+      "under Wine: not comparable with a Windows PC, 1 of 4 runs on a busy machine\n"
+      "  b/32: build 32, 1 record, Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1\n"
+      "  a: incomplete record without its machine description, in no column: Tue Dec 22 11:00:00 2026 cancelled\n"
+      "                                          a       b/64                                       b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 (1.83–2.02) faster (Wine)       1000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.0 ±1% x2.00 ? (Wine)                        9.50\n"
+      "  Geometric mean of ratios, b/64: x2.00: 2 faster, 1 too few runs, of 3 (Wine)\n"
+      "  b/64 against a: 3 runs against 4 cannot give p below 0.05; a verdict needs 4 against 4, or 3 against 5\n"
+      "\n"
+      "Bus speed, every figure\n"
+      "                                          a       b/64                                       b/32\n"
+      "  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±2% x2.00 (1.83–2.02) faster (Wine)       1000\n"
+      "  ReadAll, 2 threads, 6 KB  MB/s   4000 ±8%   8000 ±2% x2.00 (1.83–2.02) faster (Wine)       4000\n"
+      "  ReadAll, 1 thread, 24 KB  MB/s   9.50 ±8%   19.0 ±1% x2.00 ? (Wine)                        9.50\n"
+      "\n",
+      out.str());
+  // The busy run left out: b/64 has three runs, and says why.
+  report::SeriesOptions skip;
+  skip.skipBusy = true;
+  m.groups = report::BuildSeries(m.runs, skip);
+  std::string error;
+  ASSERT_TRUE(report::Compare(m.runs, m.groups, "", report::Pick::Median, &m.blocks, &error));
+  std::ostringstream skipped;
+  report::WriteSummary(skipped, m.blocks);
+  for (const char* line : {"\n  b/64: build 64, 3 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 "
+                           "CPUs, Linux 6.1, measured "
+                           "under Wine: not comparable with a Windows PC, 1 run on a busy machine left out\n",
+                           "\n  ReadAll, 1 thread, 6 KB   MB/s   1000 ±8%   2000 ±1% x2.00 ? (Wine)       1000\n"})
+    EXPECT_NE(std::string::npos, skipped.str().find(line)) << line << skipped.str();
+}
+
+TEST(OutputTest, JsonCarriesEachRecordsConditions) {
+  Model m(RunsWithConditions());
+  std::ostringstream out;
+  report::WriteJson(out, m.runs, m.groups, m.blocks);
+  auto j = nlohmann::json::parse(out.str());
+  EXPECT_EQ(nullptr, j["runs"][0]["records"][0]["conditions"]);
+  EXPECT_EQ(nlohmann::json::parse(R"({"status":"complete","program":"quindle64","wine":true,
+      "note":"measured under Wine: not comparable with a Windows PC","busy":true,
+      "quiet":{"othersCpuPercent":55.5,"runnableThreads":7,"governor":"","otherSuitePrograms":[],"busy":true},
+      "host":"pc-b","suite":"1.3.0","ended":"2026-12-22T10:23:01","log":"b/suite-runs.jsonl","logLine":2})"),
+            j["runs"][1]["records"][1]["conditions"]);
+  for (const auto& s : j["series"])
+    if (s["label"] == "b" && s["build"] == "64") {
+      EXPECT_EQ(1, s["busyRuns"]) << s;
+    }
+  ASSERT_EQ(3u, j["comparisons"].size());
+  for (const auto& c : j["comparisons"]) {
+    EXPECT_EQ(true, c["wine"]);
+    EXPECT_EQ("one side or both measured under Wine: not comparable with a Windows PC", c["wineNote"]);
+  }
+  EXPECT_EQ(true, j["programMeans"][0]["wine"]);
+  // What the page shows of them.
+  const report::Json block = report::BlockJson(m.blocks[0]);
+  EXPECT_EQ(nlohmann::json::parse(R"([{"label":"a","date":"Tue Dec 22 11:00:00 2026","endNote":"cancelled"}])"),
+            nlohmann::json::parse(block["unplaced"].dump()));
+  const auto& b64 = block["columns"][1];
+  EXPECT_EQ("b/64", b64["label"]);
+  EXPECT_EQ("measured under Wine: not comparable with a Windows PC", b64["wineText"]);
+  EXPECT_EQ("1 of 4 runs on a busy machine", b64["busyText"]);
+  EXPECT_EQ(true, b64["wineInvolved"]);
+  EXPECT_EQ(false, block["columns"][0]["wineInvolved"]);  // the baseline has no ratio of its own
+  EXPECT_EQ(1, block["rows"][0]["cells"][1]["busyRuns"]);
 }
 
 TEST(OutputTest, CsvOneRowPerFigure) {

@@ -198,6 +198,40 @@ TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {
     }
 }
 
+// Runs the run log found on a busy machine are counted in every series they are in, and
+// left out of all of them with skipBusy (listed as such, never as incomplete).
+TEST(SeriesTest, BusyRunsCountedOrLeftOut) {
+  std::vector<report::Input> runs{Copies("pc", "linux64", {1.0, 1.5, 1.02, 0.5, 0.98})};
+  std::vector<report::Record>& records = runs[0].data.records;
+  const size_t perCopy = records.size() / 5;
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].conditions.known = true;
+    records[i].conditions.busy = i / perCopy == 1 || i / perCopy == 3;  // the copies at 1.5 and 0.5
+  }
+  auto groups = report::BuildSeries(runs);
+  for (const Program p : {Program::Whetstone, Program::Cpu}) {
+    const report::Series* s =
+        Find(groups, p, p == Program::Whetstone ? "MWIPS" : "SSE MFLOPS", p == Program::Cpu ? 4 : 2);
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(5, s->runs);
+    EXPECT_EQ(2, s->busyRuns);
+  }
+  report::SeriesOptions skip;
+  skip.skipBusy = true;
+  groups = report::BuildSeries(runs, skip);
+  const report::Series* mwips = Find(groups, Program::Whetstone, "MWIPS", 2);
+  ASSERT_NE(nullptr, mwips);
+  EXPECT_EQ(3, mwips->runs);
+  EXPECT_EQ(0, mwips->busyRuns);
+  EXPECT_DOUBLE_EQ(10274 * 0.98, mwips->min);
+  EXPECT_DOUBLE_EQ(10274 * 1.02, mwips->max);
+  for (const auto& g : groups) {
+    EXPECT_EQ(2u, g.busySkipped.size()) << report::ProgramName(g.program) << g.build;
+    EXPECT_EQ(3u, g.records.size());
+    EXPECT_TRUE(g.incomplete.empty());
+  }
+}
+
 struct Compared {
   std::vector<report::Input> runs;
   std::vector<report::SeriesGroup> groups;
@@ -233,6 +267,43 @@ TEST(ComparisonTest, TheSameFolderTwiceIsNeverFasterOrSlower) {
   count = Verdicts(c);
   EXPECT_EQ(0, count["faster"] + count["slower"] + count["within-noise"]);
   EXPECT_LT(0, count["few-runs"]);
+}
+
+// Ratios that involve a column measured under Wine are marked, whichever side it is on; a
+// record that belongs to no machine is listed with its program and makes no column.
+TEST(ComparisonTest, WineColumnsAndRecordsOfNoMachine) {
+  Compared c;
+  report::Input wine = Copies("wine", "win64", {1.0, 1.0, 1.0});
+  for (report::Record& r : wine.data.records) {
+    r.conditions.known = true;
+    r.conditions.wine = true;
+  }
+  report::Input native = Copies("native", "linux64", {1.0, 1.0, 1.0});
+  report::Record lost = native.data.records[0];  // a cancelled run alone in its file
+  lost.machine = report::MachineDescription{};
+  lost.machineId.clear();
+  lost.complete = false;
+  lost.endNote = "cancelled";
+  native.data.records.push_back(lost);
+  c.runs = {native, wine};
+  for (const char* baseline : {"native", "wine"}) {
+    SCOPED_TRACE(baseline);
+    CompareRuns(&c, baseline);
+    for (const auto& b : c.blocks) {
+      SCOPED_TRACE(report::ProgramName(b.program));
+      size_t wineColumns = 0, marked = 0;
+      for (size_t k = 0; k < b.columns.size(); ++k) {
+        wineColumns += b.columns[k].wineRuns == 3;
+        marked += b.InvolvesWine(k);
+        EXPECT_FALSE(b.columns[k].machineId.empty());
+      }
+      EXPECT_EQ(1u, wineColumns);
+      // The one ratio of build 64, whichever side is the baseline; the bus test's 64i
+      // column has no partner.
+      EXPECT_EQ(1u, marked);
+      EXPECT_EQ(b.program == lost.program ? 1u : 0u, b.unplaced.size());
+    }
+  }
 }
 
 TEST(ComparisonTest, HalfTheFiguresIsSlowerEverywhere) {

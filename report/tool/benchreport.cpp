@@ -39,6 +39,12 @@ const char kHelp[] =
     "p < 0.05, within-noise when it does not, and few-runs when the runs are too few for\n"
     "p to fall below 0.05 (3 against 3; 4 against 4 or 3 against 5 are enough).\n"
     "\n"
+    "The programs log the conditions of each run in suite-runs.jsonl beside their\n"
+    "results files (how it ended, Wine, whether the machine was quiet); it is read with\n"
+    "the folder and joined to each record. Records measured under Wine are marked as not\n"
+    "comparable with a Windows PC, and so are the ratios that involve them; each series\n"
+    "counts its runs on a busy machine.\n"
+    "\n"
     "Options:\n"
     "  --label NAME      label of the next INPUT (instead of its folder's name)\n"
     "  --baseline LABEL  the column the ratios divide by, by any label shown (default:\n"
@@ -51,6 +57,8 @@ const char kHelp[] =
     "                    standard output)\n"
     "  --html FILE       one self-contained page with tables and charts (of each run,\n"
     "                    program and build the newest 20 records)\n"
+    "  --skip-busy       leave the runs logged on a busy machine out of every series\n"
+    "                    (they are still listed and exported)\n"
     "  --summary         print the summary as well as writing the files above (not with\n"
     "                    an export to standard output)\n"
     "  --fleet FOLDER    the fleet view instead of INPUTs: FOLDER holds one results folder\n"
@@ -95,6 +103,7 @@ int Main(const std::vector<std::string>& args) {
   std::string baseline, jsonFile, csvFile, compareFile, htmlFile, pendingLabel;
   report::Pick pick = report::Pick::Median;
   bool labelPending = false, summary = false;
+  report::SeriesOptions seriesOptions;
   report::FleetCommand fleet;
   std::string outlierText;
   for (size_t i = 0; i < argc; ++i) {
@@ -127,6 +136,8 @@ int Main(const std::vector<std::string>& args) {
       if (!value(&htmlFile) || htmlFile == "-") return Usage("--html needs a file name");
     } else if (arg == "--summary") {
       summary = true;
+    } else if (arg == "--skip-busy") {
+      seriesOptions.skipBusy = true;
     } else if (arg == "--fleet") {
       if (!value(&fleet.folder) || fleet.folder.empty()) return Usage("--fleet needs a folder");
     } else if (arg == "--outlier") {
@@ -149,6 +160,8 @@ int Main(const std::vector<std::string>& args) {
       return Usage("--outlier needs a percentage above 0 and below 100, not " + outlierText);
     if (fleet.folder.empty()) return Usage("--outlier belongs to --fleet");
   }
+  if (!fleet.folder.empty() && seriesOptions.skipBusy)
+    return Usage("--skip-busy belongs to the comparison, not to --fleet");
   if (!fleet.folder.empty() && (!runs.empty() || !baseline.empty() || labelPending))
     return Usage("--fleet reads its node folders itself: give no other inputs, --label or --baseline");
   if (runs.empty() && fleet.folder.empty()) return Usage("no results folder or file given");
@@ -209,7 +222,7 @@ int Main(const std::vector<std::string>& args) {
   }
 
   report::AssignLabels(&runs);
-  const std::vector<report::SeriesGroup> groups = report::BuildSeries(runs);
+  const std::vector<report::SeriesGroup> groups = report::BuildSeries(runs, seriesOptions);
   std::vector<report::ComparisonBlock> blocks;
   std::string error;
   if (!report::Compare(runs, groups, baseline, pick, &blocks, &error)) return Usage(error);

@@ -77,6 +77,10 @@ MeanRatio Mean(const ComparisonBlock& b, size_t c) {
   return m;
 }
 
+// The records of no machine (no description, and none around them in their file) make
+// no column.
+bool Unplaced(const SeriesGroup& g) { return g.machineId.empty() && g.records.empty(); }
+
 }  // namespace
 
 const char* VerdictName(Verdict v) {
@@ -119,6 +123,11 @@ double Ratio(double value, double base) {
   return value / base;
 }
 
+bool ComparisonBlock::InvolvesWine(size_t c) const {
+  const ComparisonColumn& col = columns[c];
+  return col.reference != kNone && (col.wineRuns > 0 || columns[col.reference].wineRuns > 0);
+}
+
 std::string ComparisonBlock::Heading(size_t c) const {
   const ComparisonColumn& col = columns[c];
   int same = 0;
@@ -134,7 +143,7 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
   for (size_t k = 0; k < runs.size(); ++k) {
     std::vector<const SeriesGroup*> mine;
     for (const SeriesGroup& g : groups)
-      if (g.run == k) mine.push_back(&g);
+      if (g.run == k && !Unplaced(g)) mine.push_back(&g);
     tags[k] = MachineTags(mine);
   }
   bool baselineFound = baseline.empty();
@@ -145,21 +154,31 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
     block.pick = pick;
     for (const SeriesGroup& g : groups) {
       if (g.program != program) continue;
+      if (Unplaced(g)) {
+        for (const Record* r : g.incomplete) block.unplaced.push_back({runs[g.run].label, r});
+        continue;
+      }
       ComparisonColumn col;
       col.label = runs[g.run].label;
       auto tag = tags[g.run].find(g.machineId);
       col.name = tag == tags[g.run].end() ? col.label : col.label + " [" + tag->second + "]";
       col.build = g.build;
-      const Record* shown = !g.records.empty() ? g.records.back() : g.incomplete.back();
+      const Record* shown = !g.records.empty()      ? g.records.back()
+                            : !g.incomplete.empty() ? g.incomplete.back()
+                                                    : g.busySkipped.back();
       col.date = shown->date;
       col.timestamp = shown->timestamp;
-      col.machine = MachineText(shown->machine);
+      col.machine = MachineText(shown->machine.present ? shown->machine : *g.machine);
       col.machineId = g.machineId;
       col.group = &g;
       col.reference = kNone;
+      for (const Record* r : g.records) {
+        col.wineRuns += UnderWine(*r);
+        col.busyRuns += OnBusyMachine(*r);
+      }
       block.columns.push_back(std::move(col));
     }
-    if (block.columns.empty()) continue;
+    if (block.columns.empty() && block.unplaced.empty()) continue;
     // Per build, the reference: the first column called by the baseline's name, else
     // the first column of the build. Ratios never cross builds.
     std::map<std::string, size_t> reference;

@@ -39,6 +39,8 @@ struct ComparisonColumn {
   const SeriesGroup* group = nullptr;
   size_t reference;       // the column its ratios divide by, or npos
   bool baseline = false;  // another column of its build is compared with it
+  size_t wineRuns = 0;    // of the records in its series, those measured under Wine
+  size_t busyRuns = 0;    // and those measured on a busy machine
 };
 
 struct ComparisonCell {
@@ -80,6 +82,15 @@ struct ComparisonBlock {
   std::vector<ComparisonRow> rows;
   std::vector<MeanRatio> means;              // per column
   std::string Heading(size_t column) const;  // name, with "/build" where the name repeats
+  // Records that belong to no machine (no description, none around them in their file):
+  // listed, in no column.
+  struct Unplaced {
+    std::string label;  // of the run
+    const Record* record;
+  };
+  std::vector<Unplaced> unplaced;
+  // The column's ratios involve records measured under Wine (its own or its reference's).
+  bool InvolvesWine(size_t column) const;
 };
 
 // baseline: a run's label or any column's name or heading; empty for the first column of

@@ -113,6 +113,34 @@ Json FigureJson(const Figure& f) {
   return j;
 }
 
+// The run log's line of a record; null where the folder has none for it.
+Json ConditionsJson(const RunConditions& c) {
+  if (!c.known) return nullptr;
+  Json j = Object(12);
+  j["status"] = c.status;
+  j["program"] = c.program;
+  j["wine"] = c.wine;
+  if (c.wine) j["note"] = std::string(kWineNote);
+  j["busy"] = c.busy;
+  if (c.quietChecked) {
+    Json q = Object(5);
+    q["othersCpuPercent"] = JsonNumber(c.othersCpuPercent);
+    q["runnableThreads"] = JsonNumber(c.runnableThreads);
+    q["governor"] = c.governor;
+    q["otherSuitePrograms"] = Strings(c.otherSuitePrograms.data(), c.otherSuitePrograms.size());
+    q["busy"] = c.busy;
+    j["quiet"] = std::move(q);
+  } else {
+    j["quiet"] = nullptr;
+  }
+  j["host"] = c.host;
+  j["suite"] = c.suite;
+  j["ended"] = c.ended;
+  j["log"] = c.log;
+  j["logLine"] = c.logLine;
+  return j;
+}
+
 // Writes what has gathered once it is large.
 void Flush(std::ostream& out, std::string* text, size_t above) {
   if (text->size() < above) return;
@@ -137,7 +165,7 @@ Json JsonNumber(double v) {
 }
 
 Json RecordJson(const Record& r) {
-  Json j = Object(18);
+  Json j = Object(20);
   j["program"] = ProgramName(r.program);
   j["build"] = r.build;
   j["version"] = r.versionText;
@@ -153,6 +181,8 @@ Json RecordJson(const Record& r) {
   j["messages"] = Strings(r.messages.data(), r.messages.size());
   j["machineText"] = MachineText(r.machine);
   j["machine"] = MachineJson(r.machine);
+  if (r.machineFromLine) j["machineFromLine"] = r.machineFromLine;
+  j["conditions"] = ConditionsJson(r.conditions);
   Json figures = Json::array();
   figures.get_ref<Json::array_t&>().reserve(r.figures.size());
   for (const Figure& f : r.figures) figures.push_back(FigureJson(f));
@@ -180,6 +210,7 @@ Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s) {
   j["latest"] = JsonNumber(s.latest);
   j["spread"] = JsonNumber(s.spread);
   j["noisy"] = ShowsSpread(s) && s.Noisy();
+  j["busyRuns"] = s.busyRuns;
   return j;
 }
 
@@ -224,6 +255,8 @@ Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t c) {
   j["ratio"] = JsonNumber(r.cells[c].ratio);
   j["verdict"] = VerdictName(r.cells[c].verdict);
   TestJson(r.cells[c], &j);
+  j["wine"] = b.InvolvesWine(c);
+  if (b.InvolvesWine(c)) j["wineNote"] = std::string("one side or both ") + kWineNote;
   return j;
 }
 
@@ -236,6 +269,7 @@ Json MeanJson(const ComparisonBlock& b, size_t c) {
   j["figures"] = b.means[c].rows;
   j["ratio"] = JsonNumber(b.means[c].ratio);
   CountsJson(b.means[c], &j);
+  j["wine"] = b.InvolvesWine(c);
   return j;
 }
 
@@ -260,6 +294,7 @@ Json CellJson(const ComparisonCell& cell) {
   }
   j["text"] = CellText(cell);
   j["ratioText"] = RatioText(cell);
+  j["busyRuns"] = x.busyRuns;
   return j;
 }
 
@@ -287,6 +322,12 @@ Json BlockJson(const ComparisonBlock& b) {
     Json incomplete = Json::array();
     for (const Record* r : col.group->incomplete) incomplete.push_back(r->date + " " + r->endNote);
     c["incomplete"] = std::move(incomplete);
+    c["wineRuns"] = col.wineRuns;
+    c["busyRuns"] = col.busyRuns;
+    c["busySkipped"] = col.group->busySkipped.size();
+    c["wineText"] = WineText(col.wineRuns, col.group->records.size());
+    c["busyText"] = BusyText(col.busyRuns, col.group->records.size());
+    c["wineInvolved"] = b.InvolvesWine(i);
     const MeanRatio& m = b.means[i];
     c["meanRatio"] = JsonNumber(m.ratio);
     if (!std::isnan(m.ratio)) {
@@ -317,6 +358,10 @@ Json BlockJson(const ComparisonBlock& b) {
     rows.push_back(std::move(r));
   }
   j["rows"] = std::move(rows);
+  Json unplaced = Json::array();
+  for (const ComparisonBlock::Unplaced& u : b.unplaced)
+    unplaced.push_back(Json{{"label", u.label}, {"date", u.record->date}, {"endNote", u.record->endNote}});
+  j["unplaced"] = std::move(unplaced);
   return j;
 }
 

@@ -58,5 +58,10 @@ std::string MeanText(const MeanRatio& mean);
 // line: "r2 against r1: 3 runs against 3 cannot give p below 0.05; a verdict needs 4
 // against 4, or 3 against 5". The counts as the cells have them, each once.
 std::vector<std::string> FewRunsNotes(const ComparisonBlock& block, size_t column);
+// "measured under Wine: ..." for a column whose records all ran under Wine, "2 of 5 runs
+// measured under Wine: ..." for some of them, empty for none.
+std::string WineText(size_t wineRuns, size_t runs);
+// "2 of 5 runs on a busy machine", empty for none.
+std::string BusyText(size_t busyRuns, size_t runs);
 
 }  // namespace report

@@ -67,7 +67,10 @@ class GroupBuilder {
       ++k;
       Series& s = g_->series[at];
       s.values.push_back(f.value);
-      if (s.lastRecord != &r) ++s.runs;
+      if (s.lastRecord != &r) {
+        ++s.runs;
+        s.busyRuns += OnBusyMachine(r);
+      }
       s.lastRecord = &r;
     }
   }
@@ -109,7 +112,10 @@ class GroupBuilder {
       for (const auto& [pass, total] : passes[key]) totals.push_back(total);
       Series& s = g_->series[Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0})];
       s.values.push_back(Median(totals));
-      if (s.lastRecord != &r) ++s.runs;
+      if (s.lastRecord != &r) {
+        ++s.runs;
+        s.busyRuns += OnBusyMachine(r);
+      }
       s.lastRecord = &r;
     }
   }
@@ -122,7 +128,7 @@ class GroupBuilder {
 
 }  // namespace
 
-std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs) {
+std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs, const SeriesOptions& options) {
   std::vector<SeriesGroup> groups;
   for (size_t k = 0; k < runs.size(); ++k) {
     // One pass over the records in the order they ran, each to its group.
@@ -147,7 +153,11 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs) {
           members.emplace_back();
         }
       }
-      if (r.complete)
+      // The group's machine is told by a record that has its description.
+      if (!mine[last].machine->present) mine[last].machine = &r.machine;
+      if (r.complete && options.skipBusy && OnBusyMachine(r))
+        mine[last].busySkipped.push_back(&r);
+      else if (r.complete)
         members[last].push_back(&r);
       else
         mine[last].incomplete.push_back(&r);

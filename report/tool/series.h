@@ -23,6 +23,7 @@ struct Series {
   std::string_view unit;
   std::vector<double> values;  // one per run, in the order the records ran
   int runs = 0;                // records it was measured in
+  int busyRuns = 0;            // of them, runs logged on a machine that was not quiet
   double min = 0, median = 0, max = 0, latest = 0;
   double spread = 0;                   // max / min - 1; NaN when min is not positive
   const Record* lastRecord = nullptr;  // the record measured last, while the series is built
@@ -42,10 +43,20 @@ struct SeriesGroup {
   std::vector<const Record*> records;     // complete ones, by time
   std::vector<const Record*> incomplete;  // listed, in no series
   std::vector<Series> series;             // in the order first measured
+  // Complete records left out by SeriesOptions::skipBusy.
+  std::vector<const Record*> busySkipped;
+};
+
+struct SeriesOptions {
+  bool skipBusy = false;  // leave out the runs logged on a busy machine
 };
 
 // Groups in the order of the runs, then of the programs, then as first seen in a run.
-std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs);
+std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs, const SeriesOptions& options = {});
+
+// The run log's marks: measured under Wine; on a machine the quiet check found busy.
+inline bool UnderWine(const Record& r) { return r.conditions.known && r.conditions.wine; }
+inline bool OnBusyMachine(const Record& r) { return r.conditions.known && r.conditions.busy; }
 
 // Fills min, median, max, latest and spread from values.
 void Summarize(Series* s);

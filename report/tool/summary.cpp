@@ -80,6 +80,18 @@ std::vector<std::string> FewRunsNotes(const ComparisonBlock& block, size_t colum
   return notes;
 }
 
+std::string WineText(size_t wineRuns, size_t runs) {
+  if (!wineRuns) return "";
+  if (wineRuns == runs) return kWineNote;
+  return std::to_string(wineRuns) + " of " + std::to_string(runs) + " runs " + kWineNote;
+}
+
+std::string BusyText(size_t busyRuns, size_t runs) {
+  if (!busyRuns) return "";
+  return std::to_string(busyRuns) + " of " + std::to_string(runs) + (runs == 1 ? " run" : " runs") +
+         " on a busy machine";
+}
+
 namespace {
 
 // Pads to a width in characters (the texts are UTF-8).
@@ -106,6 +118,11 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
         out << ", numeric results " << TerminalText(r->numericCheck.empty() ? "not checked" : r->numericCheck);
         break;
       }
+    if (col.wineRuns) out << ", " << WineText(col.wineRuns, n);
+    if (col.busyRuns) out << ", " << BusyText(col.busyRuns, n);
+    if (!g.busySkipped.empty())
+      out << ", " << g.busySkipped.size() << (g.busySkipped.size() == 1 ? " run" : " runs")
+          << " on a busy machine left out";
     if (!g.incomplete.empty()) {
       out << " [" << g.incomplete.size() << " incomplete, in no series:";
       for (size_t k = 0; k < g.incomplete.size(); ++k)
@@ -115,9 +132,19 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
     if (col.baseline) out << " (baseline)";
     out << "\n";
   }
+  for (const ComparisonBlock::Unplaced& u : block.unplaced)
+    out << "  " << TerminalText(u.label)
+        << ": incomplete record without its machine description, in no column: " << TerminalText(u.record->date) << " "
+        << TerminalText(u.record->endNote) << "\n";
+}
+
+// Beside a verdict whose comparison holds records measured under Wine.
+std::string WineMark(const ComparisonBlock& block, size_t column) {
+  return block.InvolvesWine(column) ? " (Wine)" : "";
 }
 
 void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines) {
+  if (block.columns.empty()) return;
   std::vector<const ComparisonRow*> rows;
   for (const ComparisonRow& row : block.rows)
     if (!headlines || row.headline) rows.push_back(&row);
@@ -137,7 +164,8 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < columns; ++c) {
       cells[r].push_back(CellText(rows[r]->cells[c]));
-      ratios[r].push_back(RatioText(rows[r]->cells[c]));
+      ratios[r].push_back(RatioText(rows[r]->cells[c]) +
+                          (std::isnan(rows[r]->cells[c].ratio) ? "" : WineMark(block, c)));
     }
   std::vector<size_t> widths(columns, 9), ratioWidths(columns, 0);
   for (size_t c = 0; c < columns; ++c) {
@@ -166,7 +194,8 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
     // are longer than a cell.
     for (size_t c = 0; c < columns; ++c) {
       if (std::isnan(block.means[c].ratio)) continue;
-      out << "  " << meanName << ", " << TerminalText(block.Heading(c)) << ": " << MeanText(block.means[c]) << "\n";
+      out << "  " << meanName << ", " << TerminalText(block.Heading(c)) << ": " << MeanText(block.means[c])
+          << WineMark(block, c) << "\n";
       if (block.means[c].rows < block.rows.size())
         out << "  (" << TerminalText(block.Heading(c)) << ": over the " << block.means[c].rows << " of "
             << block.rows.size() << " figures both columns have)\n";
@@ -185,6 +214,10 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
          "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
          "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
          "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n";
+  bool wine = false;
+  for (const ComparisonBlock& block : blocks)
+    for (size_t c = 0; c < block.columns.size(); ++c) wine = wine || block.InvolvesWine(c);
+  if (wine) out << "(Wine): one side or both " << kWineNote << ".\n";
   // A run that holds records of several machines is shown as one column per machine.
   std::map<std::string, std::set<std::string>> machines;
   for (const ComparisonBlock& block : blocks)
@@ -203,6 +236,7 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
     out << "\n";
   }
   for (const ComparisonBlock& block : blocks) {
+    if (block.columns.empty()) continue;
     out << ProgramTitle(block.program) << ", every figure\n";
     WriteTable(out, block, false);
     out << "\n";
