@@ -189,11 +189,11 @@ body = open(sys.argv[1], encoding="utf-8").read()
 body = body[body.index("<body"):]
 note = "measured under Wine: not comparable with a Windows PC"
 legend = body[body.index('id="legend"'):body.index('id="headline"')]
-assert re.search(r'<li data-column="wine"[^>]*>.*?</span>wine: [^<]*<span class="note"> \u2014 ' + note + "</span></li>",
+assert re.search(r'<li data-column="wine"[^>]*>.*?</span>wine: [^<]*<span class="runs">; runs: [^<]*</span><span class="note"> \u2014 ' + note + "</span></li>",
                  legend), legend
 assert "(Wine): one side or both " + note + "." in legend, legend
 headline = body[body.index('id="headline"'):body.index('id="content"')]
-headings = re.findall(r'<th colspan="2" title="[^"]*"><span[^>]*></span>wine((?:<span class="conditions">[^<]*</span>)*)</th>',
+headings = re.findall(r'<th colspan="2" title="[^"]*"><span[^>]*></span>wine<br><span class="runs">1 run</span>((?:<span class="conditions">[^<]*</span>)*)</th>',
                       headline)
 assert len(headings) == 4, headings
 assert headings[0] == ('<span class="conditions">' + note + '</span>'
