@@ -123,3 +123,12 @@ function(suite_add_archive_test)
     LABELS "end_to_end;release" TIMEOUT 600)
 endfunction()
 cmake_language(DEFER CALL suite_add_archive_test)
+
+# The target `deliverables`: every deliverable program and benchreport, and nothing
+# that only the tests or benchmarks use (scripts/run.sh builds this).
+function(suite_add_deliverables_target)
+  get_property(deliverables GLOBAL PROPERTY SUITE_DELIVERABLES)
+  add_custom_target(deliverables)
+  add_dependencies(deliverables ${deliverables})
+endfunction()
+cmake_language(DEFER CALL suite_add_deliverables_target)

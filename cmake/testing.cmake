@@ -1,13 +1,16 @@
 # GoogleTest built from the system's source for whichever target this preset builds.
-enable_testing()
-set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest source tree")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-if(WIN32)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+# With SUITE_TESTS off no test is registered and GoogleTest is not needed.
+if(SUITE_TESTS)
+  enable_testing()
+  set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest source tree")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  if(WIN32)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  endif()
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
-add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # The disassembler of the preset's target, for the code checks and the archive test.
 find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump REQUIRED)
@@ -16,6 +19,12 @@ find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump REQUIRED)
 # One test program, run by CTest as one test (under Wine on the Windows presets).
 function(suite_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT SUITE_TESTS)
+    # Declared for the directories that set its properties; never built or run.
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    add_test(NAME ${name} COMMAND ${name})
+    return()
+  endif()
   suite_wine_display_fixtures_here()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_BIN})
