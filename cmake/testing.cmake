@@ -99,9 +99,3 @@ endfunction()
 file(WRITE ${CMAKE_BINARY_DIR}/quiet_check_off.cmake "set(ENV{SUITE_QUIET_CHECK} off)\n")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
              ${CMAKE_BINARY_DIR}/quiet_check_off.cmake)
-# The noisy-figures step of scripts/run.sh --repeat (once, on the Linux 64-bit preset).
-if(SUITE_BITS EQUAL 64 AND NOT WIN32)
-  add_test(NAME noisy_figures_check
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/noisy_figures_test.py)
-  set_tests_properties(noisy_figures_check PROPERTIES LABELS "unit")
-endif()
