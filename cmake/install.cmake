@@ -42,6 +42,11 @@ set(suite_template ${SUITE_PACKAGING_DIR}/quickstart.txt.in)
 set(suite_notes ${SUITE_PACKAGING_DIR}/quickstart-${suite_platform}.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${suite_template} ${suite_notes})
 set(SUITE_EXE ${CMAKE_EXECUTABLE_SUFFIX})
+if(WIN32)
+  set(SUITE_RUNNER run-suite.cmd)
+else()
+  set(SUITE_RUNNER bin/run-suite.sh)
+endif()
 file(READ ${suite_notes} suite_notes_text)
 string(CONFIGURE "${suite_notes_text}" SUITE_STARTING_NOTES @ONLY)
 if(SUITE_BITS EQUAL 64)
@@ -71,18 +76,31 @@ if(WIN32)
           COMPONENT zip EXCLUDE_FROM_ALL)
 endif()
 
-# run-suite.cmd: the whole suite (N times), then the report page, with one command.
+# run-suite.cmd (Windows) and bin/run-suite.sh (Linux, also what scripts/run.sh runs):
+# the whole suite (N times), then the report page and its headline figures, with one
+# command. Both are tested with stand-ins in the programs' places.
+add_executable(run_suite_stand_in ${SUITE_PACKAGING_DIR}/tests/stand_in.cpp)
+set_target_properties(run_suite_stand_in PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_BIN})
 if(WIN32)
   set(SUITE_RUN_SCRIPT ${CMAKE_BINARY_DIR}/run-suite.cmd)
   configure_file(${SUITE_PACKAGING_DIR}/run-suite.cmd.in ${SUITE_RUN_SCRIPT} @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${SUITE_RUN_SCRIPT} DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
-  add_executable(run_suite_stand_in ${SUITE_PACKAGING_DIR}/tests/stand_in.cpp)
-  set_target_properties(run_suite_stand_in PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_BIN})
-  add_test(NAME run_suite_script
-    COMMAND bash ${SUITE_PACKAGING_DIR}/tests/run_suite_test.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
-            ${SUITE_RUN_SCRIPT} $<TARGET_FILE:run_suite_stand_in> $<TARGET_FILE:benchreport>
-            ${PROJECT_SOURCE_DIR}/report/tests/fixtures/win64 ${SUITE_BITS})
+  set(suite_run_runner ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
+else()
+  set(SUITE_RUN_SCRIPT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/run-suite.sh)
+  configure_file(${SUITE_PACKAGING_DIR}/run-suite.sh.in ${SUITE_RUN_SCRIPT} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  install(PROGRAMS ${SUITE_RUN_SCRIPT} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  set(suite_run_runner -)
+endif()
+add_test(NAME run_suite_script
+  COMMAND bash ${SUITE_PACKAGING_DIR}/tests/run_suite_test.sh ${suite_run_runner}
+          ${SUITE_RUN_SCRIPT} $<TARGET_FILE:run_suite_stand_in> $<TARGET_FILE:benchreport>
+          ${PROJECT_SOURCE_DIR}/report/tests/fixtures/linux64 ${SUITE_BITS})
+if(WIN32)
   set_tests_properties(run_suite_script PROPERTIES LABELS "wine;end_to_end" TIMEOUT 300)
+else()
+  set_tests_properties(run_suite_script PROPERTIES LABELS "end_to_end" TIMEOUT 300)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -123,3 +141,12 @@ function(suite_add_archive_test)
     LABELS "end_to_end;release" TIMEOUT 600)
 endfunction()
 cmake_language(DEFER CALL suite_add_archive_test)
+
+# The target `deliverables`: every deliverable program and benchreport, and nothing
+# that only the tests or benchmarks use (scripts/run.sh builds this).
+function(suite_add_deliverables_target)
+  get_property(deliverables GLOBAL PROPERTY SUITE_DELIVERABLES)
+  add_custom_target(deliverables)
+  add_dependencies(deliverables ${deliverables})
+endfunction()
+cmake_language(DEFER CALL suite_add_deliverables_target)

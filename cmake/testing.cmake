@@ -1,13 +1,16 @@
 # GoogleTest built from the system's source for whichever target this preset builds.
-enable_testing()
-set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest source tree")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-if(WIN32)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+# With SUITE_TESTS off no test is registered and GoogleTest is not needed.
+if(SUITE_TESTS)
+  enable_testing()
+  set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest source tree")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  if(WIN32)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  endif()
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
-add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # The disassembler of the preset's target, for the code checks and the archive test.
 find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump REQUIRED)
@@ -16,6 +19,12 @@ find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump REQUIRED)
 # One test program, run by CTest as one test (under Wine on the Windows presets).
 function(suite_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT SUITE_TESTS)
+    # Declared for the directories that set its properties; never built or run.
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    add_test(NAME ${name} COMMAND ${name})
+    return()
+  endif()
   suite_wine_display_fixtures_here()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_BIN})
@@ -90,9 +99,3 @@ endfunction()
 file(WRITE ${CMAKE_BINARY_DIR}/quiet_check_off.cmake "set(ENV{SUITE_QUIET_CHECK} off)\n")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
              ${CMAKE_BINARY_DIR}/quiet_check_off.cmake)
-# The noisy-figures step of scripts/run.sh --repeat (once, on the Linux 64-bit preset).
-if(SUITE_BITS EQUAL 64 AND NOT WIN32)
-  add_test(NAME noisy_figures_check
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/noisy_figures_test.py)
-  set_tests_properties(noisy_figures_check PROPERTIES LABELS "unit")
-endif()

@@ -16,8 +16,9 @@ bash scripts/check_format.sh || status=1
 for preset in linux64 linux32 win64 win32; do
   echo "=== $preset: configure and build"
   # Warnings are errors here, so a new one fails the test command (a developer's own
-  # build keeps them warnings).
-  cmake --preset "$preset" -DSUITE_WERROR=ON >/dev/null
+  # build keeps them warnings). The tests are on, also in a tree that scripts/run.sh
+  # configured without them.
+  cmake --preset "$preset" -DSUITE_WERROR=ON -DSUITE_TESTS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 for preset in linux64 linux32 win64 win32; do

@@ -1,7 +1,9 @@
-// A stand-in for the suite's programs in the test of run-suite.cmd, copied there under
-// each program's name: it adds its name and arguments to calls.txt and appends
-// fixture-<results file> to its results file (in the current folder), as a very short
-// run would. calls.txt and the fixtures are beside the stand-in, out of the results.
+// A stand-in for the suite's programs in the tests of run-suite.cmd and run-suite.sh,
+// copied there under each program's name: it adds its name and arguments to calls.txt
+// and appends a fixture record to its results file (in the current folder), as a very
+// short run would: on its k-th call fixture-<k>-<results file> where there is one, else
+// fixture-<results file>. calls.txt and the fixtures are beside the stand-in, out of the
+// results.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,14 +24,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stand_in: no results file for %s\n", name.c_str());
     return 1;
   }
+  // The calls of this program so far, one line each in calls.txt.
+  int call = 1;
+  if (FILE* earlier = std::fopen((folder + "calls.txt").c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, earlier)) {
+      const size_t n = name.size();
+      if (std::strncmp(line, name.c_str(), n) == 0 && (line[n] == ' ' || line[n] == '\n')) ++call;
+    }
+    std::fclose(earlier);
+  }
   FILE* calls = std::fopen((folder + "calls.txt").c_str(), "a");
   if (!calls) return 1;
   std::fprintf(calls, "%s", name.c_str());
   for (int i = 1; i < argc; ++i) std::fprintf(calls, " %s", argv[i]);
   std::fprintf(calls, "\n");
   std::fclose(calls);
-  std::string fixture = folder + "fixture-" + results;
-  FILE* in = std::fopen(fixture.c_str(), "rb");
+  FILE* in = std::fopen((folder + "fixture-" + std::to_string(call) + "-" + results).c_str(), "rb");
+  if (!in) in = std::fopen((folder + "fixture-" + results).c_str(), "rb");
   FILE* out = std::fopen(results, "ab");
   if (!in || !out) return 1;
   char buf[4096];

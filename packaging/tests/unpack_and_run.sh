@@ -40,7 +40,7 @@ if [ "$os" = win32 ]; then
   expected+=("$quickstart" "$name/run-suite.cmd")
 else
   quickstart=$name/$docdir/QUICKSTART.txt bin=$name/bin
-  expected+=("$quickstart" "$name/$docdir/README.md")
+  expected+=("$quickstart" "$name/$docdir/README.md" "$name/bin/run-suite.sh")
 fi
 if ! diff <(printf '%s\n' "${expected[@]}" | sort) \
           <(cd "$work/unpacked" && find . -type f | sed 's|^\./||' | sort) >"$work/contents.diff"; then
@@ -50,8 +50,8 @@ fi
 
 for file in "$work/unpacked/$bin"/*; do
   [ -f "$file" ] || continue
-  case $file in *.txt|*.cmd) continue ;; esac
   [ "$os" = win32 ] || [ -x "$file" ] || fault "${file#"$work"/unpacked/} is not executable"
+  case $file in *.txt|*.cmd|*.sh) continue ;; esac
   if "${ARCHIVE_OBJDUMP:-objdump}" -h "$file" | grep -q '\.debug'; then
     fault "${file#"$work"/unpacked/} carries debug sections"
   fi
@@ -67,13 +67,16 @@ if [ -f "$text" ]; then
     [ "$crlf" -eq 0 ] || fault "$quickstart: $crlf lines end in CR"
   fi
   for d in $deliverables; do grep -q "\<$d\>" "$text" || fault "$quickstart does not name $d"; done
+  grep -q "run-suite" "$text" || fault "$quickstart does not name the suite runner"
 fi
 
 # The Linux quick-start names the lowest glibc and libstdc++ the programs run with: the
 # newest symbol versions the programs ask for must not lie beyond them.
 if [ "$os" = posix ] && [ -f "$text" ]; then
   newest() {  # symbol-version prefix: the highest version the programs need
-    for file in "$work/unpacked/$bin"/*; do "${ARCHIVE_OBJDUMP:-objdump}" -T "$file"; done |
+    for file in "$work/unpacked/$bin"/*; do
+      case $file in *.sh) ;; *) "${ARCHIVE_OBJDUMP:-objdump}" -T "$file" ;; esac
+    done |
       grep -oE "\($1_[0-9.]+\)" | tr -d '()' | sed "s/^$1_//" | sort -V | tail -1
   }
   needs_glibc=$(newest GLIBC) needs_cxx=$(newest GLIBCXX)

@@ -231,6 +231,23 @@ run 2 linux64 --summary --json -
 expect err.txt "--summary and --json - would both write to standard output"
 run 2 linux64 --csv same.csv --json ./same.csv
 expect err.txt "--json and --csv name the same output ./same.csv"
+run 2 linux64 --noisiest 3 --csv -
+expect err.txt "--noisiest and --csv - would both write to standard output"
+for bad in x -1 1e3 ""; do
+  run 2 linux64 --noisiest "$bad"
+  expect err.txt "--noisiest needs a whole number, not $bad"
+done
+run 2 --fleet linux64 --headlines
+expect err.txt "--headlines and --noisiest belong to the comparison, not to --fleet"
+# The end of a suite run: the headline tables, then the noisiest figures (here the same
+# record twice: none).
+mkdir twice
+cat linux64/Quindle.txt linux64/Quindle.txt >twice/Quindle.txt
+run 0 twice --html page.html --headlines --noisiest 10
+expect out.txt "Bus speed"
+expect out.txt "Noisiest figures: none of 224 vary by more than 10% over their runs (max/min - 1)."
+[ -s page.html ] || { echo "FAIL: no page.html"; failed=1; }
+if grep -q "every figure" out.txt; then echo "FAIL: --headlines printed every figure"; failed=1; fi
 
 # Text of the data: UTF-8 names kept, formula-like cells quoted, control codes escaped
 # on the terminal. The folder's name is the label; a CPU brand carries an escape sequence.

@@ -61,6 +61,10 @@ const char kHelp[] =
     "                    (they are still listed and exported)\n"
     "  --summary         print the summary as well as writing the files above (not with\n"
     "                    an export to standard output)\n"
+    "  --headlines       print only the summary's headline figures of each program (with\n"
+    "                    the files above too)\n"
+    "  --noisiest COUNT  then print the COUNT figures whose runs vary most (spread over\n"
+    "                    10%), largest first, and how many more the tables mark noisy\n"
     "  --fleet FOLDER    the fleet view instead of INPUTs: FOLDER holds one results folder\n"
     "                    per node (named after it); per kind of machine, program and figure\n"
     "                    the kind's median, each node's ratio to it, and the outliers first;\n"
@@ -102,8 +106,10 @@ int Main(const std::vector<std::string>& args) {
   std::vector<report::Input> runs;
   std::string baseline, jsonFile, csvFile, compareFile, htmlFile, pendingLabel;
   report::Pick pick = report::Pick::Median;
-  bool labelPending = false, summary = false;
+  bool labelPending = false, summary = false, headlines = false;
   report::SeriesOptions seriesOptions;
+  std::string noisiestText;
+  bool noisiestGiven = false;
   report::FleetCommand fleet;
   std::string outlierText;
   for (size_t i = 0; i < argc; ++i) {
@@ -138,6 +144,11 @@ int Main(const std::vector<std::string>& args) {
       summary = true;
     } else if (arg == "--skip-busy") {
       seriesOptions.skipBusy = true;
+    } else if (arg == "--headlines") {
+      headlines = true;
+    } else if (arg == "--noisiest") {
+      if (!value(&noisiestText)) return Usage("--noisiest needs a count");
+      noisiestGiven = true;
     } else if (arg == "--fleet") {
       if (!value(&fleet.folder) || fleet.folder.empty()) return Usage("--fleet needs a folder");
     } else if (arg == "--outlier") {
@@ -162,6 +173,17 @@ int Main(const std::vector<std::string>& args) {
   }
   if (!fleet.folder.empty() && seriesOptions.skipBusy)
     return Usage("--skip-busy belongs to the comparison, not to --fleet");
+  size_t noisiest = 0;
+  if (noisiestGiven) {
+    // Digits only: a count, not a sign or an expression.
+    if (noisiestText.empty() || noisiestText.size() > 6 ||
+        noisiestText.find_first_not_of("0123456789") != std::string::npos)
+      return Usage("--noisiest needs a whole number, not " + noisiestText);
+    noisiest = std::stoul(noisiestText);
+  }
+  const bool printed = summary || headlines || noisiestGiven;
+  if (!fleet.folder.empty() && (headlines || noisiestGiven))
+    return Usage("--headlines and --noisiest belong to the comparison, not to --fleet");
   if (!fleet.folder.empty() && (!runs.empty() || !baseline.empty() || labelPending))
     return Usage("--fleet reads its node folders itself: give no other inputs, --label or --baseline");
   if (runs.empty() && fleet.folder.empty()) return Usage("no results folder or file given");
@@ -182,8 +204,11 @@ int Main(const std::vector<std::string>& args) {
   for (size_t k = 0; k < kOutputs; ++k) {
     const Output& o = outputs[k];
     if (o.path.empty()) continue;
-    if (summary && o.path == "-")
-      return Usage(std::string("--summary and ") + o.option + " - would both write to standard output");
+    if (printed && o.path == "-")
+      return Usage(std::string(summary     ? "--summary"
+                               : headlines ? "--headlines"
+                                           : "--noisiest") +
+                   " and " + o.option + " - would both write to standard output");
     for (size_t m = k + 1; m < kOutputs; ++m)
       if (!outputs[m].path.empty() && report::SameOutput(o.path, outputs[m].path))
         return Usage(std::string(o.option) + " and " + outputs[m].option + " name the same output " + o.path);
@@ -228,8 +253,10 @@ int Main(const std::vector<std::string>& args) {
   if (!report::Compare(runs, groups, baseline, pick, &blocks, &error)) return Usage(error);
 
   bool files = !jsonFile.empty() || !csvFile.empty() || !compareFile.empty() || !htmlFile.empty();
-  if ((!files || summary) &&
-      !WriteTo("-", "the summary to standard output", [&](std::ostream& o) { report::WriteSummary(o, blocks); }))
+  if ((!files || printed) && !WriteTo("-", "the summary to standard output", [&](std::ostream& o) {
+        if (!files || summary || headlines) report::WriteSummary(o, blocks, headlines && !summary);
+        if (noisiestGiven) report::WriteNoisiest(o, blocks, noisiest, htmlFile);
+      }))
     status = 1;
   auto name = [](const std::string& path) { return path == "-" ? std::string("standard output") : path; };
   if (!jsonFile.empty() &&

@@ -13,8 +13,13 @@ namespace report {
 extern const int kSchemaVersion;
 
 // The headline figures of every program with the geometric means of their ratios, then
-// every figure: columns side by side, each figure with its spread, ratios with verdicts.
-void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks);
+// every figure (unless headlinesOnly): columns side by side, each figure with its spread,
+// ratios with verdicts.
+void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks, bool headlinesOnly = false);
+// The figures whose spread over their runs is over the noisy limit, largest first: at
+// most count of them, then how many more there are (in page, when one is named).
+void WriteNoisiest(std::ostream& out, const std::vector<ComparisonBlock>& blocks, size_t count,
+                   const std::string& page);
 // The whole data model: the runs' records, the series and the comparisons.
 void WriteJson(std::ostream& out, const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups,
                const std::vector<ComparisonBlock>& blocks);

@@ -206,7 +206,7 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
 
 }  // namespace
 
-void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks) {
+void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks, bool headlinesOnly) {
   if (blocks.empty()) return;
   out << "Summary: the " << PickName(blocks[0].pick)
       << " of each figure's runs, with its spread (max/min - 1) where there are several;\n"
@@ -235,6 +235,7 @@ void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks)
     WriteTable(out, block, true);
     out << "\n";
   }
+  if (headlinesOnly) return;
   for (const ComparisonBlock& block : blocks) {
     if (block.columns.empty()) continue;
     out << ProgramTitle(block.program) << ", every figure\n";
