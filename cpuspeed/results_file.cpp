@@ -6,6 +6,7 @@
 #include "measure/build_info.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_log.h"
 #include "measure/system_description.h"
 
 namespace cpuspeed {
@@ -79,7 +80,10 @@ const char* AppendCpuLog(const CpuReport& report) {
   std::string text = CpuLogText(report);
   std::fputs(text.c_str(), log.file);
   // A report that did not reach the file (a full disk) is not saved: Exit still asks.
-  if (!CloseResultsFile(&log)) return "Cannot write log file";
+  const bool written = CloseResultsFile(&log);
+  // Every record appended, and every one that failed, has its line in the run log.
+  AppendRunLog(LogFileName, report.started, written ? RunEnd::Complete : RunEnd::Failed);
+  if (!written) return "Cannot write log file";
   ReportResultsAppended(LogFileName);
   return nullptr;
 }
