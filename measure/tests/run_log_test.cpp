@@ -30,7 +30,8 @@ TEST(RunLogText, JsonStringsEscapeWhatJsonCannotHoldAsItIs) {
       {"line end, return, tab", "a\nb\rc\td", "\"a\\nb\\rc\\td\""},
       {"other control characters", std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\\u007f\""},
       {"a nul byte", std::string("a\0b", 3), "\"a\\u0000b\""},
-      {"UTF-8 of two, three and four bytes", "h\xc3\xa9-\xe2\x82\xac-\xf0\x9f\x98\x80", "\"h\xc3\xa9-\xe2\x82\xac-\xf0\x9f\x98\x80\""},
+      {"UTF-8 of two, three and four bytes", "h\xc3\xa9-\xe2\x82\xac-\xf0\x9f\x98\x80",
+       "\"h\xc3\xa9-\xe2\x82\xac-\xf0\x9f\x98\x80\""},
       {"a code-page byte (Latin-1 e acute)", "caf\xe9", "\"caf\\u00e9\""},
       {"a sequence cut at the end", "x\xc3", "\"x\\u00c3\""},
       {"an overlong slash", "\xc0\xaf", "\"\\u00c0\\u00af\""},
@@ -207,8 +208,8 @@ TEST_F(RunLogAppend, ALineThatCannotBeWrittenIsSaidOnce) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(AppendRunLog(missing.c_str(), FakeServices::kFixedTime, RunEnd::Complete));
   EXPECT_FALSE(AppendRunLog(missing.c_str(), FakeServices::kFixedTime, RunEnd::Failed));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write run log " + FolderOfPath(missing) + kRunLogName +
-                                                         ": No such file or directory\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot write run log " + FolderOfPath(missing) + kRunLogName + ": No such file or directory\n");
 }
 
 }  // namespace
