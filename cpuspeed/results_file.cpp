@@ -7,6 +7,7 @@
 #include "measure/progress.h"
 #include "measure/results_file.h"
 #include "measure/run_log.h"
+#include "measure/run_services.h"
 #include "measure/system_description.h"
 
 namespace cpuspeed {
@@ -68,7 +69,11 @@ std::string CpuLogText(const CpuReport& report) {
 
 const char* CheckCpuLogOpens() {
   ResultsWriter log;
-  if (!OpenResultsFile(&log, LogFileName)) return "Cannot open log file";
+  if (!OpenResultsFile(&log, LogFileName)) {
+    // Ctrl-C while another run held the log: the run that was to come ends here.
+    if (log.interrupted) AppendRunLog(LogFileName, Services().now(), RunEnd::Interrupted);
+    return "Cannot open log file";
+  }
   CloseResultsFile(&log);
   return nullptr;
 }
@@ -76,7 +81,10 @@ const char* CheckCpuLogOpens() {
 const char* AppendCpuLog(const CpuReport& report) {
   // Locked while the report goes in, so that two saves into one log never interleave.
   ResultsWriter log;
-  if (!OpenResultsFile(&log, LogFileName)) return "Cannot open log file";
+  if (!OpenResultsFile(&log, LogFileName)) {
+    AppendRunLog(LogFileName, report.started, log.interrupted ? RunEnd::Interrupted : RunEnd::Failed);
+    return "Cannot open log file";
+  }
   std::string text = CpuLogText(report);
   std::fputs(text.c_str(), log.file);
   // A report that did not reach the file (a full disk) is not saved: Exit still asks.
