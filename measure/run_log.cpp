@@ -203,7 +203,8 @@ bool AppendRunLog(const char* resultsPath, time_t started, RunEnd status) {
   if (setting && std::strcmp(setting, "off") == 0) return true;
   const std::string line = RunLogLine(ThisRunEntry(resultsPath, started, status));
   const std::string path = FolderOfPath(resultsPath ? resultsPath : "") + kRunLogName;
-  FILE* file = std::fopen(path.c_str(), "a");
+  // Binary: the line ends in "\n" alone on Windows too, the same line on every system.
+  FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) {
     SayFailure(path, errno);
     return false;

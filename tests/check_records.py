@@ -174,6 +174,8 @@ def read_run_log(folder):
         raise Fault("%s does not end with a line end" % RUN_LOG)
     lines = []
     for n, raw in enumerate(data.split(b"\n")[:-1], 1):
+        if raw.endswith(b"\r"):
+            raise Fault("%s line %d ends in CR LF, not LF alone" % (RUN_LOG, n))
         try:
             lines.append(json.loads(raw.decode("utf-8"), object_pairs_hook=lambda pairs: pairs))
         except ValueError as e:

@@ -49,9 +49,11 @@ CASES = [
 ]
 
 # The run log beside the record: a line written as the CPU test's record's run gives it,
-# and lines that fail to join it or break the line's form. {started} is the record's date.
+# and lines that fail to join it or break the line's form. {started} is the record's date;
+# wine is true where the checks run under Wine (a Windows build's benchreport).
+WINE = "true" if BENCHREPORT.endswith(".exe") else "false"
 RUN_LINE = ('{"file":"CPUInfo.txt","program":"dunmo64","build":"64","started":"{started}",'
-            '"ended":"{started}","status":"complete","wine":false,"quiet":null,"host":{host},"suite":"1.0.0"}')
+            '"ended":"{started}","status":"complete","wine":' + WINE + ',"quiet":null,"host":{host},"suite":"1.0.0"}')
 QUIET = '{"othersCpuPercent":12.5,"runnableThreads":0.4,"governor":"","otherSuitePrograms":["kestrum64"],"busy":true}'
 OTHER_RUN = RUN_LINE.replace('"CPUInfo.txt"', '"Other.txt"')
 LOG_OPTIONS = ["--program", "cpu", "--records", "1", "--run-log"]
@@ -64,12 +66,14 @@ LOG_CASES = [
      "0 lines of the run log join it"),
     ("two lines for one record", [RUN_LINE, RUN_LINE], "2 lines of the run log join it"),
     ("a line of an interrupted run", [RUN_LINE.replace('"complete"', '"interrupted"')], "run log says 'interrupted'"),
-    ("wine on a Linux build", [RUN_LINE.replace('"wine":false', '"wine":true')], "wine True, expected False"),
+    ("the other Wine flag", [RUN_LINE.replace('"wine":' + WINE, '"wine":' + ("false" if WINE == "true" else "true"))],
+     "wine %s, expected %s" % (WINE != "true", WINE == "true")),
     ("fields out of order", [RUN_LINE.replace('"file":"CPUInfo.txt","program":"dunmo64"',
                                               '"program":"dunmo64","file":"CPUInfo.txt"')], "fields"),
     ("a quiet field missing", [RUN_LINE.replace('"quiet":null', '"quiet":' + QUIET.replace(',"busy":true', ''))],
      "quiet fields"),
     ("a line cut short", [RUN_LINE[:60]], "no JSON line"),
+    ("a Windows line end", [RUN_LINE + "\r"], "ends in CR LF"),
     ("another host", [RUN_LINE.replace("{host}", '"not-this-host"')], "host 'not-this-host'"),
 ]
 

@@ -95,15 +95,15 @@ TEST(RunLogText, LocalTimeAsTheRecordsDateShowsIt) {
   struct tm local = {};
   local.tm_year = 2026 - 1900;
   local.tm_mon = 11;
-  local.tm_mday = 3;
+  local.tm_mday = 13;
   local.tm_hour = 7;
   local.tm_min = 1;
   local.tm_sec = 9;
   local.tm_isdst = -1;
   const time_t when = std::mktime(&local);
-  EXPECT_EQ(LocalIsoTime(when), "2026-12-03T07:01:09");
+  EXPECT_EQ(LocalIsoTime(when), "2026-12-13T07:01:09");
   const std::string date = std::ctime(&when);  // the record's own form of the same time
-  EXPECT_EQ(date.substr(4, 16), "Dec  3 07:01:09 ");
+  EXPECT_EQ(date.substr(4, 16), "Dec 13 07:01:09 ");
 }
 
 TEST(RunLogText, FoldersNamesAndBuilds) {
@@ -166,7 +166,7 @@ class RunLogAppend : public ::testing::Test {
 TEST_F(RunLogAppend, AppendsOneLinePerRunBesideTheResultsFile) {
   ScopedEnvironment on("SUITE_RUN_LOG", nullptr);
   {
-    FILE* f = std::fopen((dir / kRunLogName).string().c_str(), "w");
+    FILE* f = std::fopen((dir / kRunLogName).string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("{\"an\":\"earlier line\"}\n", f);
     std::fclose(f);
@@ -194,6 +194,12 @@ TEST_F(RunLogAppend, AppendsOneLinePerRunBesideTheResultsFile) {
   want.ended = LocalIsoTime(FakeServices::kFixedTime + 5);
   EXPECT_EQ(lines[2] + "\n", RunLogLine(want));
   EXPECT_FALSE(std::string(host).empty());
+  // The lines end in a line feed alone, on Windows too.
+  FILE* raw = std::fopen((dir / kRunLogName).string().c_str(), "rb");
+  ASSERT_NE(raw, nullptr);
+  const std::string bytes = StreamText(raw);
+  std::fclose(raw);
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
 }
 
 TEST_F(RunLogAppend, OffWritesNothing) {
