@@ -44,7 +44,9 @@ struct RunLogEntry {
 // Windows code page) is taken as the Latin-1 character of that number.
 std::string JsonString(const std::string& text);
 
-// The entry as one JSON line, with its line end.
+// The entry as one JSON line, with its line end. The quiet check's share of processor
+// time (as a percentage) and runnable threads have one decimal; -1 is a reading the
+// system did not give (Windows gives no runnable count).
 std::string RunLogLine(const RunLogEntry& entry);
 
 // when as local time without a zone, "2026-12-23T17:01:52"; empty when it cannot be shown.
