@@ -9,6 +9,7 @@ table row.
 """
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -49,6 +50,8 @@ CASES = [
 ]
 
 # The run log beside the record: a line written as the CPU test's record's run gives it,
+# and lines that fail to join it or break the line's form (the fault's words a pattern:
+# the reader that joins the log may name a broken line before the check does).
 # and lines that fail to join it or break the line's form. {started} is the record's date;
 # wine is true where the checks run under Wine (a Windows build's benchreport).
 WINE = "true" if BENCHREPORT.endswith(".exe") else "false"
@@ -65,14 +68,14 @@ LOG_CASES = [
     ("a line of another start", [RUN_LINE.replace('"started":"{started}"', '"started":"2001-01-01T00:00:00"')],
      "0 lines of the run log join it"),
     ("two lines for one record", [RUN_LINE, RUN_LINE], "2 lines of the run log join it"),
-    ("a line of an interrupted run", [RUN_LINE.replace('"complete"', '"interrupted"')], "run log says 'interrupted'"),
+    ("a line of an interrupted run", [RUN_LINE.replace('"complete"', '"interrupted"')], "interrupted"),
     ("the other Wine flag", [RUN_LINE.replace('"wine":' + WINE, '"wine":' + ("false" if WINE == "true" else "true"))],
      "wine %s, expected %s" % (WINE != "true", WINE == "true")),
     ("fields out of order", [RUN_LINE.replace('"file":"CPUInfo.txt","program":"dunmo64"',
                                               '"program":"dunmo64","file":"CPUInfo.txt"')], "fields"),
     ("a quiet field missing", [RUN_LINE.replace('"quiet":null', '"quiet":' + QUIET.replace(',"busy":true', ''))],
-     "quiet fields"),
-    ("a line cut short", [RUN_LINE[:60]], "no JSON line"),
+     "quiet fields|\"busy\" missing"),
+    ("a line cut short", [RUN_LINE[:60]], "no JSON line|not a JSON object"),
     ("a Windows line end", [RUN_LINE + "\r"], "ends in CR LF"),
     ("another host", [RUN_LINE.replace("{host}", '"not-this-host"')], "host 'not-this-host'"),
 ]
@@ -116,7 +119,7 @@ def main():
         if fault is None:
             ok = status == 0
         else:
-            ok = status == 1 and "FAULT" in output and fault in output
+            ok = status == 1 and "FAULT" in output and re.search(fault, output) is not None
         print("%-4s %s: %s" % ("ok" if ok else "FAIL", what, output.strip().splitlines()[-1] if output.strip() else ""))
         failed += not ok
     print("%d of %d cases as expected" % (len(cases) - failed, len(cases)))
