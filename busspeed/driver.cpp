@@ -11,6 +11,7 @@
 #include "measure/processor.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_log.h"
 #include "measure/run_services.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
@@ -159,6 +160,27 @@ bool AdjustPasses(double t) {
 // the run's scope then closes the results file and frees the memory.
 namespace {
 
+// How this run ends, for its line in the run log: its start (the record's date), the
+// rows its record holds whole, and whether the line is written.
+struct RunEnding {
+  time_t started = 0;
+  bool begun = false;  // the header reached the file
+  int rowsWritten = 0;
+  bool logged = false;
+};
+RunEnding ending;
+
+// The record is closed: the run's line follows it, and the display says what the
+// record holds. Only the first call of a run counts.
+void EndOfRun(RunEnd how, int tests) {
+  if (ending.logged) return;
+  ending.logged = true;
+  AppendRunLog(BusSettings.ResultsFileName, ending.started, how);
+  if (how == RunEnd::Complete) ReportResultsAppended(BusSettings.ResultsFileName);
+  if (how == RunEnd::Interrupted && ending.begun)
+    ReportRecordIncomplete(BusSettings.ResultsFileName, ending.rowsWritten * tests, 2 * SizeCount * tests);
+}
+
 // A run that cannot go on says why; the program ends with a failure status.
 void ReportRunFailure(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
 
@@ -179,8 +201,10 @@ bool StartRecord(RunScope& run) {
     return false;
   }
   char stamp[32];
-  FormatRunDate(stamp, sizeof stamp, Services().now());
+  ending.started = Services().now();
+  FormatRunDate(stamp, sizeof stamp, ending.started);
   WriteRunHeader(run.file(), stamp);
+  ending.begun = true;
   return run.Flush() || WriteFailed(run);
 }
 
@@ -217,10 +241,21 @@ void AnnounceMeasured(int part, int s, int n, int tests) {
   ReportMeasured({Kernels[n].name, size, part, static_cast<double>(rate), "MB/s", done, 2 * SizeCount * tests});
 }
 
-// An interrupt ends the run between measurements: the record stops short but is kept,
-// and the display says where it is.
-bool StopInterruptedRun(RunScope& run) {
-  if (run.Close()) ReportResultsAppended(BusSettings.ResultsFileName);
+// An interrupt ends the run between measurements: the record keeps the sizes of the
+// current part measured whole, in its table's own rows (part 1's table, or part 2's
+// after part 1's), then a note that the run was interrupted; the display says what the
+// record holds.
+bool StopInterruptedRun(RunScope& run, int part, int tests) {
+  if (part == 1) {
+    WriteRateTable(run.file(), BusResults.Part1Rates, Part1Rows - 1);
+    ending.rowsWritten = Part1Rows - 1;
+  } else {
+    WriteRateTable(run.file(), BusResults.Part2Rates, Part2Rows - 1);
+    ending.rowsWritten = Part1Rows + Part2Rows - 1;
+  }
+  WriteInterruptedEnd(run.file());
+  if (!run.Close()) return WriteFailed(run);
+  EndOfRun(RunEnd::Interrupted, tests);
   return false;
 }
 
@@ -231,7 +266,7 @@ bool RunPart1(RunScope& run, int tests) {
     CurrentWords = SizeWords(s);
     ++Part1Rows;
     for (int n = 1; n <= tests; ++n) {
-      if (plat::InterruptRequested()) return StopInterruptedRun(run);
+      if (plat::InterruptRequested()) return StopInterruptedRun(run, 1, tests);
       MeasurePart1(s, n);
       AnnounceMeasured(1, s, n, tests);
     }
@@ -262,7 +297,7 @@ bool RunPart2(RunScope& run, int tests) {
     ++Part2Rows;
     CurrentWords = SizeWords(s);
     for (int n = 1; n <= tests; ++n) {
-      if (plat::InterruptRequested()) return StopInterruptedRun(run);
+      if (plat::InterruptRequested()) return StopInterruptedRun(run, 2, tests);
       if (const char* failure = MeasurePart2(s, n)) return StopWithoutReader(run, failure);
       AnnounceMeasured(2, s, n, tests);
     }
@@ -274,13 +309,13 @@ bool RunPart2(RunScope& run, int tests) {
 
 // Part 2's table, the note line and the description complete the record; the file is
 // closed before the closing pause and the memory goes after it.
-bool FinishRecord(RunScope& run) {
+bool FinishRecord(RunScope& run, int tests) {
   std::snprintf(StatusText, sizeof StatusText, " ------ Test Finished ------");
   StepDone(DriverEvents);
   WriteRateTable(run.file(), BusResults.Part2Rates, Part2Rows);
   WriteRunTrailer(run.file(), BusResults, Part2Rows, BusSettings.DebugTables != 0);
   if (!run.Close()) return WriteFailed(run);
-  ReportResultsAppended(BusSettings.ResultsFileName);
+  EndOfRun(RunEnd::Complete, tests);
   Services().pause(1000);
   run.End();
   StepDone(DriverEvents);
@@ -290,10 +325,20 @@ bool FinishRecord(RunScope& run) {
 }  // namespace
 
 int RunBusTest() {
-  RunScope run;
   const int tests = NumberOfTests();
-  const bool done =
-      StartRecord(run) && PrepareReaders(run) && RunPart1(run, tests) && RunPart2(run, tests) && FinishRecord(run);
+  ending = RunEnding();
+  // A run interrupted while it waits for the file has no date of its own yet.
+  ending.started = Services().now();
+  bool done = false;
+  bool interrupted = false;
+  {
+    RunScope run;
+    done = StartRecord(run) && PrepareReaders(run) && RunPart1(run, tests) && RunPart2(run, tests) &&
+           FinishRecord(run, tests);
+    interrupted = run.interrupted();
+  }
+  // Any other end (a failure) has its record closed by now, by the scope.
+  EndOfRun(interrupted ? RunEnd::Interrupted : RunEnd::Failed, tests);
   return done ? 1 : 0;
 }
 

@@ -82,6 +82,8 @@ void WriteRunTrailer(FILE* file, const BusResultsState& results, int rows, bool 
 
 void WriteFailureEnd(FILE* file, const char* failure) { std::fprintf(file, "\n %s\n\n", failure); }
 
+void WriteInterruptedEnd(FILE* file) { WriteFailureEnd(file, "Run interrupted"); }
+
 void WriteDataError(FILE* file, const char* message) { std::fprintf(file, " %s\n", message); }
 
 }  // namespace busspeed

@@ -27,6 +27,8 @@ void WritePart2Heading(FILE* file);
 void WriteRunTrailer(FILE* file, const BusResultsState& results, int rows, bool debugTables);
 // The line that ends a record cut short (a reader that could not start).
 void WriteFailureEnd(FILE* file, const char* failure);
+// The note that ends a record an interrupt cut short, after the rows it measured.
+void WriteInterruptedEnd(FILE* file);
 // A data check's difference, as the record keeps it.
 void WriteDataError(FILE* file, const char* message);
 

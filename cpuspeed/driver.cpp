@@ -9,6 +9,7 @@
 #include "measure/processor.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_log.h"
 #include "measure/run_services.h"
 #include "measure/timer.h"
 #include "platform/interrupt.h"
@@ -18,6 +19,7 @@ namespace cpuspeed {
 int32_t CpuTestResults[kCpuRows][kCpuPasses];
 int32_t CpuTestState = -2;
 char RunTimeStamp[32] = "";
+time_t RunStartTime = 0;
 int32_t ResultsSaved = 0;
 alignas(64) volatile double MainCalls = 0.0;
 RunEvents DriverEvents;
@@ -76,7 +78,8 @@ void FailRun(const char* text) { FatalFailure(DriverEvents, text, "ERROR WILL EX
 // A run's beginning: its results unsaved, its time stamp from the run's clock.
 void BeginRun() {
   ResultsSaved = 0;
-  FormatRunDate(RunTimeStamp, sizeof RunTimeStamp, Services().now());
+  RunStartTime = Services().now();
+  FormatRunDate(RunTimeStamp, sizeof RunTimeStamp, RunStartTime);
   stepsAnnounced = 0;
   Notify(-1);
 }
@@ -205,14 +208,22 @@ PassResult TimedPass(KernelKind kind) {
 }
 
 int RunAllCpuTests() {
+  // The record of a whole run is appended when it is saved, and its line with it; a run
+  // that ends short has no record, but its line says how it ended.
+  RunStartTime = Services().now();
   if (const char* failure = MeasureAllSteps()) {
+    AppendRunLog(LogFileName, RunStartTime, RunEnd::Failed);
     FailRun(failure);
     return 0;
   }
   Notify(10);
-  return Interrupted() ? 0 : 1;
+  if (Interrupted()) {
+    AppendRunLog(LogFileName, RunStartTime, RunEnd::Interrupted);
+    return 0;
+  }
+  return 1;
 }
 
-CpuReport LastRunReport() { return CpuReport{CpuTestResults, SseKernelInUse(), RunTimeStamp}; }
+CpuReport LastRunReport() { return CpuReport{CpuTestResults, SseKernelInUse(), RunTimeStamp, RunStartTime}; }
 
 }  // namespace cpuspeed

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "cpuspeed/result_rows.h"
 #include "cpuspeed/results_file.h"
@@ -20,6 +21,7 @@ extern int32_t CpuTestResults[kCpuRows][kCpuPasses];
 extern int32_t CpuTestState;
 // The ctime text of the run's start (24 characters and a newline); empty before a run.
 extern char RunTimeStamp[32];
+extern time_t RunStartTime;  // the time RunTimeStamp shows
 // Cleared when a run starts, set when its results have been written to the log.
 extern int32_t ResultsSaved;
 

@@ -6,6 +6,8 @@
 #include "measure/build_info.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_log.h"
+#include "measure/run_services.h"
 #include "measure/system_description.h"
 
 namespace cpuspeed {
@@ -67,7 +69,11 @@ std::string CpuLogText(const CpuReport& report) {
 
 const char* CheckCpuLogOpens() {
   ResultsWriter log;
-  if (!OpenResultsFile(&log, LogFileName)) return "Cannot open log file";
+  if (!OpenResultsFile(&log, LogFileName)) {
+    // Ctrl-C while another run held the log: the run that was to come ends here.
+    if (log.interrupted) AppendRunLog(LogFileName, Services().now(), RunEnd::Interrupted);
+    return "Cannot open log file";
+  }
   CloseResultsFile(&log);
   return nullptr;
 }
@@ -75,11 +81,17 @@ const char* CheckCpuLogOpens() {
 const char* AppendCpuLog(const CpuReport& report) {
   // Locked while the report goes in, so that two saves into one log never interleave.
   ResultsWriter log;
-  if (!OpenResultsFile(&log, LogFileName)) return "Cannot open log file";
+  if (!OpenResultsFile(&log, LogFileName)) {
+    AppendRunLog(LogFileName, report.started, log.interrupted ? RunEnd::Interrupted : RunEnd::Failed);
+    return "Cannot open log file";
+  }
   std::string text = CpuLogText(report);
   std::fputs(text.c_str(), log.file);
   // A report that did not reach the file (a full disk) is not saved: Exit still asks.
-  if (!CloseResultsFile(&log)) return "Cannot write log file";
+  const bool written = CloseResultsFile(&log);
+  // Every record appended, and every one that failed, has its line in the run log.
+  AppendRunLog(LogFileName, report.started, written ? RunEnd::Complete : RunEnd::Failed);
+  if (!written) return "Cannot write log file";
   ReportResultsAppended(LogFileName);
   return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "cpuspeed/result_rows.h"
@@ -25,6 +26,7 @@ struct CpuReport {
   const int32_t (*results)[kCpuPasses];  // kCpuRows rows of whole MIPS or MFLOPS
   bool sse;                              // the float rows came from the SSE kernels (else x87)
   const char* runTimeStamp;              // ctime text of the run's start, newline included
+  time_t started;                        // the run's start that text shows
 };
 
 // One report as the log receives it.

@@ -15,10 +15,19 @@ void ReportMeasured(const ProgressStep& step) {
 }
 
 void ReportResultsAppended(const char* path) {
-  if (current && current->resultsAppended) current->resultsAppended(AbsolutePath(path));
+  if (current && current->recordEnded) current->recordEnded(ResultsAppendedLine(AbsolutePath(path)));
+}
+
+void ReportRecordIncomplete(const char* path, int held, int total) {
+  if (current && current->recordEnded) current->recordEnded(IncompleteRecordLine(AbsolutePath(path), held, total));
 }
 
 std::string ResultsAppendedLine(const std::string& absolutePath) { return "Results appended to " + absolutePath; }
+
+std::string IncompleteRecordLine(const std::string& absolutePath, int held, int total) {
+  return "Run interrupted: the record in " + absolutePath + " is incomplete (" + std::to_string(held) + " of " +
+         std::to_string(total) + " figures)";
+}
 
 std::string ProgressLine(const ProgressStep& step) {
   char line[256];

@@ -109,8 +109,21 @@ ActivityReadings ReadActivity() {
   return readings;
 }
 
+namespace {
+QuietCheckResult lastCheck;
+bool checkMade = false;
+}  // namespace
+
 std::string CheckMachineQuiet() {
+  checkMade = false;
   const char* setting = std::getenv("SUITE_QUIET_CHECK");
   if (setting && std::strcmp(setting, "off") == 0) return "";
-  return QuietMachineWarning(ReadActivity());
+  lastCheck.readings = ReadActivity();
+  const std::string warning = QuietMachineWarning(lastCheck.readings);
+  lastCheck.busy = !warning.empty();
+  checkMade = true;
+  return warning;
 }
+
+const QuietCheckResult* LastQuietCheck() { return checkMade ? &lastCheck : nullptr; }
+void ForgetQuietCheck() { checkMade = false; }

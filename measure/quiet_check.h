@@ -53,3 +53,13 @@ ActivityReadings ReadActivity();
 // The whole check: the warning for this machine now, or empty when it is quiet. The
 // test harness, whose machine is busy by design, sets SUITE_QUIET_CHECK=off to skip it.
 std::string CheckMachineQuiet();
+
+// What the program's check at start found, kept for the log of its runs: the readings
+// and whether they made the machine busy. Null before the check and when it is off.
+struct QuietCheckResult {
+  ActivityReadings readings;
+  bool busy = false;
+};
+const QuietCheckResult* LastQuietCheck();
+// Forgets the last check, as at program start (for tests).
+void ForgetQuietCheck();

@@ -6,9 +6,11 @@
 
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_log.h"
 #include "measure/run_services.h"
 #include "measure/system_description.h"
 #include "memspeed/run_scope.h"
+#include "platform/interrupt.h"
 #include "platform/platform.h"
 
 namespace memspeed {
@@ -46,6 +48,10 @@ const TestLabelSet kLabels[kTestTotal + 1] = {
 // a failure already reported).
 enum class Next { Go, Cancel, WriteFailed, Stopped };
 
+// Figures of this run that are whole in its record: a single-thread figure once
+// written, a two-thread test's figures once its second thread's row is written too.
+int wholeFigures = 0;
+
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
 
 // A failure that ends the program: the program says why.
@@ -66,7 +72,8 @@ bool StartRecord(RunScope& run) {
     if (!run.Interrupted()) Fail("Cannot open results file", "ERROR WILL EXIT");
     return false;
   }
-  FormatRunDate(run.date, sizeof run.date, Services().now());
+  run.started = Services().now();
+  FormatRunDate(run.date, sizeof run.date, run.started);
   WriteHeader(run.File(), run.date);
   if (run.Flush()) return true;
   run.Close();
@@ -108,13 +115,15 @@ void AnnounceMeasured(int test, int sizeIndex, double figure) {
 
 // After every measurement: the row figure into the panel row, the file figure into the
 // file, the running log brought up to date; then whether the run goes on: the Escape
-// key asks to cancel, and a figure the file did not take ends the run.
-Next FollowUp(RunScope& run, double rowFigure, double fileFigure) {
+// key asks to cancel, and a figure the file did not take ends the run. whole: the
+// figure is whole in the record once written.
+Next FollowUp(RunScope& run, double rowFigure, double fileFigure, bool whole) {
   char* row = RowTexts[RowNumber];
   size_t used = std::strlen(row);
   if (used < kRowTextSize - 1) std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
   WriteFigure(run.File(), fileFigure);
   const bool written = run.Flush();
+  if (written && whole) ++wholeFigures;
   StepDone(DriverEvents);
   if (!written) return Next::WriteFailed;
   return CancelRequested(DriverEvents) ? Next::Cancel : Next::Go;
@@ -138,7 +147,7 @@ Next RunSingleThreadTest(RunScope& run, const RunPlan& plan, int test) {
   for (int i = 0; i < SizeCount; ++i) {
     const double m = plan.measureSingle(test, i, TestNumber);
     AnnounceMeasured(test, i, m);
-    const Next next = FollowUp(run, m, m);
+    const Next next = FollowUp(run, m, m, true);
     if (next != Next::Go) return next;
   }
   WriteSingleRowEnd(run.File(), test);
@@ -168,13 +177,15 @@ Next RunTwoThreadTest(RunScope& run, const RunPlan& plan, int test) {
     const PairResult pair = plan.measurePair(test, i, TestNumber);
     if (pair.failure) return ThreadsFailed(run, pair.failure);
     AnnounceMeasured(test, i, pair.first + pair.second);
-    const Next next = FollowUp(run, pair.first + pair.second, pair.first);
+    const Next next = FollowUp(run, pair.first + pair.second, pair.first, false);
     if (next != Next::Go) return next;
   }
   double second[kDataSizeTotal];
   for (int i = 0; i < SizeCount; ++i) second[i] = ResultTables.MBytesPerSecond[i][TestNumber + 1];
   WriteSecondThreadRow(run.File(), test, kLabels[test].file2, second, SizeCount);
-  return EndTest(run);
+  const Next next = EndTest(run);
+  if (next == Next::Go) wholeFigures += SizeCount;
+  return next;
 }
 
 // The four single-thread tests, then the four two-thread tests.
@@ -191,26 +202,28 @@ Next RunTests(RunScope& run, const RunPlan& plan) {
   return Next::Go;
 }
 
-// The record stops short but is kept: the file is closed and the display says where it
-// is; a script that ran the tests unattended learns why the record stops short.
-void Cancel(RunScope& run) {
+// The record stops short but is kept: the file is closed; a script that ran the tests
+// unattended learns why the record stops short. An interrupt (Ctrl-C) cancels too, and
+// the run then ends as interrupted.
+RunEnd Cancel(RunScope& run) {
   WriteCancelEnd(run.File());
   if (UnattendedRun)
     std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n", run.Path());
   run.Release();
-  if (run.Writer().error == 0) ReportResultsAppended(run.Path());
+  if (run.Writer().error != 0) return RunEnd::Failed;
+  return plat::InterruptRequested() ? RunEnd::Interrupted : RunEnd::Cancelled;
 }
 
 // A run that did not measure to the end; what it holds goes with its scope.
-int EndShort(RunScope& run, Next next) {
-  if (next == Next::Cancel) Cancel(run);
+RunEnd EndShort(RunScope& run, Next next) {
+  if (next == Next::Cancel) return Cancel(run);
   if (next == Next::WriteFailed) ReportWriteFailure(run);
-  return 0;
+  return RunEnd::Failed;
 }
 
 // After the last test: the system described afresh, the array and timer period given
 // back, and the record's end with the runtime tables when they are due.
-int FinishRecord(RunScope& run) {
+RunEnd FinishRecord(RunScope& run) {
   DescribeSystem();
   run.ReleaseArrayAndTimer();
   RuntimeTables tables;
@@ -221,20 +234,38 @@ int FinishRecord(RunScope& run) {
   WriteTrailer(run.File(), run.date, TimingDetails ? &tables : nullptr);
   if (!run.Close()) {
     ReportWriteFailure(run);
-    return 0;
+    return RunEnd::Failed;
   }
-  ReportResultsAppended(run.Path());
-  return 1;
+  return RunEnd::Complete;
+}
+
+// The run from the opening of its file: how it ended. begun tells whether the record
+// reached the file (its heading).
+RunEnd RunRecord(RunScope& run, const RunPlan& plan, bool* begun) {
+  if (!StartRecord(run)) return run.Interrupted() ? RunEnd::Interrupted : RunEnd::Failed;
+  *begun = true;
+  if (!PrepareMeasuring(run, plan)) return RunEnd::Failed;
+  const Next next = RunTests(run, plan);
+  if (next != Next::Go) return EndShort(run, next);
+  return FinishRecord(run);
 }
 
 }  // namespace
 
 int RunMeasurements(const RunPlan& plan) {
   RunScope run(plan.resultsFile);
-  if (!StartRecord(run) || !PrepareMeasuring(run, plan)) return 0;
-  const Next next = RunTests(run, plan);
-  if (next != Next::Go) return EndShort(run, next);
-  return FinishRecord(run);
+  wholeFigures = 0;
+  // A run interrupted while it waits for the file has no date of its own yet.
+  run.started = Services().now();
+  bool begun = false;
+  const RunEnd end = RunRecord(run, plan, &begun);
+  // The record is closed (and all else given back): the run's line follows it.
+  run.Release();
+  AppendRunLog(run.Path(), run.started, end);
+  if (end == RunEnd::Complete) ReportResultsAppended(run.Path());
+  if ((end == RunEnd::Cancelled || end == RunEnd::Interrupted) && begun)
+    ReportRecordIncomplete(run.Path(), wholeFigures, kTestTotal * SizeCount);
+  return end == RunEnd::Complete ? 1 : 0;
 }
 
 }  // namespace memspeed

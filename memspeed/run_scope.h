@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 
 #include "measure/results_file.h"
 
@@ -43,6 +44,7 @@ class RunScope {
   const char* Path() const { return path_; }
   const ResultsWriter& Writer() const { return results_; }
   char date[32] = {0};  // the run's date text, in the heading and at the end
+  time_t started = 0;   // the time that date shows
 
  private:
   void ReleaseArray();

@@ -63,6 +63,10 @@ const char* SystemFactsSource();
 // system calls then take another path than on Windows and time differently. Always
 // false on Linux.
 bool RunningUnderWine();
+// The machine's host name as the network knows it (gethostname; on Windows the DNS host
+// name, which Wine takes from the host it runs on), into buf (size bytes); empty when the
+// system does not say.
+void ReadHostName(char* buf, size_t size);
 
 // ---- Machine activity (what else the machine is doing before a measurement) ----
 // Processor time of all processors together since start-up, in the system's own units:

@@ -3,6 +3,7 @@
 
 usage: check_records.py BENCHREPORT FILE --program bus|memory|cpu|whetstone --records N
                         [--build 32|64|64i] [--detail] [--from-line L] [--newline lf|crlf]
+                        [--run-log]
 
 FILE must hold exactly N records of the program, each complete: no line the reader
 could not read (lines before L, written by someone else, are not counted), every figure
@@ -13,6 +14,10 @@ thread when it began no pass, and the diagnostic tables (timings). --detail: the
 test's diagnostic tables (option D) must be there; without it they must not. The memory
 test's runtime tables come only when its two clocks disagreed: they may be there, whole.
 --newline: every line ends in CR LF (Windows builds) or in LF alone.
+--run-log: the run log beside FILE (suite-runs.jsonl) has, for every record, exactly one
+line that joins it (same file name, program and build, started at the record's date),
+with status "complete", every field in its order and of its type, wine true exactly
+when the programs run under Wine, and this machine's host name.
 A BENCHREPORT ending in .exe runs under Wine (scripts/wine-run.sh), in FILE's folder, as
 a Windows program sees only relative paths there.
 Prints one line per record read, or FAULT lines and exits 1.
@@ -21,6 +26,7 @@ import argparse
 import json
 import os
 import re
+import socket
 import subprocess
 import sys
 
@@ -37,6 +43,13 @@ WHETSTONE_LOOPS = [("MFLOPS 1", "MFLOPS"), ("MFLOPS 2", "MFLOPS"), ("MFLOPS 3", 
                    ("Exp MOPS", "MOPS"), ("Fixpt MOPS", "MOPS"), ("If MOPS", "MOPS"), ("Equal MOPS", "MOPS")]
 WHETSTONE_UNITS = {"MFLOPS Gmean": "MFLOPS", "Vax MIPS": "MIPS", "MWIPS": "MWIPS"}
 BANNERS = {"bus": 2, "memory": 1, "cpu": 1, "whetstone": 1}
+
+
+RUN_LOG = "suite-runs.jsonl"
+RUN_FIELDS = ["file", "program", "build", "started", "ended", "status", "wine", "quiet", "host", "suite"]
+QUIET_FIELDS = ["othersCpuPercent", "runnableThreads", "governor", "otherSuitePrograms", "busy"]
+FAMILIES = {"sorvet": "whetstone", "kestrum": "memory", "quindle": "bus", "dunmo": "cpu"}
+ISO_TIME = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d"
 
 
 class Fault(Exception):
@@ -150,6 +163,74 @@ def check_record(record, args):
     return "%s: %d figures, %s" % (where, figures, record["machineText"])
 
 
+def read_run_log(folder):
+    """The run log's lines in folder, each as its fields in their order."""
+    path = os.path.join(folder, RUN_LOG)
+    if not os.path.isfile(path):
+        raise Fault("no %s beside the results file" % RUN_LOG)
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.endswith(b"\n"):
+        raise Fault("%s does not end with a line end" % RUN_LOG)
+    lines = []
+    for n, raw in enumerate(data.split(b"\n")[:-1], 1):
+        if raw.endswith(b"\r"):
+            raise Fault("%s line %d ends in CR LF, not LF alone" % (RUN_LOG, n))
+        try:
+            lines.append(json.loads(raw.decode("utf-8"), object_pairs_hook=lambda pairs: pairs))
+        except ValueError as e:
+            raise Fault("%s line %d is no JSON line (%s): %r" % (RUN_LOG, n, e, raw[:200]))
+    return lines
+
+
+def check_run_line(pairs, wine):
+    """One line's fields: their order, types and values; the line as a dict."""
+    if [k for k, _ in pairs] != RUN_FIELDS:
+        raise Fault("fields %r, expected %r" % ([k for k, _ in pairs], RUN_FIELDS))
+    line = dict(pairs)
+    m = re.fullmatch(r"([a-z]+)(32|64|64i)", line["program"])
+    if not m or m.group(1) not in FAMILIES or line["build"] != m.group(2):
+        raise Fault("program %r with build %r" % (line["program"], line["build"]))
+    for field in ("started", "ended"):
+        if not re.fullmatch(ISO_TIME, line[field]):
+            raise Fault("%s %r" % (field, line[field]))
+    if line["ended"] < line["started"]:
+        raise Fault("ended %s before it started %s" % (line["ended"], line["started"]))
+    if line["status"] not in ("complete", "interrupted", "cancelled", "failed"):
+        raise Fault("status %r" % line["status"])
+    if line["wine"] is not wine:
+        raise Fault("wine %r, expected %r" % (line["wine"], wine))
+    quiet = line["quiet"]
+    if quiet is not None:
+        if [k for k, _ in quiet] != QUIET_FIELDS:
+            raise Fault("quiet fields %r" % ([k for k, _ in quiet],))
+        q = dict(quiet)
+        numbers = all(isinstance(q[k], (int, float)) and not isinstance(q[k], bool)
+                      for k in ("othersCpuPercent", "runnableThreads"))
+        if not numbers or not isinstance(q["governor"], str) or not isinstance(q["busy"], bool) or \
+                not all(isinstance(p, str) for p in q["otherSuitePrograms"]):
+            raise Fault("quiet %r" % (q,))
+        line["quiet"] = q
+    if line["host"] != socket.gethostname():
+        raise Fault("host %r, expected %r" % (line["host"], socket.gethostname()))
+    if not re.fullmatch(r"\d+\.\d+\.\d+", line["suite"]):
+        raise Fault("suite %r" % line["suite"])
+    return line
+
+
+def check_run_log(path, records, wine):
+    """Every record's line in the run log beside path: one each, complete."""
+    lines = [check_run_line(pairs, wine) for pairs in read_run_log(os.path.dirname(os.path.abspath(path)))]
+    name = os.path.basename(path)
+    for r in records:
+        joined = [l for l in lines if l["file"] == name and FAMILIES[l["program"].rstrip("0123456789i")] == r["program"]
+                  and l["build"] == r["build"] and l["started"] == r["timestamp"]]
+        if len(joined) != 1:
+            raise Fault("record at line %d (%s): %d lines of the run log join it" % (r["line"], r["timestamp"], len(joined)))
+        if joined[0]["status"] != "complete":
+            raise Fault("record at line %d: run log says %r" % (r["line"], joined[0]["status"]))
+
+
 def check_newlines(path, newline, from_line):
     with open(path, "rb") as f:
         lines = f.read().split(b"\n")
@@ -182,6 +263,7 @@ def main():
     parser.add_argument("--detail", action="store_true")
     parser.add_argument("--from-line", type=int, default=1)
     parser.add_argument("--newline", choices=["lf", "crlf"])
+    parser.add_argument("--run-log", action="store_true")
     args = parser.parse_args()
     try:
         if not os.path.isfile(args.file):
@@ -196,6 +278,8 @@ def main():
         if len(records) != args.records:
             raise Fault("%d records, expected %d" % (len(records), args.records))
         lines = [check_record(r, args) for r in records]
+        if args.run_log:
+            check_run_log(args.file, records, args.benchreport.endswith(".exe"))
     except Fault as fault:
         print("FAULT: %s: %s" % (args.file, fault))
         return 1

@@ -8,9 +8,12 @@
 #   expect_exit WANT STATUS WHAT  WANT is a status or "failure" (any status 1 to 127)
 #   check_records FILE ARGS...    the file's records read by the build's benchreport and
 #                           checked whole (tests/check_records.py; ARGS are its options)
+#   run_log_statuses FOLDER the statuses of the run log's lines in FOLDER, one a line
 #   end_checks              the script's exit: 0 when no check failed
 # fail WHAT counts a fault; a script that has its own fail() keeps it.
 suite_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The programs write their run log whatever the caller's environment says.
+unset SUITE_RUN_LOG
 failures=0
 declare -F fail >/dev/null || fail() {
   echo "FAIL: $*"
@@ -54,6 +57,13 @@ check_records() {
   shift
   "${SUITE_PYTHON:-python3}" "$suite_root/tests/check_records.py" "$benchreport" "$file" --newline "$newline" "$@" ||
     fail "records of $file"
+}
+
+run_log_statuses() {
+  "${SUITE_PYTHON:-python3}" -c '
+import json, sys
+for line in open(sys.argv[1] + "/suite-runs.jsonl", encoding="utf-8"):
+    print(json.loads(line)["status"])' "$1" 2>/dev/null
 }
 
 end_checks() {

@@ -10,6 +10,7 @@ Prints one line per case ("PASS", "FAIL" or "SKIP" with what was seen) and ends 
 """
 import concurrent.futures
 import fcntl
+import json
 import os
 import re
 import shutil
@@ -22,6 +23,8 @@ import time
 BIN, BITS, CHECK_RECORDS = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
 WANTED = sys.argv[4:]
 RUNNER = [os.environ["FAULT_RUNNER"]] if os.environ.get("FAULT_RUNNER") else []
+# The programs write their run log whatever the caller's environment says.
+os.environ.pop("SUITE_RUN_LOG", None)
 EXE = ".exe" if RUNNER else ""
 SORVET, KESTRUM, QUINDLE, DUNMO = ("%s/%s%s%s" % (BIN, name, BITS, EXE) for name in ("sorvet", "kestrum", "quindle", "dunmo"))
 # Under Wine a signal cannot stand in for Ctrl-C (the Windows process is not the one
@@ -56,6 +59,15 @@ def run(command, cwd, limit_kb=None, stdin=subprocess.DEVNULL, timeout=180, clos
     started = time.time()
     p = subprocess.run(["bash", "-c", shell], cwd=cwd, stdin=stdin, capture_output=True, timeout=timeout)
     return p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace"), time.time() - started
+
+
+def run_log_statuses(work):
+    """The statuses of the run log's lines in work, in order ([] without a log)."""
+    path = os.path.join(work, "suite-runs.jsonl")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line)["status"] for line in f]
 
 
 def text(path):
@@ -241,7 +253,50 @@ def interrupt_waiting(program, args, name):
         expect(said in err, "stderr %r lacks %r" % (err[-300:], said))
         after = text(path)
         expect(after == EARLIER, "file changed: %r" % after[:300])
-        return "exit 130 %.1f s after the interrupt, file unchanged" % took
+        expect(run_log_statuses(work) == ["interrupted"], "run log %r" % run_log_statuses(work))
+        expect("Run interrupted" not in err, "a record said incomplete that was never begun: %r" % err[-300:])
+        return "exit 130 %.1f s after the interrupt, file unchanged, run log: interrupted" % took
+    return case
+
+
+def interrupt_running(program, args, name, after_line):
+    """Ctrl-C once the run has measured after_line's figure: exit 130, the record keeps
+    the figures measured whole, standard error says how many, the reader reads them as
+    figures of an incomplete record, and the run log's line says interrupted."""
+    def case(work):
+        with open(os.path.join(work, "err.txt"), "w+") as err_file:
+            p = subprocess.Popen(RUNNER + [program] + args, cwd=work, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=err_file)
+            try:
+                deadline = time.time() + 150
+                while after_line not in text(err_file.name) and p.poll() is None and time.time() < deadline:
+                    time.sleep(0.05)
+                expect(after_line in text(err_file.name), "never measured %r: exit %s" % (after_line, p.poll()))
+                p.send_signal(signal.SIGINT)
+                status = p.wait(timeout=120)
+            finally:
+                if p.poll() is None:
+                    p.kill()
+                    p.wait()
+        err = text(os.path.join(work, "err.txt"))
+        expect(status == 130, "exit %d after the interrupt, want 130; stderr %r" % (status, err[-300:]))
+        said = re.search(r"^Run interrupted: the record in (.*) is incomplete \((\d+) of (\d+) figures\)$", err, re.M)
+        expect(said, "stderr %r lacks the incomplete record's line" % err[-300:])
+        expect(os.path.samefile(said.group(1), os.path.join(work, name)), "the line names %r" % said.group(1))
+        expect("Results appended" not in err, "stderr %r claims a whole record" % err[-300:])
+        held, total = int(said.group(2)), int(said.group(3))
+        expect(0 < held < total, "%d of %d figures" % (held, total))
+        model = json.loads(subprocess.run(RUNNER + ["%s/benchreport%s" % (BIN, EXE), "--json", "-", name], cwd=work,
+                                          capture_output=True).stdout.decode(errors="replace"))
+        records = [r for run in model["runs"] for r in run["records"]]
+        expect(len(records) == 1 and not records[0]["complete"], "records %r" % [(r["complete"], r["endNote"]) for r in records])
+        problems = [p["message"] for run in model["runs"] for p in run["problems"]]
+        expect(not problems, "the reader's problems %r" % problems[:3])
+        figures = [f for f in records[0]["figures"] if not f.get("detail")]
+        expect(figures, "no figures read from the incomplete record")
+        expect(run_log_statuses(work) == ["interrupted"], "run log %r" % run_log_statuses(work))
+        return "exit 130, %d of %d figures kept, %d read back, end note %r, run log: interrupted" % (
+            held, total, len(figures), records[0]["endNote"])
     return case
 
 
@@ -301,6 +356,8 @@ CASES = [
     ("interrupt-waiting kestrum", interrupt_waiting(KESTRUM, ["a"], "Vimbrel.txt")),
     ("interrupt-waiting quindle", interrupt_waiting(QUINDLE, FAST_BUS, "Quindle.txt")),
     ("interrupt-waiting dunmo", interrupt_waiting(DUNMO, ["a"], "CPUInfo.txt")),
+    ("interrupt-running quindle", interrupt_running(QUINDLE, FAST_BUS, "Quindle.txt", "2 threads")),
+    ("interrupt-running kestrum", interrupt_running(KESTRUM, ["a"], "Vimbrel.txt", "[9/")),
     ("size-limit sorvet", size_limit(SORVET, [], "Whets.txt")),
     ("size-limit kestrum", size_limit(KESTRUM, ["a"], "Vimbrel.txt")),
     ("size-limit quindle", size_limit(QUINDLE, FAST_BUS, "Quindle.txt")),

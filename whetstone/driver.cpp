@@ -6,6 +6,7 @@
 #include "measure/processor.h"
 #include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/run_log.h"
 #include "measure/run_services.h"
 #include "measure/system_description.h"
 #include "measure/timer.h"
@@ -214,18 +215,45 @@ bool CalibrateAndMeasure(const ProgramOptions& options) {
   return true;
 }
 
+// How a record ended: how the run ended, whether the header reached the file, whether
+// the run measured to its end.
+struct RecordEnd {
+  RunEnd how = RunEnd::Failed;
+  bool begun = false;
+  bool measured = false;
+};
+
 // The summary and the numeric check end the record; thread 2 is let go first.
-int WriteResultsAndEnd(RunScope* run, const ProgramOptions& options) {
+int WriteResultsAndEnd(RunScope* run, RecordEnd* end) {
   WriteSummary(run->file(), Run);
   WriteNumericCheck(run->file(), Run.LoopResults);
   run->ReleaseThread2();
   const bool written = run->FinishRecord();
   Services().pause(kEndPauseMs);
-  if (written) ReportResultsAppended(options.resultsPath);
-  // Started on a console of its own (from Explorer), its window would close with the
-  // figures: keep it open until a key is pressed.
-  if (plat::ConsoleOwnedAlone()) WaitForKey(options, options.console);
+  end->measured = true;
+  end->how = written ? RunEnd::Complete : RunEnd::Failed;
   return written ? 0 : 1;
+}
+
+// The record from the opening of its file to its close, whichever way it ends: its exit
+// status, with how it ended in *end.
+int RunRecord(const ProgramOptions& options, RecordEnd* end) {
+  // Whichever way the run ends from here, the scope lets thread 2 go and closes the
+  // results file.
+  RunScope run;
+  int status = 1;
+  if (!OpenWithHeader(&run, options, &status)) {
+    if (status == plat::kInterruptedStatus) end->how = RunEnd::Interrupted;
+    return status;
+  }
+  end->begun = true;
+  if (!ProcessorInfo.HasSSE) return StopWithoutSse(&run, options);
+  if (!StartThread2(&run, options.console)) return 1;
+  if (!CalibrateAndMeasure(options)) {
+    end->how = RunEnd::Interrupted;
+    return plat::kInterruptedStatus;
+  }
+  return WriteResultsAndEnd(&run, end);
 }
 
 }  // namespace
@@ -234,17 +262,20 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   ResetRunState();
   DescribeSystem();
   PrintBanner(options.console);
-  FormatRunDate(Run.StartText, sizeof Run.StartText, Services().now());
+  const time_t started = Services().now();
+  FormatRunDate(Run.StartText, sizeof Run.StartText, started);
 
-  // Whichever way the run ends from here, the scope lets thread 2 go and closes the
-  // results file.
-  RunScope run;
-  int status = 1;
-  if (!OpenWithHeader(&run, options, &status)) return status;
-  if (!ProcessorInfo.HasSSE) return StopWithoutSse(&run, options);
-  if (!StartThread2(&run, options.console)) return 1;
-  if (!CalibrateAndMeasure(options)) return plat::kInterruptedStatus;
-  return WriteResultsAndEnd(&run, options);
+  RecordEnd end;
+  const int status = RunRecord(options, &end);
+  // The record is closed: the run's line follows it in the log beside it.
+  AppendRunLog(options.resultsPath, started, end.how);
+  if (end.how == RunEnd::Complete) ReportResultsAppended(options.resultsPath);
+  // The summary comes only at the end: a record cut short holds none of its figures.
+  if (end.how == RunEnd::Interrupted && end.begun) ReportRecordIncomplete(options.resultsPath, 0, kSummaryFigures);
+  // Started on a console of its own (from Explorer), its window would close with the
+  // figures: keep it open until a key is pressed.
+  if (end.measured && plat::ConsoleOwnedAlone()) WaitForKey(options, options.console);
+  return status;
 }
 
 }  // namespace whetstone

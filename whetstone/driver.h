@@ -20,9 +20,14 @@ struct ProgramOptions {
 // The pause after the record is closed, before the program ends (Services().pause).
 const uint32_t kEndPauseMs = 1000;
 
+// The figures of a whole record: the summary's first row (Gmean MFLOPS, Vax MIPS, MWIPS
+// and the eight loops' rates).
+const int kSummaryFigures = 3 + kLoops;
+
 // Exit status: 0 when the run measured and wrote its results, 1 when it measured
 // nothing (results file not opened, no SSE, no second thread) or could not write them,
-// 130 when an interrupt ended it (checked between loops).
+// 130 when an interrupt ended it (checked between loops). However it ends, once the
+// results file is closed the run's line goes to the run log beside it.
 int RunWhetstoneProgram(const ProgramOptions& options);
 
 // Run state, both instances and loop counts back to their program-start values.

@@ -9,6 +9,7 @@
 #include "measure/program_identity.h"
 #include "measure/progress.h"
 #include "measure/quiet_check.h"
+#include "measure/run_log.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "whetstone/driver.h"
@@ -32,11 +33,11 @@ void PrintHelp() {
       UsageLine("").c_str(), kInfoRequestsHelp, name.c_str());
 }
 
-void PrintResultsAppended(const std::string& path) {
-  std::fprintf(stderr, "%s\n", ResultsAppendedLine(path).c_str());
+void PrintRecordEnded(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
-const ProgressSink kConsoleSink = {nullptr, PrintResultsAppended};
+const ProgressSink kConsoleSink = {nullptr, PrintRecordEnded};
 
 // Each measured pass suspends and resumes thread 2; under Wine every such call is a
 // round trip to the Wine server, which makes the figures much lower than the same
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& token : tokens)
     if (LooksLikeSwitch(token)) std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(token, "").c_str());
+  SetRunLogIdentity(ProgramFileName(), SuiteVersion());
   WarnIfUnderWine();
   WarnIfMachineBusy();
   plat::InstallInterruptHandler();

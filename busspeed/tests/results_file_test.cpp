@@ -4,7 +4,9 @@
 #include "busspeed/results_file.h"
 #include "busspeed/tests/bus_fixture.h"
 #include "measure/build_info.h"
+#include "measure/progress.h"
 #include "measure/results_file.h"
+#include "measure/testing/run_log_reading.h"
 #include "measure/testing/text_capture.h"
 #include "platform/interrupt.h"
 
@@ -154,19 +156,26 @@ class RunTest : public ResultsFileTest {
     std::remove(name.c_str());
     std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "%s", name.c_str());
     SystemDescription.MemoryMB = 16;
+    std::remove(kRunLogName);
   }
   void TearDown() override {
     std::remove(name.c_str());
+    std::remove(kRunLogName);
     ResultsFileTest::TearDown();
   }
   std::string name;
+  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
 };
 
 TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   BusSettings.RepeatCount = 2;
+  RecordEndLines ends;
   for (int run = 0; run < 3; ++run) ASSERT_EQ(RunBusTest(), 1);
   EXPECT_TRUE(display.messages.empty());
+  EXPECT_EQ(ends.lines, std::vector<std::string>(3, ResultsAppendedLine(AbsolutePath(name.c_str()))));
+  EXPECT_EQ(RunLogStatuses(""), (std::vector<std::string>{"complete", "complete", "complete"}));
+  EXPECT_EQ(RunLogField(RunLogLines("")[0], "file"), name);
   std::string text = FileText(name);
   std::string header = ExpectedHeader(RunDate());
   const char kTable2[] =
@@ -271,6 +280,8 @@ TEST_F(RunTest, AResultsFileThatCannotBeOpenedStopsTheRunBeforeAnything) {
   display.messages.clear();
   EXPECT_EQ(RunBusTest(), 0);
   EXPECT_TRUE(display.messages.empty());
+  // The log beside the file that could not be opened cannot be written either: said once.
+  EXPECT_TRUE(RunLogLines("no_such_dir").empty());
 }
 
 // From the n-th of the four blocks on, memory is refused: the blocks obtained are freed,
@@ -291,6 +302,7 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
       EXPECT_EQ(fake.pauses, 0);
       EXPECT_EQ(shell::QuitFlag, 1);
       EXPECT_EQ(FileText(name), ExpectedHeader(RunDate())) << "fail at " << failAt;
+      EXPECT_EQ(RunLogStatuses("").back(), "failed");
       if (autoRun)
         EXPECT_TRUE(display.messages.empty());
       else
@@ -300,43 +312,57 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
   }
 }
 
-// An interrupt ends the run at the next measurement: the record keeps what is on disk
-// (the header in part 1; part 1's table and part 2's heading too in part 2), the file is
-// closed and the memory freed; nothing is shown and the run does not fail the program.
-TEST_F(RunTest, AnInterruptKeepsTheRecordSoFarAndFreesEverything) {
+// An interrupt ends the run at the next measurement: the record keeps the rows of the
+// sizes measured whole, in its tables' own format (part 1's table, or part 1's whole and
+// part 2's begun), then the note that ends it; the file is closed and the memory freed;
+// nothing is shown and the run does not fail the program. The display learns how many
+// figures the record holds, and the run log that the run was interrupted.
+TEST_F(RunTest, AnInterruptKeepsTheRowsMeasuredWhole) {
   const std::string part2Heading =
       "\n"
       "               Part 2 - Two Threads Total MBytes/Second\n"
       "\n"
       "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
       "\n";
+  // Steps: 1 the filled buffers, then one per measurement of part 1 (6 sizes of 7
+  // tests), one at its end, then two per measurement of part 2 and one per size.
   struct Case {
-    int interruptAtStep;  // 1 is the filled buffers, 2 the first measurement of part 1
-    int tableRows;        // part 1 rows on disk; -1 for none (no part 2 heading either)
+    int interruptAtStep;
+    int part1Rows;  // rows of part 1 in the record
+    int part2Rows;  // of part 2; -1: no part 2 heading
   };
-  const Case cases[] = {{2, -1}, {1 + 6 * 7 + 2, 6}};
+  const Case cases[] = {
+      {2, 0, -1},               // in the first size of part 1
+      {1 + 7 + 1, 1, -1},       // in the second size of part 1
+      {1 + 42 + 2, 6, 0},       // in the first size of part 2
+      {1 + 42 + 1 + 15, 6, 1},  // after the first size of part 2
+  };
   static int steps, interruptAt;
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   for (const Case& c : cases) {
     std::remove(name.c_str());
+    std::remove(kRunLogName);
     FakeServices& fake = FreshServices();
     steps = 0;
     interruptAt = c.interruptAtStep;
     DriverEvents.stepDone = [] {
       if (++steps == interruptAt) plat::RequestInterrupt();
     };
+    RecordEndLines ends;
     EXPECT_EQ(RunBusTest(), 0);
     plat::ClearInterrupt();
-    std::string text = FileText(name);
-    const std::string header = ExpectedHeader(RunDate());
-    ASSERT_EQ(text.substr(0, header.size()), header) << "step " << c.interruptAtStep;
-    if (c.tableRows < 0) {
-      EXPECT_EQ(text.size(), header.size());
-    } else {
-      const std::string rest = text.substr(header.size());
-      EXPECT_EQ(SplitLines(rest).size(), static_cast<size_t>(c.tableRows) + 5);
-      EXPECT_EQ(rest.substr(rest.size() - part2Heading.size()), part2Heading);
+    Capture rows;
+    WriteRateTable(rows.file(), BusResults.Part1Rates, c.part1Rows);
+    if (c.part2Rows >= 0) {
+      std::fputs(part2Heading.c_str(), rows.file());
+      WriteRateTable(rows.file(), BusResults.Part2Rates, c.part2Rows);
     }
+    EXPECT_EQ(FileText(name), ExpectedHeader(RunDate()) + rows.Text() + "\n Run interrupted\n\n")
+        << "step " << c.interruptAtStep;
+    const int held = 7 * (c.part1Rows + (c.part2Rows > 0 ? c.part2Rows : 0));
+    EXPECT_EQ(ends.lines, std::vector<std::string>{"Run interrupted: the record in " + AbsolutePath(name.c_str()) +
+                                                   " is incomplete (" + std::to_string(held) + " of 84 figures)"});
+    EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
     EXPECT_EQ(fake.blocksReleased, fake.blocksGiven);
     EXPECT_EQ(fake.blocksGiven, 4);
     EXPECT_EQ(fake.pauses, 0);

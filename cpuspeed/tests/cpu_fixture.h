@@ -14,6 +14,8 @@
 #include "cpuspeed/results_file.h"
 #include "measure/processor.h"
 #include "measure/system_description.h"
+#include "measure/testing/fake_services.h"
+#include "measure/testing/run_log_reading.h"
 #include "measure/testing/text_capture.h"
 #include "shell/testing/scripted_display.h"
 
@@ -42,6 +44,7 @@ class CpuFixtureWith : public ::testing::Test {
     CpuTestResults[7][2] = 12345678;  // a full %8d field
     CpuTestState = 10;
     std::snprintf(RunTimeStamp, sizeof RunTimeStamp, "%s", "Tue Dec 22 10:23:42 2026\n");
+    RunStartTime = FakeServices::kFixedTime;
     ResultsSaved = 0;
     ProcessorInfo.HasSSE = 1;
     shell::QuitFlag = 0;
@@ -72,6 +75,7 @@ class CpuFixtureWith : public ::testing::Test {
 
   Display display;
   std::filesystem::path dir, previousDir;
+  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
 };
 
 using CpuFixture = CpuFixtureWith<>;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "cpuspeed/driver.h"
@@ -12,6 +13,7 @@
 #include "measure/processor.h"
 #include "measure/testing/fake_machine.h"
 #include "measure/timer.h"
+#include "platform/interrupt.h"
 
 using namespace cpuspeed;
 
@@ -126,6 +128,19 @@ TEST_F(RunTest, StatesRowsAndWorkerRatesOfOneRun) {
   }
 }
 
+// A run that an interrupt ends has no record, but its line in the run log says how it
+// ended; a whole run's line comes with its record, when it is saved.
+TEST_F(RunTest, AnInterruptedRunLeavesItsLineAndNoRecord) {
+  plat::RequestInterrupt();
+  EXPECT_EQ(RunAllCpuTests(), 0);
+  plat::ClearInterrupt();
+  EXPECT_FALSE(std::filesystem::exists(dir / "CPUInfo.txt"));
+  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
+  EXPECT_EQ(RunLogField(RunLogLines("")[0], "file"), "CPUInfo.txt");
+  ASSERT_EQ(RunAllCpuTests(), 1);
+  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
+}
+
 TEST_F(RunTest, EveryRunHasItsOwnWorkersAndBlocksAndFreesThemAfterTheWorkersEnd) {
   ASSERT_EQ(RunAllCpuTests(), 1);
   ASSERT_EQ(RunAllCpuTests(), 1);
@@ -174,6 +189,7 @@ TEST_F(RunTest, MemoryThatCannotBeHadEndsTheProgramAndChangesNothing) {
       EXPECT_EQ(CpuTestState, 10);
       EXPECT_EQ(CpuTestResults[3][1], before);
       EXPECT_EQ(ResultsSaved, 1);
+      EXPECT_EQ(RunLogStatuses("").back(), "failed");
       EXPECT_TRUE(display.panels.empty());
       if (autoRun) {
         EXPECT_TRUE(display.messages.empty());

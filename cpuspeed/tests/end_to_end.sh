@@ -16,14 +16,14 @@ echo "an earlier run" >CPUInfo.txt
 run_program "$program" a
 expect_exit 0 $? "a"
 [ "$(head -n 1 CPUInfo.txt | tr -d '\r')" = "an earlier run" ] || fail "CPUInfo.txt lost its earlier contents"
-check_records CPUInfo.txt --program cpu --records 1 --build "$bits" --from-line 2
+check_records CPUInfo.txt --program cpu --records 1 --build "$bits" --from-line 2 --run-log
 
 before=$(cat CPUInfo.txt)
 # The file name keeps its case on Linux; Windows upper-cases the command line.
 if [ "$os" = win32 ]; then log=MYLOG.TXT; else log=MyLog.txt; fi
 run_program "$program" a l MyLog.txt
 expect_exit 0 $? "a l MyLog.txt"
-check_records "$log" --program cpu --records 1 --build "$bits"
+check_records "$log" --program cpu --records 1 --build "$bits" --run-log
 [ "$(cat CPUInfo.txt)" = "$before" ] || fail "CPUInfo.txt changed by a run with its own log file"
 
 before=$(ls)

@@ -76,6 +76,14 @@ TEST_F(LogTest, EveryWriteAppendsOneWholeReport) {
   EXPECT_EQ(WriteCpuLog(), 1);
   EXPECT_EQ(ReadFile(dir / "CPUInfo.txt"), "an earlier run\n" + report + report);
   EXPECT_TRUE(display.messages.empty());
+  // Each record appended has its line, dated as the record is.
+  const std::vector<std::string> lines = RunLogLines("");
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(RunLogField(line, "file"), "CPUInfo.txt");
+    EXPECT_EQ(RunLogField(line, "status"), "complete");
+    EXPECT_EQ(RunLogField(line, "started"), LocalIsoTime(FakeServices::kFixedTime));
+  }
 }
 
 TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndLeavesTheResultsUnsaved) {
@@ -96,6 +104,7 @@ TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndLeavesTheResultsUnsaved) {
 #if defined(__linux__)
 TEST_F(LogTest, ReportThatDoesNotReachTheDiskIsNotSaved) {
   std::snprintf(LogFileName, sizeof LogFileName, "%s", "/dev/full");
+  ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
   EXPECT_EQ(WriteCpuLog(), 0);
   EXPECT_EQ(ResultsSaved, 0);
   ASSERT_EQ(display.messages.size(), 1u);

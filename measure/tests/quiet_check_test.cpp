@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "measure/run_log.h"
+#include "measure/testing/run_log_reading.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +118,30 @@ TEST_F(ReadActivityTest, LeavesUnknownWhatTheSystemDoesNotSay) {
 TEST_F(ReadActivityTest, CountersThatDoNotMoveForwardGiveNoShare) {
   machine.times = {{500, 2000}, {400, 2000}};
   EXPECT_LT(ReadActivity().busyShare, 0);
+}
+
+// The check at start is kept for the run log's lines: its readings and its verdict, or
+// nothing when the check is off.
+TEST_F(ReadActivityTest, TheCheckAtStartIsKeptForTheRunLog) {
+  machine.times = {{100, 1000}, {400, 2000}};
+  machine.runnable = {1, 1, 1, 1, 1};
+  machine.processes = {"dunmo64"};
+  {
+    ScopedEnvironment on("SUITE_QUIET_CHECK", nullptr);
+    EXPECT_NE(CheckMachineQuiet(), "");
+  }
+  const RunLogEntry entry = ThisRunEntry("Quindle.txt", 0, RunEnd::Complete);
+  ASSERT_TRUE(entry.quietChecked);
+  EXPECT_DOUBLE_EQ(entry.quiet.readings.busyShare, 0.3);
+  EXPECT_DOUBLE_EQ(entry.quiet.readings.othersRunnable, 0.0);
+  EXPECT_EQ(entry.quiet.readings.suitePrograms, (std::vector<std::string>{"dunmo64"}));
+  EXPECT_TRUE(entry.quiet.busy);
+  {
+    ScopedEnvironment off("SUITE_QUIET_CHECK", "off");
+    EXPECT_EQ(CheckMachineQuiet(), "");
+  }
+  EXPECT_EQ(LastQuietCheck(), nullptr);
+  EXPECT_FALSE(ThisRunEntry("Quindle.txt", 0, RunEnd::Complete).quietChecked);
 }
 
 }  // namespace

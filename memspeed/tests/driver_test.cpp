@@ -18,6 +18,8 @@ class RunTest : public FileRunFixture {};
 TEST_F(RunTest, PanelRowsHoldTotalsOfBothThreads) {
   InstallMemory(31);
   RunMemoryTests();
+  EXPECT_EQ(ends.lines, std::vector<std::string>{ResultsAppendedLine(AbsolutePath(kFile))});
+  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"complete"});
   EXPECT_EQ(8, RowNumber);
   EXPECT_EQ(" Ser RD\t    1001\t    1002\t    1003\t    1004\t    1005\t    1006", std::string(RowTexts[1]));
   // Row 5: columns 5 and 6 added.
@@ -32,6 +34,9 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   std::string want = Report(6, false);
   want = want.substr(0, want.find(" Random RD ")) + " Random RD " + Figures(3, 3) + "\n\n\n";
   EXPECT_EQ(want, text);
+  // Tests 1 and 2 at six sizes, test 3 at three.
+  EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(15)});
+  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"cancelled"});
   EXPECT_EQ(1, shell::QuitFlag);
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_EQ(1, services.blocksGiven);  // the array's memory is given back
@@ -60,6 +65,8 @@ TEST_F(RunTest, InterruptCancelsBetweenMeasurements) {
   std::string want = Report(6, false);
   want = want.substr(0, want.find(" Serial RD ")) + " Serial RD " + Figures(1, 1) + "\n\n\n";
   EXPECT_EQ(want, ReadAll(kFile));
+  EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(1)});
+  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
   EXPECT_EQ(1, shell::QuitFlag);
 }
 
@@ -74,6 +81,9 @@ TEST_F(RunTest, ReleasingEscapeHeldAtStartCancelsToo) {
   const std::string end = " 2 Threads\n Serial RD1    5001\n\n\n";
   ASSERT_GT(text.size(), end.size());
   EXPECT_EQ(end, text.substr(text.size() - end.size()));
+  // The four single-thread tests whole; the two-thread test begun has only its first
+  // thread's row.
+  EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(24)});
 }
 
 TEST_F(RunTest, CancelUnderAutoRunFailsTheProcess) {
@@ -127,7 +137,9 @@ TEST_F(RunTest, EarlyEnds) {
       std::string header = Report(6, false);
       header = header.substr(0, header.find(" 1 Thread\n") + 10);
       EXPECT_EQ(header + " Cannot allocate memory\n\n", ReadAll(kFile));
+      EXPECT_EQ(RunLogStatuses("").back(), "failed");
     }
+    EXPECT_TRUE(ends.lines.empty());
   }
 }
 
@@ -151,6 +163,8 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     std::string want = Report(6, false);
     want = want.substr(0, want.find(" Serial RD1") + 11) + "\n\n Cannot start a thread\n\n";
     EXPECT_EQ(want, ReadAll(kFile));
+    EXPECT_EQ(RunLogStatuses("").back(), "failed");
+    EXPECT_TRUE(ends.lines.empty());
     EXPECT_EQ(1, shell::QuitFlag);
     EXPECT_EQ(1, shell::ExitStatus);
     EXPECT_EQ(nullptr, IndexArray);

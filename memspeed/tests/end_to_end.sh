@@ -9,5 +9,5 @@ file=$1 os=$2 bits=$3
 source "$(dirname "$0")/../../tests/end_to_end_lib.sh"
 # The records lie in <build>/real_records/<preset>/, the programs in <build>/bin.
 use_build "$(dirname "$file")/../../bin" "$os"
-check_records "$file" --program memory --records 1 --build "$bits"
+check_records "$file" --program memory --records 1 --build "$bits" --run-log
 end_checks

@@ -16,6 +16,7 @@
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
 #include "measure/testing/fake_services.h"
+#include "measure/testing/run_log_reading.h"
 #include "memspeed/driver.h"
 #include "memspeed/index_array.h"
 #include "memspeed/panel.h"
@@ -221,10 +222,19 @@ class FileRunFixture : public MemoryRunFixture {
   void SetUp() override {
     MemoryRunFixture::SetUp();
     std::remove(kFile);
+    std::remove(kRunLogName);
     plan.resultsFile = kFile;
   }
   void TearDown() override {
     std::remove(kFile);
+    std::remove(kRunLogName);
     MemoryRunFixture::TearDown();
   }
+  // The record's end as the display is told it, for a run that stopped short.
+  static std::string Incomplete(int held) {
+    return "Run interrupted: the record in " + AbsolutePath(kFile) + " is incomplete (" + std::to_string(held) +
+           " of 48 figures)";
+  }
+  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
+  RecordEndLines ends;
 };

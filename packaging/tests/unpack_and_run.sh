@@ -8,6 +8,8 @@
 # ARCHIVE_RUNNER, when set, runs the program (scripts/wine-run.sh for Windows builds);
 # ARCHIVE_OBJDUMP lists the programs' sections.
 set -u
+# The program writes its run log whatever the caller's environment says.
+unset SUITE_RUN_LOG
 cpack=$1 config=$2 name=$3 os=$4 docdir=$5 deliverables=$6 program=$7 results=$8
 shift 8
 work=$(mktemp -d "${TMPDIR:-/tmp}/release-archive.XXXXXX")
@@ -93,7 +95,8 @@ if [ "$os" = posix ] && [ -f "$text" ]; then
   echo "needs glibc $needs_glibc, GLIBCXX $needs_cxx (quick-start: $says_glibc, $says_cxx)"
 fi
 
-# The program started in the unpacked folder writes its results there, and nothing else.
+# The program started in the unpacked folder writes its results there, with the run's
+# line in the run log beside them, and nothing else.
 cd "$work/unpacked/$bin" || exit 1
 before=$(ls -1)
 if [ -n "${ARCHIVE_RUNNER:-}" ]; then
@@ -105,7 +108,9 @@ status=$?
 echo "$program $*: exit $status"
 [ $status -eq 0 ] || { fault "exit status $status"; cat "$work/run.err"; }
 new=$(comm -13 <(echo "$before") <(ls -1))
-[ "$new" = "$results" ] || fault "the run left '$new' beside the program, expected $results"
+want=$(printf '%s\n' "$results" suite-runs.jsonl | sort)
+[ "$new" = "$want" ] || fault "the run left '$new' beside the program, expected $results and suite-runs.jsonl"
 [ -s "$results" ] || fault "$results is empty"
+[ "$(wc -l <suite-runs.jsonl)" -eq 1 ] || fault "suite-runs.jsonl holds $(wc -l <suite-runs.jsonl) lines, expected 1"
 
 exit $fail

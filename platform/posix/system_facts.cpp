@@ -95,4 +95,10 @@ const char* SystemFactsSource() { return "Linux uname, sysconf, sysinfo, getrlim
 
 bool RunningUnderWine() { return false; }
 
+void ReadHostName(char* buf, size_t size) {
+  if (size == 0) return;
+  if (gethostname(buf, size) != 0) buf[0] = 0;
+  buf[size - 1] = 0;  // a name that did not fit may lack its terminator
+}
+
 }  // namespace plat

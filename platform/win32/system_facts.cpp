@@ -48,4 +48,11 @@ bool RunningUnderWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+void ReadHostName(char* buf, size_t size) {
+  if (size == 0) return;
+  DWORD length = static_cast<DWORD>(size);
+  if (!GetComputerNameExA(ComputerNameDnsHostname, buf, &length)) buf[0] = 0;
+  buf[size - 1] = 0;
+}
+
 }  // namespace plat

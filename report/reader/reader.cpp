@@ -75,6 +75,7 @@ std::string_view FailureNote(std::string_view line) {
       "Cannot start a thread",           // a worker of a two-thread test
       "Cannot create a semaphore",       // the start or done signal of the workers
       "Cannot start the second thread",  // the Whetstone benchmark's thread 2
+      "Run interrupted",                 // a bus test stopped by Ctrl-C, after its measured rows
   };
   std::string_view t = Trim(line);
   for (std::string_view note : kNotes)

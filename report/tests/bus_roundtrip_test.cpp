@@ -1,5 +1,6 @@
 // Quindle.txt records written by the bus speed test's own section writers from fixed
-// tables, read back: both parts, the diagnostic tables, a record that ends after its header.
+// tables, read back: both parts, the diagnostic tables, a record that ends after its header,
+// records an interrupt cut short in either part.
 #include "busspeed/driver.h"
 #include "busspeed/results_file.h"
 #include "busspeed/tests/bus_fixture.h"
@@ -120,6 +121,45 @@ TEST_P(BusRoundTrip, RecordWithItsHeaderOnlyIsKeptIncomplete) {
   EXPECT_TRUE(result.records[0].figures.empty());
   EXPECT_EQ("ends after its header (memory refused or stopped)", result.records[0].endNote);
   EXPECT_TRUE(result.records[1].complete);
+}
+
+// An interrupt in part 1 leaves that part's rows measured whole, in part 2 the whole of
+// part 1 and part 2's rows so far; then the note. Their figures are read as an
+// incomplete record's, with the note as its end and nothing reported.
+TEST_P(BusRoundTrip, RecordCutByAnInterruptKeepsItsRowsAsFigures) {
+  const struct {
+    int part1Rows, part2Rows;  // part2Rows -1: part 2 not begun
+  } cases[] = {{3, -1}, {8, 2}, {8, 0}};
+  for (const auto& c : cases) {
+    std::remove(kFile);
+    FILE* file = std::fopen(kFile, "a+");
+    ASSERT_NE(nullptr, file);
+    WriteRunHeader(file, kStamp);
+    WriteRateTable(file, BusResults.Part1Rates, c.part1Rows);
+    if (c.part2Rows >= 0) {
+      WritePart2Heading(file);
+      WriteRateTable(file, BusResults.Part2Rates, c.part2Rows);
+    }
+    WriteInterruptedEnd(file);
+    std::fclose(file);
+    WriteRecord(8, true);  // a whole record after it is read as before
+    auto result = Read(FileBytes(kFile, GetParam().ends));
+    SCOPED_TRACE(testing::Message() << c.part1Rows << " and " << c.part2Rows << " rows");
+    EXPECT_TRUE(result.problems.empty()) << result.problems[0].message;
+    ASSERT_EQ(2u, result.records.size());
+    const report::Record& r = result.records[0];
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ("Run interrupted", r.endNote);
+    const size_t rows = static_cast<size_t>(c.part1Rows + (c.part2Rows > 0 ? c.part2Rows : 0));
+    ASSERT_EQ(7 * rows, r.figures.size());
+    const report::Figure& last = r.figures.back();
+    const int lastTable = c.part2Rows > 0 ? 1 : 0;
+    const int lastSize = (c.part2Rows > 0 ? c.part2Rows : c.part1Rows) - 1;
+    EXPECT_EQ("128bSSE2", last.test);
+    EXPECT_EQ(lastTable + 1, last.threads);
+    EXPECT_EQ(Entry(lastTable, 7, lastSize), last.value);
+    EXPECT_TRUE(result.records[1].complete);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, BusRoundTrip, AllVariants(), VariantName);

@@ -9,6 +9,8 @@ set -u
 out=$1 whetstone=$2 memory=$3 bus=$4 cpu=$5
 shift 5
 runner=("$@")
+# Each run's line goes to the run log beside the records, whatever the caller's setting.
+unset SUITE_RUN_LOG
 logs="$out.logs"
 rm -rf "$out" "$logs"
 mkdir -p "$out" "$logs"

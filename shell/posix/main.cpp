@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "measure/program_identity.h"
+#include "measure/run_log.h"
 #include "shell/display.h"
 #include "shell/posix/plain_display.h"
 #include "shell/posix/terminal/terminal_display.h"
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine.push_back(' ');
     commandLine += argv[i];
   }
+  SetRunLogIdentity(ProgramFileName(), SuiteVersion());
   int status = 0;
   if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine.c_str(), &status)) return status;
   shell::terminal::TerminalDisplay terminal;

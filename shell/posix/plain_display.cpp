@@ -24,10 +24,10 @@ PlainDisplay* progressShown = nullptr;
 void OnMeasured(const ProgressStep& step) {
   if (progressShown) progressShown->ShowProgress(ProgressLine(step));
 }
-void OnResultsAppended(const std::string& path) {
-  if (progressShown) progressShown->ShowMessage(ResultsAppendedLine(path));
+void OnRecordEnded(const std::string& line) {
+  if (progressShown) progressShown->ShowMessage(line);
 }
-const ProgressSink kPlainSink = {OnMeasured, OnResultsAppended};
+const ProgressSink kPlainSink = {OnMeasured, OnRecordEnded};
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The entry point of the windowed programs on Windows.
 #include <windows.h>
 
+#include "measure/program_identity.h"
+#include "measure/run_log.h"
 #include "platform/interrupt.h"
 #include "shell/program_help.h"
 #include "shell/shell.h"
@@ -9,6 +11,7 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   static shell::Win32Display display(instance, showCommand);
   shell::UseDisplay(&display);
+  SetRunLogIdentity(ProgramFileName(), SuiteVersion());
   int status = 0;
   if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine, &status)) return status;
   plat::InstallInterruptHandler();  // Ctrl-C in the console a program was started from

@@ -12,6 +12,7 @@
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
 #include "measure/testing/fake_services.h"
+#include "measure/testing/run_log_reading.h"
 #include "measure/testing/text_capture.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
@@ -223,6 +224,7 @@ class ProgramTest : public ::testing::Test {
   std::string path;
   FakeMachine machine;
   FakeServices services;
+  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
   static int keys;
 };
 int ProgramTest::keys;
@@ -248,7 +250,9 @@ TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
   EXPECT_EQ(keys, 1);
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_TRUE(fs::is_empty(path));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  // Beside it only the run log, whose line says the run failed.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
   EXPECT_EQ(services.pauses, 0);
 }
 
@@ -289,6 +293,7 @@ TEST_F(ProgramTest, NoSse) {
   EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
   EXPECT_EQ(whetstone::Run.RunFlag, 0);
   EXPECT_EQ(FileText(path), NoSseBlock());
+  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
   EXPECT_EQ(services.pauses, 1);  // the pause before the end, after the record
   EXPECT_EQ(services.pausedMs, kEndPauseMs);
 }
@@ -309,6 +314,7 @@ TEST_F(ProgramTest, TwoRunsAppendTwoBlocks) {
   RunProgram(console.file());
   const std::string second = NoSseBlock();
   EXPECT_EQ(FileText(path), "an earlier run\n" + first + second);
+  EXPECT_EQ(RunLogStatuses(dir.string()), (std::vector<std::string>{"failed", "failed"}));
 }
 
 // The whole flow on the real machine, sized to a very short measured run.
@@ -319,7 +325,14 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
   options.resultsPath = path.c_str();
   options.runSeconds = 0.05f;
   options.waitForKey = CountKey;
+  RecordEndLines ends;
   EXPECT_EQ(RunWhetstoneProgram(options), 0);
+  EXPECT_EQ(ends.lines, std::vector<std::string>{"Results appended to " + path});
+  const std::vector<std::string> log = RunLogLines(dir.string());
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(RunLogField(log[0], "file"), "Whets.txt");
+  EXPECT_EQ(RunLogField(log[0], "status"), "complete");
+  EXPECT_EQ(RunLogField(log[0], "started"), LocalIsoTime(FakeServices::kFixedTime));
   EXPECT_EQ(keys, 0);
   const std::string text = console.Text();
   EXPECT_EQ(text.find(ConsoleBanner() + "Calibrate\n"), 0u) << text;
@@ -340,10 +353,14 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
 // record keeps its header and nothing more, and the program ends as interrupted.
 TEST_F(ProgramTest, InterruptedRunKeepsTheHeaderAndLetsThread2Go) {
   Capture console;
+  RecordEndLines ends;
   plat::RequestInterrupt();
   const int status = RunProgram(console.file());
   plat::ClearInterrupt();
   EXPECT_EQ(status, plat::kInterruptedStatus);
+  EXPECT_EQ(ends.lines,
+            std::vector<std::string>{"Run interrupted: the record in " + path + " is incomplete (0 of 11 figures)"});
+  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"interrupted"});
   EXPECT_EQ(console.Text(), ConsoleBanner() + "Calibrate\n");
   EXPECT_EQ(FileText(path), Header());
   EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
@@ -361,6 +378,7 @@ TEST_F(ProgramTest, FailedWritesGiveAFailingStatus) {
   options.console = console.file();
   options.resultsPath = "/dev/full";
   options.runSeconds = 0.01f;
+  ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
   options.waitForKey = CountKey;
   EXPECT_EQ(RunWhetstoneProgram(options), 1);
   EXPECT_EQ(console.Text(), ConsoleBanner());

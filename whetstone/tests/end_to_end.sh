@@ -40,6 +40,7 @@ expect_exit failure $? "unopenable results file"
 tail=$(tr -d '\r' <fail/out.txt | tail -n 3)
 [ "$tail" = $' Cannot open results file \n\n Press any key' ] || fail "failure lines: '$tail'"
 [ -z "$(ls -A fail/Whets.txt)" ] || fail "something was written into the folder"
+[ "$(run_log_statuses fail)" = failed ] || fail "run log of the failed run: '$(run_log_statuses fail)'"
 
 # ---- The console of the full run (its exit status was checked where it ran) ----
 name=$(basename "$program" .exe)
@@ -135,7 +136,7 @@ else
   [ "$warnings" -eq 0 ] || fail "a Wine warning outside Wine: '$(cat stderr.txt)'"
 fi
 
-check_records "$records/Whets.txt" --program whetstone --records 1 --build "$bits"
+check_records "$records/Whets.txt" --program whetstone --records 1 --build "$bits" --run-log
 
 echo "$(basename "$program"): MWIPS ${mwips:17:39}" | tr -s ' '
 [ "$failures" -eq 0 ] || { echo "--- console"; cat console.txt; }

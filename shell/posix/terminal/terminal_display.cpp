@@ -22,10 +22,10 @@ namespace {
 
 // The terminal display that shows where results went (the one open).
 TerminalDisplay* resultsShown = nullptr;
-void OnResultsAppended(const std::string& path) {
-  if (resultsShown) resultsShown->NoteResultsAppended(path);
+void OnRecordEnded(const std::string& line) {
+  if (resultsShown) resultsShown->NoteRecordEnded(line);
 }
-const ProgressSink kTerminalSink = {nullptr, OnResultsAppended};
+const ProgressSink kTerminalSink = {nullptr, OnRecordEnded};
 
 }  // namespace
 
@@ -43,9 +43,8 @@ bool TerminalDisplay::Open() {
   return true;
 }
 
-void TerminalDisplay::NoteResultsAppended(const std::string& path) {
+void TerminalDisplay::NoteRecordEnded(const std::string& line) {
   ScreenUse use;
-  const std::string line = ResultsAppendedLine(path);
   window_->status = line;
   if (std::find(appended_.begin(), appended_.end(), line) == appended_.end()) appended_.push_back(line);
   window_->Redraw();

@@ -44,14 +44,14 @@ class TerminalDisplay : public Display {
   // On the bottom row, in place of the key hints.
   void ShowNotice(const std::string& text) override;
 
-  // A record was appended to the file at this absolute path: the bottom row says so,
-  // and so does the terminal after the window closes.
-  void NoteResultsAppended(const std::string& path);
+  // A record ended (appended whole, or cut short): the bottom row gives the line, and
+  // so does the terminal after the window closes.
+  void NoteRecordEnded(const std::string& line);
 
  private:
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<RunWatch> watch_;
-  std::vector<std::string> appended_;  // "Results appended to" lines, each path once
+  std::vector<std::string> appended_;  // the lines of the records' ends, each once
   const ProgramResources* resources_ = nullptr;
   std::deque<int> posted_;  // commands posted, delivered in order by the message loop
 };

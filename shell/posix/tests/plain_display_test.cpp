@@ -103,7 +103,8 @@ TEST_F(PlainInterrupt, PendingInterruptEndsTheMessageLoopLikeClosingTheWindow) {
 }
 
 // What plain mode writes on standard error when it is not a terminal: one progress line
-// per measurement, where the results went, and questions it answered itself.
+// per measurement, where the results went (a whole record or one cut short), and
+// questions it answered itself.
 TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
   FILE* err = std::tmpfile();
   ASSERT_TRUE(err);
@@ -115,6 +116,7 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
               display.ShowMessageBox("Save last results ?", "Last Results Not Saved", kMbYesNo | kMbIconQuestion));
     EXPECT_EQ(kIdOk, display.ShowMessageBox("Cannot open log file", "ERROR", kMbIconWarning));
     ReportResultsAppended("/data/runs/Quindle.txt");
+    ReportRecordIncomplete("/data/runs/Vimbrel.txt", 12, 64);
   }
   ReportMeasured({"after", "", 1, 1.0, "MB/s", 1, 1});  // no sink once the display is gone
   EXPECT_EQ(
@@ -122,7 +124,8 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
       "[18/64] SSE float pass 2, 4 threads: 900 MFLOPS\n"
       "Save last results ? answered No: no one to answer\n"
       "ERROR: Cannot open log file\n"
-      "Results appended to /data/runs/Quindle.txt\n",
+      "Results appended to /data/runs/Quindle.txt\n"
+      "Run interrupted: the record in /data/runs/Vimbrel.txt is incomplete (12 of 64 figures)\n",
       ReadAll(err));
   std::fclose(err);
   signal(SIGINT, SIG_DFL);
