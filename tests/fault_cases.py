@@ -11,7 +11,6 @@ Prints one line per case ("PASS", "FAIL" or "SKIP" with what was seen) and ends 
 import concurrent.futures
 import fcntl
 import os
-import re
 import shutil
 import signal
 import subprocess
