@@ -5,7 +5,8 @@
 #  - pyflakes over every Python file (*.py, and files whose first line runs python);
 #  - clang-tidy, with .clang-tidy, over every C++ source of the linux64 build's compile
 #    commands, leaving out the assembler sources, GoogleTest and the sources the build
-#    generates (build/); the linux64 preset is configured first if it is not yet.
+#    generates (build/); it configures the linux64 preset first (seconds), so that those
+#    commands name today's sources.
 # Usage: bash scripts/lint.sh [-j N] [shellcheck|pyflakes|clang-tidy]...  (default: all)
 # A deliberate finding is silenced where it stands, with its reason: a "shellcheck
 # disable=SCnnnn" comment above the line, or "// NOLINT(check-name): reason" in C++.
@@ -15,11 +16,23 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 jobs=$(nproc)
-if [ "${1:-}" = "-j" ]; then
-  jobs=${2:?"lint: -j needs a number"}
-  shift 2
+checks=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    -j) jobs=${2:-} && shift ;;
+    -j*) jobs=${1#-j} ;;
+    -h | --help)
+      sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
+      exit 0
+      ;;
+    *) checks+=("$1") ;;
+  esac
+  shift
+done
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "lint: -j needs a number of jobs" >&2
+  exit 2
 fi
-checks=("$@")
 if [ ${#checks[@]} -eq 0 ]; then checks=(shellcheck pyflakes clang-tidy); fi
 
 # The files of the project: those git knows, and new ones not ignored; outside a git
@@ -59,11 +72,17 @@ run_shellcheck() {
     echo "lint: shellcheck: no shell scripts found" >&2
     return 2
   fi
-  if out=$(shellcheck --severity=warning --format=gcc -- "${files[@]}" 2>&1); then
+  local rc=0
+  out=$(shellcheck --severity=warning --format=gcc -- "${files[@]}" 2>&1) || rc=$?
+  if [ "$rc" -eq 0 ]; then
     echo "lint: shellcheck: ${#files[@]} shell scripts clean"
     return 0
   fi
   printf '%s\n' "$out"
+  if [ "$rc" -ne 1 ]; then
+    echo "lint: shellcheck failed (exit $rc)" >&2
+    return 2
+  fi
   echo "lint: shellcheck: $(grep -c ': \(warning\|error\): ' <<<"$out") finding(s) in ${#files[@]} shell scripts" >&2
   return 1
 }
