@@ -9,7 +9,8 @@
 #    commands name today's sources.
 # Usage: bash scripts/lint.sh [-j N] [shellcheck|pyflakes|clang-tidy]...  (default: all)
 # A deliberate finding is silenced where it stands, with its reason: a "shellcheck
-# disable=SCnnnn" comment above the line, or "// NOLINT(check-name): reason" in C++.
+# disable=SCnnnn  # why" comment above the line, or "// NOLINTNEXTLINE(check-name): why"
+# above the line in C++.
 # Exit status: 0 clean, 1 findings, 2 a tool is missing or cannot run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
