@@ -15,9 +15,9 @@ PACKAGES=(
   libncurses-dev libncurses-dev:i386 libc6-dev-i386
   wine wine64 wine32:i386
   xvfb xauth openbox xdotool imagemagick x11-utils tmux python3 clang-format
-  shellcheck python3-pyflakes clang-tidy
   nlohmann-json3-dev libjs-chart.js chromium
   slurm-wlm munge
+  shellcheck python3-pyflakes clang-tidy
 )
 
 log="${SUITE_SETUP_LOG:-${TMPDIR:-/tmp}/benchsuite-setup.log}"
