@@ -9,6 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
+  shellcheck python3-pyflakes clang-tidy
   cmake make ninja-build g++ g++-multilib gcc-multilib binutils
   mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   gcc-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64
@@ -17,7 +18,6 @@ PACKAGES=(
   xvfb xauth openbox xdotool imagemagick x11-utils tmux python3 clang-format
   nlohmann-json3-dev libjs-chart.js chromium
   slurm-wlm munge
-  shellcheck python3-pyflakes clang-tidy
 )
 
 log="${SUITE_SETUP_LOG:-${TMPDIR:-/tmp}/benchsuite-setup.log}"
