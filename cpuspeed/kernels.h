@@ -72,7 +72,8 @@ struct KernelEntry {
   int iterations;
   // Each operation of a 16-byte register counts once per 4-byte lane.
   constexpr double OperationsPerCall() const {
-    return static_cast<double>(operationsPerIteration) * (registerBytes / 4) * iterations;
+    const int lanes = registerBytes / 4;
+    return static_cast<double>(operationsPerIteration) * lanes * iterations;
   }
 };
 

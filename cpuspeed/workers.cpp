@@ -52,6 +52,7 @@ bool StartWorkers() {
     w.calls = 0.0;
     w.passCalls = 0.0;
     w.running = 1;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the thread's argument is its number, not an address
     w.handle = started ? plat::StartThread(WorkerBody, reinterpret_cast<void*>(static_cast<intptr_t>(k + 1))) : nullptr;
     if (!w.handle) {
       w.running = 0;

@@ -69,7 +69,7 @@ void ReadFeatures() {
   for (uint32_t i = 0; i < 3; ++i) {
     plat::CpuidRegs b;
     Probe().cpuid(0x80000002u + i, &b);
-    StoreRegs(ProcessorInfo.BrandString + 16 * i, b.eax, b.ebx, b.ecx, b.edx);
+    StoreRegs(ProcessorInfo.BrandString + size_t{16} * i, b.eax, b.ebx, b.ecx, b.edx);
   }
   std::memset(ProcessorInfo.BrandString + 48, 0, 4);
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The X display that Windows programs with windows need under Wine. Source it, then call
 # start_virtual_display. A usable DISPLAY is kept. Otherwise every Wine prefix gets one
 # virtual display (Xvfb with a window manager) that all programs of that prefix share
@@ -13,7 +14,7 @@ suite_wine_prefix() {
 
 start_virtual_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local prefix record number fifo i
+  local prefix record number fifo
   prefix=$(suite_wine_prefix)
   record="$prefix.display"
   mkdir -p "$(dirname "$prefix")"
@@ -37,7 +38,7 @@ start_virtual_display() {
     fi
     DISPLAY=":$number" setsid openbox </dev/null >/dev/null 2>&1 8>&- &
     local wm=$!
-    for i in $(seq 50); do DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 50); do DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     sleep 0.5  # the window manager takes its place
     printf '%s\n%s %s\n' "$number" "$xvfb" "$wm" >"$record"
   fi
@@ -48,7 +49,7 @@ start_virtual_display() {
 # Ends the display that start_virtual_display made for this prefix (its Xvfb and window
 # manager) and waits until both are gone; a DISPLAY of the caller's own is left alone.
 end_virtual_display() {
-  local prefix pids pid i
+  local prefix pids pid
   prefix=$(suite_wine_prefix)
   [ -f "$prefix.display" ] || return 0
   exec 8>"$prefix.display.lock"
@@ -59,7 +60,7 @@ end_virtual_display() {
     case $(ps -o comm= -p "$pid" 2>/dev/null) in Xvfb | openbox) echo "$pid" ;; esac
   done)
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  for i in $(seq 50); do
+  for _ in $(seq 50); do
     local left=""
     for pid in $pids; do kill -0 "$pid" 2>/dev/null && left=1; done
     [ -z "$left" ] && break

@@ -12,6 +12,8 @@ export SUITE_WINEPREFIX="${SUITE_WINEPREFIX:-$PWD/build/wineprefix}"
 status=0
 echo "=== layout of the C++ sources"
 bash scripts/check_format.sh || status=1
+echo "=== static checks: shellcheck, pyflakes, clang-tidy"
+bash scripts/lint.sh -j "$jobs" || status=1
 
 for preset in linux64 linux32 win64 win32; do
   echo "=== $preset: configure and build"

@@ -7,10 +7,11 @@
 # Usage: command_lines.sh <posix|win32> <kestrum> <quindle> <dunmo> <sorvet> <bits> <root>
 #                         <quindle64i or ""> <benchreport>
 set -u
+# shellcheck disable=SC2034  # the programs are looked up by name below (${!name})
 os=$1 kestrum=$2 quindle=$3 dunmo=$4 sorvet=$5 bits=$6 root=$7 quindle64i=${8:-} benchreport=$9
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 exe=""
@@ -72,7 +73,7 @@ posix|kestrum|d|2|err|nothing was measured: give option a, or commands on standa
 TABLE
 
 # Help and version run nothing: no results file appears.
-ls ./*.txt 2>/dev/null | grep -qvE '^./(out|err)\.txt$' && fail "help or version wrote a file: $(ls)"
+find . -maxdepth 1 -name '*.txt' ! -name out.txt ! -name err.txt | grep -q . && fail "help or version wrote a file: $(ls)"
 
 # The file name of option L as typed on Linux (Windows upper-cases the command line).
 mkdir Runs

@@ -35,7 +35,7 @@ volatile uint32_t sink;
 
 // The fixed work: reads of a 24 KB block (in the level-1 cache, like the bus test's small
 // sizes) in words of the build's width, sampling the processor every 64 reads of the block.
-const int kBlockWords = 24 * 1024 / sizeof(uintptr_t);
+const int kBlockWords = 24 * 1024 / static_cast<int>(sizeof(uintptr_t));
 
 void Work(Trace* trace) {
   std::vector<uintptr_t> block(kBlockWords, static_cast<uintptr_t>(0x5555555555555555u));

@@ -73,6 +73,7 @@ class FakeClock {
 // Seconds as ticks of the fake 10 MHz counter, one tick more, so that whole milliseconds
 // and microseconds do not sit on the edge of a truncation (0.06 s x 1000 is 59.99...
 // in the 32-bit build's extended precision).
+// NOLINTNEXTLINE(bugprone-incorrect-roundings): the seconds are never negative
 inline int64_t Ticks(double seconds) { return static_cast<int64_t>(seconds * 10000000.0 + 0.5) + 1; }
 
 // Both readers with pattern-filled buffers of the given size plus a guard area of

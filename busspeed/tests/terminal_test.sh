@@ -13,7 +13,7 @@ work=$(mktemp -d)
 socket="busspeed-tui-$$"
 source "$here/../../shell/posix/tests/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 # The list's rows: the text between the list box's borders.
 list_rows() { screen | sed -n "s/^x x x\(.*\)[xa>]x x\$/\1/p"; }
 

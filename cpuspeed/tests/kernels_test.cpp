@@ -117,7 +117,7 @@ TEST_F(SseKernel, KernelsPreserveEveryRegister) {
   };
   const int registers = sizeof(void*) == 8 ? 16 : 8;
   const int stackSlot = 7;
-  for (int i = 0; i < 16; ++i) ProbeBefore[i] = static_cast<uintptr_t>(0x5A5A5A5A13570000ull + 0x1111u * (i + 1));
+  for (int i = 0; i < 16; ++i) ProbeBefore[i] = static_cast<uintptr_t>(0x5A5A5A5A13570000ull + 0x1111ull * (i + 1));
   for (int i = 0; i < 4; ++i) ProbeXmmBefore[i] = 0x0123456789ABCDEFull + i;
   for (const Named& k : kernels) {
     for (int b = 0; b < 2; ++b)

@@ -12,7 +12,7 @@ work=$(mktemp -d)
 socket="cpuspeed-tui-$$"
 source "$here/../../shell/posix/tests/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 # shellcheck source=../../tests/end_to_end_lib.sh
 source "$here/../../tests/end_to_end_lib.sh"
 use_build "$(dirname "$program")" posix

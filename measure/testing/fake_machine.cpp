@@ -44,7 +44,7 @@ void FakeMachine::SetBrand(const char* brand) {
   // 48 bytes with no terminator when the brand fills them, as CPUID gives it.
   std::memcpy(text, brand, strnlen(brand, sizeof text));
   for (uint32_t i = 0; i < 3; ++i) {
-    const char* p = text + 16 * i;
+    const char* p = text + size_t{16} * i;
     leaves[0x80000002u + i] = plat::CpuidRegs{Word(p), Word(p + 4), Word(p + 8), Word(p + 12)};
   }
 }

@@ -68,7 +68,7 @@ TEST_F(ArrayTest, RandomFillIsRepeatableAndInRange) {
     ASSERT_GE(v, 0);
     ASSERT_LT(v, 1536);
   }
-  std::memset(IndexArray, 0, 1537 * 4);
+  std::memset(IndexArray, 0, 1537 * sizeof(int32_t));
   FillRandom(1536);
   EXPECT_EQ(first, Contents(1536));
   EXPECT_EQ(-7, IndexArray[1537]);

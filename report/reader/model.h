@@ -10,6 +10,7 @@
 namespace report {
 
 // The nine-line machine description that closes (or, in the CPU log, opens) a record.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is the loop counter of the implicit copy of lines[9]
 struct MachineDescription {
   bool present = false;  // all nine lines were found
   std::string lines[9];  // the lines as written

@@ -14,7 +14,7 @@ cp -r "$fixtures/win64" "$work/win64"
 cp -r "$fixtures/cancelled" "$work/cancelled"
 cp "$fixtures/win64-run-log.jsonl" "$work/"
 printf 'not a results file\n' >"$work/notes.txt"
-cd "$work"
+cd "$work" || exit 1
 failed=0
 run() {  # run EXPECTED_STATUS ARGS...: output in out.txt and err.txt
   local want=$1
@@ -271,7 +271,7 @@ if LC_ALL=C grep -q $'\x1b' out.txt err.txt; then echo "FAIL: an escape code rea
 # The page holds the newest records of each series and says what it left out; the
 # JSON export holds them all.
 mkdir many
-for i in $(seq 25); do cat linux64/Whets.txt; done >many/Whets.txt
+for _ in $(seq 25); do cat linux64/Whets.txt; done >many/Whets.txt
 run 0 many --html many.html --json many.json
 expect err.txt "benchreport: the page shows the newest 20 of 25 whetstone 64-bit records of many"
 expect many.html '"recordCount":25,"leftOut":[{"program":"whetstone","build":"64","shown":20,"records":25}]'

@@ -199,6 +199,7 @@ int Main(const std::vector<std::string>& args) {
       {"--json", jsonFile}, {"--csv", csvFile}, {"--csv-compare", compareFile}, {"--html", htmlFile}};
   const size_t kOutputs = sizeof outputs / sizeof outputs[0];
   std::vector<std::string> inputs;
+  inputs.reserve(runs.size() + 1);
   for (const report::Input& run : runs) inputs.push_back(run.path);
   if (!fleet.folder.empty()) inputs.push_back(fleet.folder);
   for (size_t k = 0; k < kOutputs; ++k) {

@@ -177,10 +177,8 @@ bool PlainDisplay::ReadLine(std::string& line, bool& interrupted) {
     ssize_t got = read(inputFd_, buf, sizeof buf);
     if (got > 0) {
       pending_.append(buf, static_cast<size_t>(got));
-    } else if (got == 0) {
-      endOfInput_ = true;
-    } else if (errno != EINTR) {
-      endOfInput_ = true;  // an unreadable input counts as its end
+    } else if (got == 0 || errno != EINTR) {
+      endOfInput_ = true;  // its end, or an unreadable input, which counts as its end
     }
   }
 }

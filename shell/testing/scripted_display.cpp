@@ -40,6 +40,7 @@ void ScriptedDisplay::DeliverPosted(void (*handler)(int command)) {
 PanelHandle ScriptedDisplay::CreatePanel(const PanelDefinition& panel) {
   Panel p{&panel, panel.templateName, panel.fill ? panel.fill() : std::vector<ListBoxContent>(), true};
   panels.push_back(p);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle is a number, never dereferenced
   return reinterpret_cast<PanelHandle>(panels.size());  // index + 1, never null
 }
 

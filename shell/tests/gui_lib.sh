@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for GUI tests of the windowed programs under Wine on a virtual display.
 # Source this file (bash), then:
 #   gui_start                      virtual display with a window manager, Wine prefix made

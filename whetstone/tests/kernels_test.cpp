@@ -48,6 +48,7 @@ TEST_F(KernelTest, PassesTouchOnlyTheirOwnInstance) {
     Thread2State.T = t;
     WhetstoneState before = MainState;
     WhetstonePass(loop, &Thread2State);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bytes, so that no write hides as -0 or NaN
     EXPECT_EQ(0, memcmp(&before, &MainState, sizeof before)) << "loop " << loop;
     WhetstonePass(loop, &MainState);
     EXPECT_EQ(Text(ResultValue(loop, Thread2State)), Text(ResultValue(loop, MainState))) << "loop " << loop;

@@ -141,6 +141,7 @@ TEST(TabStops, Expansion) {
 
 std::vector<std::string> NaiveLines(const std::vector<std::string>& lines, const std::vector<int>& stops) {
   std::vector<std::string> out;
+  out.reserve(lines.size());
   for (const std::string& line : lines) out.push_back(ExpandTabs(line, stops));
   return out;
 }

@@ -7,7 +7,7 @@ program=$1
 bits=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 failures=0
 
 # The panel's lines, tabs expanded at the stops 74, 112, 150, 185 (columns 18, 28, 37, 46).

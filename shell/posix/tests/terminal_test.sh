@@ -9,7 +9,7 @@ runs=0
 socket="tui-test-$$-$runs"
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 trap 'T kill-server 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 failures=0
 fail() {
   echo "FAIL: $1"
@@ -24,6 +24,7 @@ start() {  # program arguments
   # A new server for every start: one still shutting down would refuse the new session.
   T kill-server 2>/dev/null
   runs=$((runs + 1))
+  # shellcheck disable=SC2034  # T (tmux_lib.sh) runs tmux on this server
   socket="tui-test-$$-$runs"
   rm -f tui_fake_events.txt
   T new-session -d -x 100 -y 40 -c "$work" "'$program' $*; echo EXITED \$?; sleep 60"

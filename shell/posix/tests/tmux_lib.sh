@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Driving a terminal program in a detached tmux pane. Source it with socket set to the
 # name of a tmux server of the caller's own; T runs tmux on that server.
+# shellcheck disable=SC2154  # socket is set by the script that sources this file
 T() { tmux -L "$socket" -f /dev/null "$@"; }
 screen() { T capture-pane -p -t 0; }
 # Waits until the screen shows the text (a fixed string), for up to seconds (15).
