@@ -119,7 +119,7 @@ std::string CheckMachineQuiet() {
   const char* setting = std::getenv("SUITE_QUIET_CHECK");
   if (setting && std::strcmp(setting, "off") == 0) return "";
   lastCheck.readings = ReadActivity();
-  const std::string warning = QuietMachineWarning(lastCheck.readings);
+  std::string warning = QuietMachineWarning(lastCheck.readings);
   lastCheck.busy = !warning.empty();
   checkMade = true;
   return warning;

@@ -150,7 +150,7 @@ TEST_P(BusRoundTrip, RecordCutByAnInterruptKeepsItsRowsAsFigures) {
     const report::Record& r = result.records[0];
     EXPECT_FALSE(r.complete);
     EXPECT_EQ("Run interrupted", r.endNote);
-    const size_t rows = static_cast<size_t>(c.part1Rows + (c.part2Rows > 0 ? c.part2Rows : 0));
+    const size_t rows = static_cast<size_t>(c.part1Rows) + static_cast<size_t>(c.part2Rows > 0 ? c.part2Rows : 0);
     ASSERT_EQ(7 * rows, r.figures.size());
     const report::Figure& last = r.figures.back();
     const int lastTable = c.part2Rows > 0 ? 1 : 0;

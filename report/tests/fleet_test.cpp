@@ -50,6 +50,7 @@ Record BusRecord(const MachineDescription& m, double small, double large) {
 // One bus record per value of the 6 KB figure.
 std::vector<Record> BusRuns(const MachineDescription& m, const std::vector<double>& small) {
   std::vector<Record> runs;
+  runs.reserve(small.size());
   for (double v : small) runs.push_back(BusRecord(m, v, 0));
   return runs;
 }
@@ -245,7 +246,8 @@ TEST(FleetRule, AlikeRatiosGetAlikeVerdicts) {
       {"n4",
        {CpuRecord(a, {{"Integer MIPS", "MIPS", 1, {560, 1100, 500}}, {"SSE MFLOPS", "MFLOPS", 1, {570, 575, 565}}})}});
   FleetView view = Build(nodes);
-  EXPECT_EQ(Named(view), (std::vector<std::string>{"n4 Integer MIPS, 1 thread alone", "n4 SSE MFLOPS, 1 thread alone"}));
+  EXPECT_EQ(Named(view),
+            (std::vector<std::string>{"n4 Integer MIPS, 1 thread alone", "n4 SSE MFLOPS, 1 thread alone"}));
   ASSERT_EQ(view.figures.size(), 2u);
   EXPECT_DOUBLE_EQ(view.figures[0].values[3].ratio, 0.56);
   EXPECT_DOUBLE_EQ(view.figures[1].values[3].ratio, 0.57);
