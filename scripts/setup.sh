@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth openbox xdotool imagemagick x11-utils tmux python3 clang-format
   nlohmann-json3-dev libjs-chart.js chromium
   slurm-wlm munge
+  stress-ng
 )
 
 log="${SUITE_SETUP_LOG:-${TMPDIR:-/tmp}/benchsuite-setup.log}"
