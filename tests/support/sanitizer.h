@@ -13,7 +13,7 @@
 #endif
 
 // Skips the rest of the test under ThreadSanitizer, saying why.
-#define SKIP_UNDER_THREAD_SANITIZER(reason) \
-  do {                                      \
+#define SKIP_UNDER_THREAD_SANITIZER(reason)                                                \
+  do {                                                                                     \
     if (SUITE_THREAD_SANITIZER) GTEST_SKIP() << "not under ThreadSanitizer: " << (reason); \
   } while (0)
