@@ -117,13 +117,16 @@ endfunction()
 #   variable reaches programs under Wine too). The test of the warning itself unsets it.
 # - The caller's Wine prefix, X display and tmux session are not the tests' own: with
 #   them every Windows test would run in one prefix, and a window test could find
-#   another program's windows. The tests' prefixes are SUITE_WINEPREFIX (scripts/test.sh
+#   another program's windows. Nor are the caller's Wine settings (a 32-bit prefix,
+#   debug channels on standard error) or test filter. The tests' prefixes are SUITE_WINEPREFIX (scripts/test.sh
 #   sets one for all presets; else one of this build tree) and those the tests name,
 #   each with a virtual display of its own (cmake/wine_displays.cmake); the tmux tests
 #   run servers of their own.
 file(WRITE ${CMAKE_BINARY_DIR}/test_environment.cmake
   "set(ENV{SUITE_QUIET_CHECK} off)\n"
-  "unset(ENV{WINEPREFIX})\n"
+  "foreach(variable WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES GTEST_FILTER)\n"
+  "  unset(ENV{\${variable}})\n"
+  "endforeach()\n"
   "unset(ENV{DISPLAY})\n"
   "unset(ENV{TMUX})\n"
   "if(\"\$ENV{SUITE_WINEPREFIX}\" STREQUAL \"\")\n"

@@ -42,10 +42,24 @@ gui_stop() {
   if [ -n "${GUI_PID:-}" ] && kill -0 "$GUI_PID" 2>/dev/null; then kill "$GUI_PID" 2>/dev/null || true; fi
 }
 
+# The program's exit status lands in <dir>/gui_program.status, written by the
+# background shell that started it: only that shell can wait for it (gui_wait_exit runs
+# in a command substitution, whose wait misses a program that ends meanwhile).
 gui_launch() {
   local dir=$1; shift
-  ( cd "$dir" && exec "$GUI_WINE" "$@" >gui_program.out 2>gui_program.err ) &
+  rm -f "$dir/gui_program.status"
+  ( cd "$dir" || exit
+    trap 'kill "$program" 2>/dev/null' TERM
+    "$GUI_WINE" "$@" >gui_program.out 2>gui_program.err &
+    program=$!
+    status=0
+    wait "$program" || status=$?
+    # A wait cut short by TERM: the program is ended too.
+    while kill -0 "$program" 2>/dev/null; do wait "$program" || status=$?; done
+    echo "$status" >gui_program.status.new && mv gui_program.status.new gui_program.status
+  ) &
   GUI_PID=$!
+  GUI_DIR=$dir
 }
 
 gui_probe() { "$GUI_WINE" "$GUI_PROBE" "$@"; }
@@ -79,10 +93,8 @@ gui_wait_exit() {
   local limit=${1:-30} end
   end=$(gui_deadline "$limit")
   while [ "$SECONDS" -lt "$end" ]; do
-    if ! kill -0 "$GUI_PID" 2>/dev/null; then
-      local status=0
-      wait "$GUI_PID" || status=$?
-      echo "$status"
+    if [ -f "$GUI_DIR/gui_program.status" ]; then
+      cat "$GUI_DIR/gui_program.status"
       return 0
     fi
     sleep 0.1
