@@ -122,12 +122,20 @@ endfunction()
 #   sets one for all presets; else one of this build tree) and those the tests name,
 #   each with a virtual display of its own (cmake/wine_displays.cmake); the tmux tests
 #   run servers of their own.
+# - A locale of the caller's that this system lacks (LANG or LC_ALL) is the C locale to
+#   every program, but every bash script would warn of it on standard error (which the
+#   tests read, and the terminal tests' panes show): the tests get the C locale by its
+#   name then. An installed locale is kept.
 file(WRITE ${CMAKE_BINARY_DIR}/test_environment.cmake
   "set(ENV{SUITE_QUIET_CHECK} off)\n"
   "foreach(variable WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES GTEST_FILTER)\n"
   "  unset(ENV{\${variable}})\n"
   "endforeach()\n"
   "unset(ENV{DISPLAY})\n"
+  "execute_process(COMMAND bash -c : ERROR_VARIABLE locale_warning)\n"
+  "if(locale_warning MATCHES \"setlocale\")\n"
+  "  set(ENV{LC_ALL} C)\n"
+  "endif()\n"
   "unset(ENV{TMUX})\n"
   "if(\"\$ENV{SUITE_WINEPREFIX}\" STREQUAL \"\")\n"
   "  set(ENV{SUITE_WINEPREFIX} \"${CMAKE_BINARY_DIR}/wineprefix\")\n"

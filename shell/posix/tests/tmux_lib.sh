@@ -1,10 +1,6 @@
 # Driving a terminal program in a detached tmux pane. Source it with socket set to the
 # name of a tmux server of the caller's own; T runs tmux on that server.
 T() { tmux -L "$socket" -f /dev/null "$@"; }
-# A locale of the caller's that this system lacks (LANG or LC_ALL) is the C locale to
-# every program, but the panes' shell would warn of it on the screen: the panes get the
-# C locale by its name then.
-if [ -n "$(bash -c : 2>&1)" ]; then export LC_ALL=C; fi
 screen() { T capture-pane -p -t 0; }
 # Waits until the screen shows the text (a fixed string). seconds (15) is what a quiet
 # machine needs at most; the wait lasts ten times that on the clock, so that a loaded
