@@ -94,7 +94,11 @@ fi
 # itself says so (run as an ordinary user; root writes anywhere).
 if [ "$os" = posix ] && command -v runuser >/dev/null && [ "$(id -u)" = 0 ]; then
   mkdir locked && chmod 555 locked
-  (cd locked && runuser -u nobody -- "$dunmo" </dev/null >"$work/out.txt" 2>"$work/err.txt")
+  # The build tree need not be open to nobody (a umask of 077): a copy of its own, in
+  # this folder, which nobody may pass through.
+  chmod 711 "$work"
+  mkdir bin && cp "$dunmo" bin/ && chmod 755 bin "bin/$(basename "$dunmo")"
+  (cd locked && runuser -u nobody -- "$work/bin/$(basename "$dunmo")" </dev/null >"$work/out.txt" 2>"$work/err.txt")
   grep -qx 'Save last results ? answered No: no one to answer' err.txt ||
     fail "plain mode does not say it answered the question: $(cat err.txt)"
 fi
