@@ -122,20 +122,18 @@ endfunction()
 #   sets one for all presets; else one of this build tree) and those the tests name,
 #   each with a virtual display of its own (cmake/wine_displays.cmake); the tmux tests
 #   run servers of their own.
-# - A locale of the caller's that this system lacks (LANG or LC_ALL) is the C locale to
-#   every program, but every bash script would warn of it on standard error (which the
-#   tests read, and the terminal tests' panes show): the tests get the C locale by its
-#   name then. An installed locale is kept.
+# - The tests run in one locale, C.UTF-8, whatever the caller's LANG, LC_ALL or
+#   LANGUAGE: the texts they compare are the programs' own and the system's in English
+#   (strerror, bash), Wine needs a UTF-8 character set to pass file names that are not
+#   ASCII, and bash warns on standard error of a locale the system lacks.
 file(WRITE ${CMAKE_BINARY_DIR}/test_environment.cmake
   "set(ENV{SUITE_QUIET_CHECK} off)\n"
   "foreach(variable WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES GTEST_FILTER)\n"
   "  unset(ENV{\${variable}})\n"
   "endforeach()\n"
   "unset(ENV{DISPLAY})\n"
-  "execute_process(COMMAND bash -c : ERROR_VARIABLE locale_warning)\n"
-  "if(locale_warning MATCHES \"setlocale\")\n"
-  "  set(ENV{LC_ALL} C)\n"
-  "endif()\n"
+  "set(ENV{LC_ALL} C.UTF-8)\n"
+  "unset(ENV{LANGUAGE})\n"
   "unset(ENV{TMUX})\n"
   "if(\"\$ENV{SUITE_WINEPREFIX}\" STREQUAL \"\")\n"
   "  set(ENV{SUITE_WINEPREFIX} \"${CMAKE_BINARY_DIR}/wineprefix\")\n"
