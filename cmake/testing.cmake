@@ -15,26 +15,55 @@ endif()
 # The disassembler of the preset's target, for the code checks and the archive test.
 find_program(SUITE_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump REQUIRED)
 
-# suite_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
-# One test program, run by CTest as one test (under Wine on the Windows presets).
+# The main of every test program: each case runs in a folder of its own.
+if(SUITE_TESTS)
+  add_library(suite_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/case_folder_main.cpp)
+  target_link_libraries(suite_test_main PUBLIC GTest::gtest)
+  include(GoogleTest)
+endif()
+
+# suite_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT <seconds>] [SERIAL])
+# One test program, whose cases CTest runs as tests of their own, named
+# <name>.<Suite>.<Case> (under Wine on the Windows presets), so that `ctest -R` picks one
+# case and a failure names its case. The cases are listed when CTest starts (the
+# program run with --gtest_list_tests, through Wine on the Windows presets), so building
+# needs no Wine. TIMEOUT bounds each case (600 s); SERIAL runs the program's cases one
+# at a time (cases that open windows on one display, and would find each other's).
 function(suite_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT SUITE_TESTS)
     # Declared for the directories that set its properties; never built or run.
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
     add_test(NAME ${name} COMMAND ${name})
     return()
   endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
   suite_wine_display_fixtures_here()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_BIN})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
-  # Each test program runs in a folder of its own, so files it writes (results files
-  # appended to by the code under test) never meet those of a test running beside it.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} suite_test_main)
+  # Each test program runs in a folder of its own (and each case in one of its own
+  # under it), so files it writes (results files appended to by the code under test)
+  # never meet those of a test running beside it.
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${workdir})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${workdir})
-  set_tests_properties(${name} PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 600)
+  set(properties LABELS unit TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    list(APPEND properties RESOURCE_LOCK ${name})
+  endif()
+  if(WIN32)
+    suite_add_wine_display_fixture(wine_display "")
+    list(APPEND properties FIXTURES_REQUIRED wine_display)
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX ${name}.
+    EXTRA_ARGS --gtest_brief=1
+    WORKING_DIRECTORY ${workdir}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 600
+    PROPERTIES ${properties})
 endfunction()
 
 # suite_check_instruction_set(<deliverable> [SSE <function>...] [SSE2 <function>...])
@@ -92,10 +121,33 @@ function(suite_check_kernel_code name)
   set_tests_properties(${name} PROPERTIES LABELS "unit")
 endfunction()
 
-# Tests run side by side on a machine that is busy by design, so the programs' check
-# for a quiet machine would warn in every run: CTest switches it off for all tests
-# (the variable reaches programs under Wine too). The test of the warning itself
-# unsets it.
-file(WRITE ${CMAKE_BINARY_DIR}/quiet_check_off.cmake "set(ENV{SUITE_QUIET_CHECK} off)\n")
+# The environment every test runs in, set when CTest starts (before the test programs
+# are asked for their cases):
+# - Tests run side by side on a machine that is busy by design, so the programs' check
+#   for a quiet machine would warn in every run: it is switched off for all tests (the
+#   variable reaches programs under Wine too). The test of the warning itself unsets it.
+# - The caller's Wine prefix, X display and tmux session are not the tests' own: with
+#   them every Windows test would run in one prefix, and a window test could find
+#   another program's windows. Nor are the caller's Wine settings (a 32-bit prefix,
+#   debug channels on standard error) or test filter. The tests' prefixes are SUITE_WINEPREFIX (scripts/test.sh
+#   sets one for all presets; else one of this build tree) and those the tests name,
+#   each with a virtual display of its own (cmake/wine_displays.cmake); the tmux tests
+#   run servers of their own.
+# - The tests run in one locale, C.UTF-8, whatever the caller's LANG, LC_ALL or
+#   LANGUAGE: the texts they compare are the programs' own and the system's in English
+#   (strerror, bash), Wine needs a UTF-8 character set to pass file names that are not
+#   ASCII, and bash warns on standard error of a locale the system lacks.
+file(WRITE ${CMAKE_BINARY_DIR}/test_environment.cmake
+  "set(ENV{SUITE_QUIET_CHECK} off)\n"
+  "foreach(variable WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES GTEST_FILTER)\n"
+  "  unset(ENV{\${variable}})\n"
+  "endforeach()\n"
+  "unset(ENV{DISPLAY})\n"
+  "set(ENV{LC_ALL} C.UTF-8)\n"
+  "unset(ENV{LANGUAGE})\n"
+  "unset(ENV{TMUX})\n"
+  "if(\"\$ENV{SUITE_WINEPREFIX}\" STREQUAL \"\")\n"
+  "  set(ENV{SUITE_WINEPREFIX} \"${CMAKE_BINARY_DIR}/wineprefix\")\n"
+  "endif()\n")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
-             ${CMAKE_BINARY_DIR}/quiet_check_off.cmake)
+             ${CMAKE_BINARY_DIR}/test_environment.cmake)

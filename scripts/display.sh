@@ -29,7 +29,7 @@ start_virtual_display() {
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 8>&- \
       </dev/null >/dev/null 2>&1 &
     local xvfb=$!
-    read -r -t 20 number <"$fifo" || number=
+    read -r -t 60 number <"$fifo" || number=
     rm -f "$fifo"
     if [ -z "$number" ]; then
       exec 8>&-
@@ -38,8 +38,14 @@ start_virtual_display() {
     fi
     DISPLAY=":$number" setsid openbox </dev/null >/dev/null 2>&1 8>&- &
     local wm=$!
-    for _ in $(seq 50); do DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    sleep 0.5  # the window manager takes its place
+    # Until the window manager has taken its place (it names its check window on the
+    # root window): Wine's first program must find it there. Up to a minute, for a busy
+    # machine.
+    for _ in $(seq 600); do
+      DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
     printf '%s\n%s %s\n' "$number" "$xvfb" "$wm" >"$record"
   fi
   exec 8>&-

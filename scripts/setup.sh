@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   wine wine64 wine32:i386
   xvfb xauth openbox xdotool imagemagick x11-utils tmux python3 clang-format
   googletest chromium python3-scipy
-  shellcheck python3-pyflakes clang-tidy
+  shellcheck python3-pyflakes clang-tidy stress-ng
   slurm-wlm munge
 )
 

@@ -9,6 +9,10 @@ export WINEPREFIX
 WINEPREFIX=$(suite_wine_prefix)
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Even a console program gets the prefix's display: the prefix's desktop process stays
+# bound to the display the first program found. (CTest's listing of a test program's
+# cases, before the display fixture starts, thus starts the display; the fixture's
+# cleanup ends it.)
 start_virtual_display || true  # console programs run without one
 if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -20,5 +24,11 @@ if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
     touch "$WINEPREFIX/.suite-ready"
   fi
   exec 9>&-
+fi
+# A test program's list of cases is read by CMake, with Unix line ends.
+if [ "${2:-}" = --gtest_list_tests ]; then
+  set -o pipefail
+  wine "$@" | tr -d '\r'
+  exit
 fi
 exec wine "$@"

@@ -42,14 +42,15 @@ while IFS='|' read -r systems name args want stream first; do
   [ "$systems" = all ] || [ "$systems" = "$os" ] || continue
   program=${!name}
   [ -n "$program" ] || continue  # quindle64i exists in the 64-bit builds only
-  started=$SECONDS
   # shellcheck disable=SC2086
   run "$program" $args
   status=$?
   line=$(tr -d '\r' <"$stream.txt" | head -1)
   [ "$status" = "$want" ] || fail "$name $args: status $status, expected $want"
   [ "$line" = "$first" ] || fail "$name $args: first line of $stream '$line', expected '$first'"
-  [ $((SECONDS - started)) -le 8 ] || fail "$name $args: took $((SECONDS - started)) s, measuring nothing"
+  # A measurement says so as it goes ("[1/56] Inc32wds 6 KB, 1 thread: ..."), however
+  # fast or slow the machine.
+  tr -d '\r' <err.txt | grep -qE '^\[[0-9]+/[0-9]+\] ' && fail "$name $args: measured: $(grep -m1 '^\[' err.txt)"
 done <<TABLE
 all|kestrum|--help|0|out|Usage: kestrum$bits$exe [a] [d]
 all|quindle|-h|0|out|Usage: quindle$bits$exe [a] [d] [l FILE] [m MS] [p COUNT]
@@ -94,12 +95,16 @@ fi
 # itself says so (run as an ordinary user; root writes anywhere).
 if [ "$os" = posix ] && command -v runuser >/dev/null && [ "$(id -u)" = 0 ]; then
   mkdir locked && chmod 555 locked
-  (cd locked && runuser -u nobody -- "$dunmo" </dev/null >"$work/out.txt" 2>"$work/err.txt")
+  # The build tree need not be open to nobody (a umask of 077): a copy of its own, in
+  # this folder, which nobody may pass through.
+  chmod 711 "$work"
+  mkdir bin && cp "$dunmo" bin/ && chmod 755 bin "bin/$(basename "$dunmo")"
+  (cd locked && runuser -u nobody -- "$work/bin/$(basename "$dunmo")" </dev/null >"$work/out.txt" 2>"$work/err.txt")
   grep -qx 'Save last results ? answered No: no one to answer' err.txt ||
     fail "plain mode does not say it answered the question: $(cat err.txt)"
 fi
 
-# An interrupt a second into a run ends every program within a measurement, with
+# An interrupt during a run ends every program within a measurement, with
 # status 130, and keeps what was written. (Wine delivers no Ctrl-C to a GUI program.)
 # Job control gives the background program the default Ctrl-C action that a program
 # started from a terminal has (without it the shell starts it with interrupts ignored,
@@ -112,18 +117,26 @@ if [ "$os" = posix ]; then
     args=a
     [ "$name" = sorvet ] && args=""
     # shellcheck disable=SC2086
+    case $name in
+      kestrum) file=Vimbrel.txt ;; quindle) file=Quindle.txt ;; sorvet) file=Whets.txt ;; *) file="" ;;
+    esac
     "$program" $args </dev/null >out.txt 2>err.txt &
     pid=$!
-    sleep 1
+    # Once the run is under way (its results file begun, or its first measurement said),
+    # however long the program takes to start on a busy machine.
+    end=$((SECONDS + 120))
+    until { [ -n "$file" ] && [ -s "$file" ]; } || grep -q '^\[1/' err.txt || [ "$SECONDS" -ge "$end" ] ||
+      ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
     kill -INT "$pid"
     started=$SECONDS
     wait "$pid"
     status=$?
     [ "$status" = 130 ] || fail "$name: status $status after an interrupt, expected 130"
-    [ $((SECONDS - started)) -le 5 ] || fail "$name took $((SECONDS - started)) s to end after an interrupt"
-    case $name in
-      kestrum) file=Vimbrel.txt ;; quindle) file=Quindle.txt ;; sorvet) file=Whets.txt ;; *) file="" ;;
-    esac
+    # Promptly: within a measurement (a whole run takes far longer), and before the run's
+    # last step where the program says its steps.
+    [ $((SECONDS - started)) -le 50 ] || fail "$name took $((SECONDS - started)) s to end after an interrupt"
+    last=$(grep -o '^\[[0-9]*/[0-9]*\]' err.txt | tail -1 | tr -d '[]')
+    [ -z "$last" ] || [ "${last%/*}" -lt "${last#*/}" ] || fail "$name: the run went on to its end ($last) after an interrupt"
     [ -z "$file" ] || [ -s "$file" ] || fail "$name: $file lost after an interrupt"
   done
   set +m

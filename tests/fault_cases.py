@@ -135,7 +135,13 @@ def two_copies(work):
     error closed as well: its waiting message must not land in the results file."""
     first = subprocess.Popen(RUNNER + [QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.PIPE)
-    time.sleep(1.5 if RUNNER else 0.3)
+    # The second starts once the first has written its header (the file is locked from
+    # its opening until the record is whole), however long the first takes to start on
+    # a busy machine.
+    results = os.path.join(work, "Quindle.txt")
+    deadline = time.time() + 120
+    while first.poll() is None and time.time() < deadline and not (os.path.exists(results) and os.path.getsize(results) > 0):
+        time.sleep(0.05)
     second = subprocess.Popen(RUNNER + [QUINDLE] + FAST_BUS, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE)
     third = subprocess.Popen(["bash", "-c", "%s %s 2>&-" % (" ".join("'%s'" % c for c in RUNNER + [QUINDLE]), " ".join(FAST_BUS))], cwd=work,

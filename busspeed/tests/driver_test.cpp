@@ -98,13 +98,14 @@ TEST_F(DriverTest, Part2AddsBothReadersBytesOverTheLaterFinish) {
 TEST_F(DriverTest, Part2ReadersReadTheirOwnBuffersWithPart1sPassCount) {
   ReaderBuffers buffers(6144);
   BusResults.SavedPasses[1][0] = 2;
-  Readers[2].buffer[0] = 0;  // only reader 2 reads this
+  Readers[2].buffer[0] = 0;                      // only reader 2 reads this
+  FakeClock clock(Ticks(0.0001), Ticks(0.001));  // each reader ends 1 ms after the start
   MeasurePart2(0, 1);
   EXPECT_EQ(Passes, 2);
   EXPECT_EQ(Readers[1].WordAccumulator, kFillPattern);
   EXPECT_EQ(Readers[2].WordAccumulator, 0u);
   EXPECT_EQ(BusResults.Part2ThreadCount[1][0], 10);
-  EXPECT_GT(BusResults.Part2Rates[1][0], 0);
+  EXPECT_EQ(BusResults.Part2Rates[1][0], 7);  // 0.006144 x 2 x 20 / (32 x 0.001) = 7.68
 }
 
 // The done signals are waited for 1 ms only, far less than the readers take: the

@@ -34,6 +34,13 @@ wait_row() {  # pattern [seconds]
 wait_row '^ +768( +[0-9]+){7} +2 *$' 60 || fail "the list does not follow the run into part 2"
 keys Home
 wait_for " Kbytes  Inc32w" 5 || fail "heading"
+# Home taken (the heading stays in view wherever the list is scrolled to; the first row
+# comes back under it), on a busy machine a while after the key.
+end=$((SECONDS + 50))
+until list_rows | sed -n 2p | grep -qE '^ +6 '; do
+  [ "$SECONDS" -ge "$end" ] && { fail "Home during the run does not scroll to the top"; break; }
+  sleep 0.1
+done
 # Scrolled to the top during the run: the first row stays in view as rows are added.
 for _ in 1 2 3; do
   sleep 0.5

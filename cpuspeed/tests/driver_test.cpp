@@ -14,6 +14,7 @@
 #include "measure/testing/fake_machine.h"
 #include "measure/timer.h"
 #include "platform/interrupt.h"
+#include "tests/support/sanitizer.h"
 
 using namespace cpuspeed;
 
@@ -94,6 +95,10 @@ TEST_F(TimedPassTest, ResetsTheKernelDataOfCopyA) {
 class RunTest : public RunFixture {};
 
 TEST_F(RunTest, StatesRowsAndWorkerRatesOfOneRun) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   ResultsSaved = 1;
   RunTimeStamp[0] = 0;
   ASSERT_EQ(RunAllCpuTests(), 1);
@@ -142,6 +147,10 @@ TEST_F(RunTest, AnInterruptedRunLeavesItsLineAndNoRecord) {
 }
 
 TEST_F(RunTest, EveryRunHasItsOwnWorkersAndBlocksAndFreesThemAfterTheWorkersEnd) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   ASSERT_EQ(RunAllCpuTests(), 1);
   ASSERT_EQ(RunAllCpuTests(), 1);
   EXPECT_EQ(services->blocksGiven, 2 * kBlocks);

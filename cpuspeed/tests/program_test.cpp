@@ -7,6 +7,7 @@
 
 #include "cpuspeed/tests/run_fixture.h"
 #include "shell/command_line.h"
+#include "tests/support/sanitizer.h"
 
 using namespace cpuspeed;
 
@@ -58,6 +59,10 @@ TEST_F(CommandLineTest, ProgramDefinition) {
 class StartTest : public RunFixture {};
 
 TEST_F(StartTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   shell::AutoRunOption = 1;
   CpuFirstPanel();
   CpuBeforeLoop();
@@ -85,6 +90,10 @@ TEST_F(StartTest, AutoRunThatCannotOpenItsLogFailsBeforeMeasuring) {
 }
 
 TEST_F(StartTest, InteractiveStartRunsOnceAndWaits) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   CpuFirstPanel();
   CpuBeforeLoop();
   EXPECT_EQ(shell::QuitFlag, 0);

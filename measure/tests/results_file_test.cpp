@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 #include "measure/testing/text_capture.h"
 #include "platform/interrupt.h"
+#include "platform/platform.h"
 
+#include <sys/stat.h>
 #if defined(__linux__)
 #include <sys/resource.h>
 #endif
@@ -19,6 +20,16 @@
 namespace {
 
 const char* kPath = "results_file_test.txt";
+
+// Waits (at most a minute) until something reached standard error, captured to a file:
+// a writer that says it waits has found the file locked and waits for it.
+void AwaitCapturedStderr() {
+  struct stat st;
+  for (int waited = 0; waited < 60000; ++waited) {
+    if (fstat(2, &st) == 0 && st.st_size > 0) return;
+    plat::SleepMilliseconds(1);
+  }
+}
 
 void WriteFile(const char* path, const char* text) {
   FILE* f = std::fopen(path, "w");
@@ -72,7 +83,7 @@ TEST_F(ResultsFileTest, ASecondWriterWaitsForTheFirst) {
     std::fputs("second: whole\n", results.file);
     EXPECT_TRUE(CloseResultsFile(&results));
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  AwaitCapturedStderr();
   std::fputs("first: body\n", first.file);
   EXPECT_TRUE(CloseResultsFile(&first));
   second.join();
@@ -92,7 +103,7 @@ TEST_F(ResultsFileTest, AnInterruptEndsTheWaitWithNothingWritten) {
 
   testing::internal::CaptureStderr();
   std::thread interrupter([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    AwaitCapturedStderr();
     plat::RequestInterrupt();
   });
   ResultsWriter second;

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/relaxed_atomic.h"
+#include "tests/support/sanitizer.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -47,6 +48,10 @@ TEST(Threads, SuspendStopsABusyThreadUntilResumed) {
 }
 
 TEST(Threads, ResumeFollowedAtOnceBySuspendIsNeverLost) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   keepSpinning = 1;
   spinCount = 0;
   plat::Thread t = plat::StartThread(Spin, nullptr);
@@ -103,8 +108,9 @@ TEST(Threads, LoweringPriorityDoesNotStopTheThread) {
   plat::SetThreadPriority(t, plat::Priority::Idle, plat::PriorityChange::Undoable);
   // may be refused without privilege
   plat::SetThreadPriority(t, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
+  // At idle priority on a busy machine the thread may wait a while for a processor.
   uint32_t before = spinCount;
-  plat::SleepMilliseconds(30);
+  for (int waited = 0; spinCount == before && waited < 10000; waited += 10) plat::SleepMilliseconds(10);
   EXPECT_NE(spinCount, before);
   keepSpinning = 0;
   EXPECT_TRUE(plat::WaitThread(t, 5000));

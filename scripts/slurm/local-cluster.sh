@@ -10,7 +10,9 @@
 #   local-cluster.sh stop DIR            stop every daemon it started, by its PID
 #
 # munged is shared with the machine: if it already answers it is used as it is, else it
-# is started (as the munge user) and stopped again by "stop".
+# is started (as the munge user), and "stop" ends it once no cluster started here (from
+# any DIR) is still running. Clusters of several DIRs run side by side: each picks its
+# ports and starts its daemons under a lock of the machine, so two never pick the same.
 set -euo pipefail
 
 usage() {
@@ -36,6 +38,16 @@ mkdir -p -- "$dir"
 dir=$(cd -- "$dir" && pwd -P)
 conf=$dir/slurm.conf
 run=$dir/run
+# Shared by every cluster of this machine: the lock, the munged this script started,
+# and the DIRs whose clusters use it.
+machine_lock=/run/lock/benchsuite-local-cluster.lock
+shared_munged=/run/lock/benchsuite-local-cluster.munged.pid
+munge_users=/run/lock/benchsuite-local-cluster.munge-users
+lock_machine() {
+  exec 6>"$machine_lock"
+  flock 6
+}
+unlock_machine() { exec 6>&-; }
 
 # pid_alive FILE: the process named in FILE is running.
 pid_alive() {
@@ -109,11 +121,11 @@ start_munge() {
   mkdir -p /run/munge /var/log/munge /var/lib/munge
   chown munge:munge /run/munge /var/log/munge /var/lib/munge
   chmod 0755 /run/munge
-  runuser -u munge -- munged
+  runuser -u munge -- munged 6>&-
   local i
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 300; i++)); do
     if munge -n 2>/dev/null | unmunge >/dev/null 2>&1; then
-      cp /run/munge/munged.pid "$run/munged.pid"
+      cp /run/munge/munged.pid "$shared_munged"
       return 0
     fi
     sleep 0.1
@@ -172,15 +184,23 @@ start() {
   mkdir -p "$dir/state" "$dir/log" "$run"
   local host base i
   host=$(hostname -s)
+  # Until the daemons listen, their ports look free to another start.
+  lock_machine
   base=$(pick_ports) || die "no $((nodes + 1)) free ports between 17000 and 30000"
   write_conf "$base" "$host"
   for ((i = 1; i <= nodes; i++)); do mkdir -p "$dir/spool/n$i"; done
   start_munge
+  grep -qxF -- "$dir" "$munge_users" 2>/dev/null || echo "$dir" >>"$munge_users"
   export SLURM_CONF=$conf
-  slurmctld -f "$conf" -i || die "slurmctld did not start (see $dir/log/slurmctld.log)"
+  slurmctld -f "$conf" -i 6>&- || die "slurmctld did not start (see $dir/log/slurmctld.log)"
   for ((i = 1; i <= nodes; i++)); do
-    slurmd -f "$conf" -N "n$i" || die "slurmd n$i did not start (see $dir/log/slurmd-n$i.log)"
+    slurmd -f "$conf" -N "n$i" 6>&- || die "slurmd n$i did not start (see $dir/log/slurmd-n$i.log)"
   done
+  for ((i = 0; i < 300; i++)); do
+    port_free "$base" || break
+    sleep 0.1
+  done
+  unlock_machine
   # Wait until every node reports idle.
   local idle=0
   for ((i = 0; i < 300; i++)); do
@@ -215,7 +235,18 @@ stop() {
   # Nodes first, so that the controller does not see them vanish while it runs.
   for f in "$run"/slurmd-*.pid; do [ -e "$f" ] && stop_pid "$f"; done
   stop_pid "$run/slurmctld.pid"
-  stop_pid "$run/munged.pid"
+  stop_pid "$run/munged.pid"  # left by an earlier version of this script
+  # munged, when this script started it, ends with the last cluster that used it.
+  lock_machine
+  local others="" d
+  if [ -f "$munge_users" ]; then
+    while read -r d; do
+      [ "$d" != "$dir" ] && pid_alive "$d/run/slurmctld.pid" && others="$others$d"$'\n'
+    done <"$munge_users"
+  fi
+  printf '%s' "$others" >"$munge_users"
+  [ -n "$others" ] || stop_pid "$shared_munged"
+  unlock_machine
   echo "local-cluster: stopped the daemons of $dir"
 }
 

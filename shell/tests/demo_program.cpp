@@ -5,7 +5,9 @@
 //   Options: A (auto-run: beforeLoop ends the program), L <name> (shows the name),
 //   R <steps> (before the loop, a run of that many steps as the real programs make
 //   them: about 300 ms of computing that keeps away from the message queue, then a
-//   panel rebuild that shows the step; each step is logged as "step <n>").
+//   panel rebuild that shows the step; each step is logged as "step <n>"), W (with R:
+//   each step's computing goes on until the test has taken its screenshot of the step
+//   before, that is until "shell_demo_shots.txt" holds a line for it; at most 2 minutes).
 // Built as a CPU-kind program (SHELL_DEMO_CPU) its panel has a Save button: Save (12)
 // shows the Save dialog, and Exit asks "Save last results ?" first.
 #include <chrono>
@@ -21,6 +23,7 @@ namespace {
 
 int runs = 0;
 int steps = 0, stepsDone = 0;
+bool waitForShots = false;
 std::string logName = "DEFAULT.TXT";
 shell::PanelHandle panel = nullptr;
 
@@ -77,13 +80,36 @@ void Option(const std::vector<std::string>& tokens, size_t index) {
     if (const char* value = shell::OptionValue(tokens, index)) logName = value;
   if (tokens[index][0] == 'R')
     if (const char* value = shell::OptionValue(tokens, index)) steps = std::atoi(value);
+  if (tokens[index][0] == 'W') waitForShots = true;
+}
+
+// The lines of the test's list of screenshots taken.
+int ShotsTaken() {
+  int lines = 0;
+  if (FILE* f = std::fopen("shell_demo_shots.txt", "r")) {
+    for (int c; (c = std::fgetc(f)) != EOF;)
+      if (c == '\n') ++lines;
+    std::fclose(f);
+  }
+  return lines;
 }
 
 // A measurement's stand-in: the thread computes and looks at no message.
 void Compute(int milliseconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::milliseconds(milliseconds);
+  const auto limit = start + std::chrono::minutes(2);
+  auto nextLook = end;
   volatile unsigned sum = 0;
-  while (std::chrono::steady_clock::now() < end) sum = sum + 1;
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= nextLook) {
+      if (!waitForShots || ShotsTaken() >= stepsDone || now >= limit) break;
+      nextLook = now + std::chrono::milliseconds(10);
+    }
+    sum = sum + 1;
+  }
 }
 
 void BeforeLoop() {

@@ -6,6 +6,8 @@
 #   gui_launch <dir> <exe> [args]  starts the program in <dir> in the background
 #                                  (GUI_PID; its stdout/stderr in <dir>/gui_program.out/.err)
 #   gui_wait <title> [seconds]     waits until a window of that exact title exists
+#                                  (seconds: what a quiet machine needs at most; every
+#                                  wait lasts ten times that, for a loaded machine)
 #   gui_wait_gone <title> [secs]   waits until it no longer exists
 #   gui_wait_exit [seconds]        waits for the launched program to end; prints its status
 #   gui_click <title> [control]    left click on the centre of a control (or the window)
@@ -41,17 +43,35 @@ gui_stop() {
   if [ -n "${GUI_PID:-}" ] && kill -0 "$GUI_PID" 2>/dev/null; then kill "$GUI_PID" 2>/dev/null || true; fi
 }
 
+# The program's exit status lands in <dir>/gui_program.status, written by the
+# background shell that started it: only that shell can wait for it (gui_wait_exit runs
+# in a command substitution, whose wait misses a program that ends meanwhile).
 gui_launch() {
   local dir=$1; shift
-  ( cd "$dir" && exec "$GUI_WINE" "$@" >gui_program.out 2>gui_program.err ) &
+  rm -f "$dir/gui_program.status"
+  ( cd "$dir" || exit
+    trap 'kill "$program" 2>/dev/null' TERM
+    "$GUI_WINE" "$@" >gui_program.out 2>gui_program.err &
+    program=$!
+    status=0
+    wait "$program" || status=$?
+    # A wait cut short by TERM: the program is ended too.
+    while kill -0 "$program" 2>/dev/null; do wait "$program" || status=$?; done
+    echo "$status" >gui_program.status.new && mv gui_program.status.new gui_program.status
+  ) &
   GUI_PID=$!
+  GUI_DIR=$dir
 }
 
 gui_probe() { "$GUI_WINE" "$GUI_PROBE" "$@"; }
 
+# The end of a wait of that many quiet-machine seconds, on the SECONDS clock.
+gui_deadline() { echo $((SECONDS + $1 * 10)); }
+
 gui_wait() {
-  local title=$1 limit=${2:-30} i
-  for ((i = 0; i < limit * 5; i++)); do
+  local title=$1 limit=${2:-30} end
+  end=$(gui_deadline "$limit")
+  while [ "$SECONDS" -lt "$end" ]; do
     gui_probe exists "$title" && return 0
     sleep 0.2
   done
@@ -60,8 +80,9 @@ gui_wait() {
 }
 
 gui_wait_gone() {
-  local title=$1 limit=${2:-30} i
-  for ((i = 0; i < limit * 5; i++)); do
+  local title=$1 limit=${2:-30} end
+  end=$(gui_deadline "$limit")
+  while [ "$SECONDS" -lt "$end" ]; do
     gui_probe exists "$title" || return 0
     sleep 0.2
   done
@@ -70,12 +91,11 @@ gui_wait_gone() {
 }
 
 gui_wait_exit() {
-  local limit=${1:-30} i
-  for ((i = 0; i < limit * 10; i++)); do
-    if ! kill -0 "$GUI_PID" 2>/dev/null; then
-      local status=0
-      wait "$GUI_PID" || status=$?
-      echo "$status"
+  local limit=${1:-30} end
+  end=$(gui_deadline "$limit")
+  while [ "$SECONDS" -lt "$end" ]; do
+    if [ -f "$GUI_DIR/gui_program.status" ]; then
+      cat "$GUI_DIR/gui_program.status"
       return 0
     fi
     sleep 0.1
@@ -96,8 +116,9 @@ gui_click() {
 gui_lines() { gui_probe lines "$@"; }
 
 gui_wait_line() {
-  local title=$1 control=$2 text=$3 limit=${4:-30} i
-  for ((i = 0; i < limit * 5; i++)); do
+  local title=$1 control=$2 text=$3 limit=${4:-30} end
+  end=$(gui_deadline "$limit")
+  while [ "$SECONDS" -lt "$end" ]; do
     gui_probe lines "$title" "$control" 2>/dev/null | grep -qxF -- "$text" && return 0
     sleep 0.2
   done
@@ -116,8 +137,9 @@ gui_x_window() {
 
 # Gives the window of that title the focus, waiting until it is mapped and active.
 gui_activate() {
-  local title=$1 window="" i
-  for ((i = 0; i < 50; i++)); do
+  local title=$1 window="" end
+  end=$(gui_deadline 5)
+  while [ "$SECONDS" -lt "$end" ]; do
     window=$(gui_x_window "$title")
     if [ -n "$window" ]; then
       xdotool windowactivate "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1 || true

@@ -13,6 +13,15 @@ trap 'gui_stop; rm -rf "$work"' EXIT
 gui_start
 
 events() { tr -d '\r' < "$work/shell_demo_events.txt"; }
+# Waits until a line of the events matches the pattern (grep), for up to a minute: the
+# program writes the event after its dialog has gone, on a busy machine a while after.
+await_event() {
+  local end=$((SECONDS + 60))
+  until events 2>/dev/null | grep -q -- "$1"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.1
+  done
+}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 main=" Shell demo: test panel"
 panel=" Test Panel"
@@ -59,14 +68,13 @@ gui_launch "$work" "$GUI_BUILD_DIR/tests/shell_demo_cpu.exe"
 gui_wait "$panel" 60 || fail "CPU demo panel did not appear"
 gui_click "$panel" 933
 gui_save_as "chosen.txt" || fail "Save dialog"
-events | grep -q '^save 1 .*\\chosen\.txt$' || { events >&2; fail "chosen path not returned"; }
+await_event '^save 1 .*\\chosen\.txt$' || { events >&2; fail "chosen path not returned"; }
 gui_click "$panel" 933
 gui_wait "Save As" 30 || fail "second Save dialog"
 gui_screenshot "$shots/shell_demo_save.png"
 gui_keys "Save As" Escape
 gui_wait_gone "Save As" 30 || fail "Escape did not cancel the Save dialog"
-sleep 0.5
-events | grep -qx 'save 0 DEMO.TXT' || { events >&2; fail "cancelled dialog changed the name"; }
+await_event '^save 0 DEMO.TXT$' || { events >&2; fail "cancelled dialog changed the name"; }
 gui_click "$panel" 934
 gui_wait "Last Results Not Saved" 30 || fail "no question at Exit"
 gui_screenshot "$shots/shell_demo_question.png"

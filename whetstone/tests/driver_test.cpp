@@ -16,6 +16,7 @@
 #include "measure/testing/text_capture.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
+#include "tests/support/sanitizer.h"
 #include "whetstone/driver.h"
 #include "whetstone/results_file.h"
 
@@ -113,6 +114,10 @@ void IdleBody(void*) {
 // A second thread that never steps: its rate is 0, the total is the main thread's,
 // and the main thread does every pass.
 TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   ResetRunState();
   idleRunning = 1;
   plat::Thread idle = plat::StartThread(IdleBody, nullptr);
@@ -143,11 +148,17 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
 // With the real thread 2 and a target of one pass, the main thread does exactly one
 // pass per loop; thread 2's rate is the main rate scaled by the ratio of the passes.
 TEST(RunAllLoopsTest, MeasuredRunOnTwoThreads) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   ResetRunState();
   whetstone::Run.RunFlag = 1;
   whetstone::Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
   ASSERT_NE(whetstone::Run.Thread2Handle, nullptr);
-  plat::SleepMilliseconds(20);  // steps of no loop, which no loop may count
+  // Steps of no loop, which no loop may count (on a busy machine thread 2 may wait a
+  // while for a processor).
+  for (int waited = 0; whetstone::Run.Thread2Count == 0 && waited < 10000; ++waited) plat::SleepMilliseconds(1);
   plat::SuspendThread(whetstone::Run.Thread2Handle);
   EXPECT_GT(whetstone::Run.Thread2Count, 0);
   Capture out;
@@ -319,6 +330,10 @@ TEST_F(ProgramTest, TwoRunsAppendTwoBlocks) {
 
 // The whole flow on the real machine, sized to a very short measured run.
 TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
+  SKIP_UNDER_THREAD_SANITIZER(
+      "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
+      "library");
+
   Capture console;
   ProgramOptions options;
   options.console = console.file();

@@ -2,7 +2,9 @@
 // It has the CPU speed test's resources (menu with Save, "TEST_PANEL" with Re-Run, Save
 // and Exit) and a panel of tabbed lines. Everything it receives is appended to
 // "tui_fake_events.txt" in the current directory, one line each.
-//   Options: R (run once before the loop), S (slow runs: 300 ms per step), H (the
+//   Options: R (run once before the loop), S (slow runs: each step waits, reading the
+//   Escape key, until the file "tui_fake_release" exists, so that a test acts during a
+//   run however slowly the machine runs it), H (the
 //   list's first line is a heading that stays in view), M (each step is reported as a
 //   measurement, as the real programs report theirs).
 // A run has three steps, each rebuilding the panel and polling the Escape key; an
@@ -86,13 +88,23 @@ void Option(const std::vector<std::string>& tokens, size_t index) {
 
 void AfterOptions() { shell::EscapeKeyState(); }  // forget presses before the start
 
+bool Released() {
+  FILE* f = std::fopen("tui_fake_release", "r");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
 void Run() {
   ++runs;
   for (step = 1; step <= 3; ++step) {
     Rebuild();
     if (measures) ReportMeasured({"Fake", "", 1, 1000.0 * step, "MFLOPS", step, 3});
-    if (slow) plat::SleepMilliseconds(300);
-    if ((shell::EscapeKeyState() & 1) || plat::InterruptRequested()) {
+    bool cancelled = false;
+    while (slow && !cancelled && !Released()) {
+      cancelled = (shell::EscapeKeyState() & 1) || plat::InterruptRequested();
+      if (!cancelled) plat::SleepMilliseconds(20);
+    }
+    if (cancelled || (shell::EscapeKeyState() & 1) || plat::InterruptRequested()) {
       Event("run cancelled");
       shell::ShowMessageBox("Run cancelled", "CANCELLED", shell::kMbOk | shell::kMbIconWarning);
       shell::QuitFlag = 1;

@@ -118,11 +118,18 @@ start_with_input() {
   [ -n "$input" ] && echo "$input" >&3
 }
 
+# Waits (up to a minute, for a busy machine) until the events file holds the line.
+await_event() {
+  local end=$((SECONDS + 60))
+  until grep -qx -- "$1" tui_fake_events.txt 2>/dev/null || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
+}
+
 # Ctrl-C during a slow run ends it after the current step, and the program ends
-# without the question, with the interrupted status.
+# without the question, with the interrupted status. (A slow run's steps wait until
+# the test lets them go: this one is still running when the interrupt comes.)
 rm -f tui_fake_events.txt
 start_with_input 11 s
-for _ in $(seq 50); do grep -q "command 11" tui_fake_events.txt 2>/dev/null && break; sleep 0.1; done
+await_event "command 11"
 kill -INT "$pid"
 wait "$pid"
 status=$?
@@ -138,7 +145,7 @@ check "interrupt: last panel" expected.txt out.txt
 # A second Ctrl-C before the first was seen ends the process as an interrupt does.
 rm -f tui_fake_events.txt
 start_with_input 11 s
-for _ in $(seq 50); do grep -q "command 11" tui_fake_events.txt 2>/dev/null && break; sleep 0.1; done
+await_event "command 11"
 kill -INT "$pid"
 sleep 0.05
 kill -INT "$pid"
@@ -151,7 +158,7 @@ exec 3>&-
 # interrupted status.
 rm -f tui_fake_events.txt
 start_with_input ""
-for _ in $(seq 50); do grep -q "start" tui_fake_events.txt 2>/dev/null && break; sleep 0.1; done
+await_event start
 kill -INT "$pid"
 wait "$pid"
 status=$?

@@ -26,7 +26,7 @@ start() {  # program arguments
   runs=$((runs + 1))
   # shellcheck disable=SC2034  # T (tmux_lib.sh) runs tmux on this server
   socket="tui-test-$$-$runs"
-  rm -f tui_fake_events.txt
+  rm -f tui_fake_events.txt tui_fake_release
   T new-session -d -x 100 -y 40 -c "$work" "'$program' $*; echo EXITED \$?; sleep 60"
   wait_for "Fake Multi-Thread Display Test" || fail "program did not start"
 }
@@ -208,6 +208,7 @@ start s
 keys Enter
 wait_for "Runs 1 step 1" || fail "slow run started"
 keys q
+touch tui_fake_release
 wait_for "Save last results ?" || fail "q typed during the run asks after it"
 keys n
 wait_for "EXITED 0" || fail "q typed during the run ends the program after it"

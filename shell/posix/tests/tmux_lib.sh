@@ -4,23 +4,25 @@
 # shellcheck disable=SC2154  # socket is set by the script that sources this file
 T() { tmux -L "$socket" -f /dev/null "$@"; }
 screen() { T capture-pane -p -t 0; }
-# Waits until the screen shows the text (a fixed string), for up to seconds (15).
+# Waits until the screen shows the text (a fixed string). seconds (15) is what a quiet
+# machine needs at most; the wait lasts ten times that on the clock, so that a loaded
+# machine (fewer processors than busy processes) still meets it.
 wait_for() {  # text [seconds]
-  local limit=${2:-15} i
-  for ((i = 0; i < limit * 10; i++)); do
+  local end=$((SECONDS + ${2:-15} * 10))
+  while :; do
     screen | grep -qF -- "$1" && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.1
   done
-  return 1
 }
-# Waits until the text has gone from the screen.
+# Waits until the text has gone from the screen (seconds as for wait_for).
 wait_gone() {  # text [seconds]
-  local limit=${2:-15} i
-  for ((i = 0; i < limit * 10; i++)); do
+  local end=$((SECONDS + ${2:-15} * 10))
+  while :; do
     screen | grep -qF -- "$1" || return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.1
   done
-  return 1
 }
 # A failed check: said with the screen as it stands, and counted in failures. A test
 # that wants more in the report defines its own fail after sourcing this.
