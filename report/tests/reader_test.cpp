@@ -485,11 +485,11 @@ TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
   std::ostringstream out;
   report::WriteSummary(out, m.blocks);
   EXPECT_EQ(
-      "Summary: the median of each figure's runs, with its spread (max/min - 1) where there are several;\n"
-      "ratios only between columns of the same build, with their 95% interval from the\n"
-      "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
-      "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
-      "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n"
+      "Summary: the median of each figure's runs, with its spread (max/min - 1) where there\n"
+      "are several; ratios only between columns of the same build, with their 95% interval\n"
+      "from the runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
+      "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against 3\n"
+      "cannot, 4 against 4 can); * a spread over 10% (noisy).\n"
       "\n"
       "Bus speed\n"
       "  a: build 64, 4 records, latest Tue Dec 22 10:22:37 2026, Test CPU, 2000 MHz, 2 CPUs, Linux 6.1 (baseline)\n"
@@ -552,11 +552,11 @@ TEST(OutputTest, SummaryMarksWineBusyRunsAndRecordsOfNoMachine) {
   std::ostringstream out;
   report::WriteSummary(out, m.blocks);
   EXPECT_EQ(
-      "Summary: the median of each figure's runs, with its spread (max/min - 1) where there are several;\n"
-      "ratios only between columns of the same build, with their 95% interval from the\n"
-      "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
-      "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
-      "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n"
+      "Summary: the median of each figure's runs, with its spread (max/min - 1) where there\n"
+      "are several; ratios only between columns of the same build, with their 95% interval\n"
+      "from the runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
+      "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against 3\n"
+      "cannot, 4 against 4 can); * a spread over 10% (noisy).\n"
       "(Wine): one side or both measured under Wine: not comparable with a Windows PC.\n"
       "\n"
       "Bus speed\n"

@@ -209,11 +209,11 @@ void WriteTable(std::ostream& out, const ComparisonBlock& block, bool headlines)
 void WriteSummary(std::ostream& out, const std::vector<ComparisonBlock>& blocks, bool headlinesOnly) {
   if (blocks.empty()) return;
   out << "Summary: the " << PickName(blocks[0].pick)
-      << " of each figure's runs, with its spread (max/min - 1) where there are several;\n"
-         "ratios only between columns of the same build, with their 95% interval from the\n"
-         "runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
-         "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against\n"
-         "3 cannot, 4 against 4 can); * a spread over 10% (noisy).\n";
+      << " of each figure's runs, with its spread (max/min - 1) where there\n"
+         "are several; ratios only between columns of the same build, with their 95% interval\n"
+         "from the runs (Hodges-Lehmann). faster/slower: a Mann-Whitney test of the runs gives\n"
+         "p < 0.05; ~ within the noise; ? too few runs for p to fall below 0.05 (3 against 3\n"
+         "cannot, 4 against 4 can); * a spread over 10% (noisy).\n";
   bool wine = false;
   for (const ComparisonBlock& block : blocks)
     for (size_t c = 0; c < block.columns.size(); ++c) wine = wine || block.InvolvesWine(c);
