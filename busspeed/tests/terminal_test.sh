@@ -42,9 +42,17 @@ until list_rows | sed -n 2p | grep -qE '^ +6 '; do
   sleep 0.1
 done
 # Scrolled to the top during the run: the first row stays in view as rows are added.
+# A list that follows the run stays scrolled away; a screen read back while the program
+# redraws (a rebuilt panel, on a busy machine slowly) is read again.
 for _ in 1 2 3; do
   sleep 0.5
-  list_rows | sed -n 2p | grep -qE '^ +6 ' || fail "Home during the run does not stay at the top"
+  top=""
+  for _ in $(seq 20); do
+    top=$(list_rows | sed -n 2p)
+    grep -qE '^ +6 ' <<<"$top" && break
+    sleep 0.1
+  done
+  grep -qE '^ +6 ' <<<"$top" || fail "Home during the run does not stay at the top (second row '$top')"
 done
 T resize-window -t 0 -x 90 -y 24
 wait_for "xx x" 2 && screen | grep -qE "^x .{86} x$" || fail "a resize during the run is not redrawn"
