@@ -42,12 +42,26 @@ until list_rows | sed -n 2p | grep -qE '^ +6 '; do
   sleep 0.1
 done
 # Scrolled to the top during the run: the first row stays in view as rows are added.
+# A list that follows the run stays scrolled away; a screen read back between the two
+# frames of a rebuilt panel (the first without it, on a busy machine a while before the
+# second) is read again.
 for _ in 1 2 3; do
   sleep 0.5
-  list_rows | sed -n 2p | grep -qE '^ +6 ' || fail "Home during the run does not stay at the top"
+  top=""
+  for _ in $(seq 20); do
+    top=$(list_rows | sed -n 2p)
+    grep -qE '^ +6 ' <<<"$top" && break
+    sleep 0.1
+  done
+  grep -qE '^ +6 ' <<<"$top" || fail "Home during the run does not stay at the top (second row '$top')"
 done
 T resize-window -t 0 -x 90 -y 24
-wait_for "xx x" 2 && screen | grep -qE "^x .{86} x$" || fail "a resize during the run is not redrawn"
+# (Read until it shows: each step's rebuilt panel is drawn after a frame without it.)
+end=$((SECONDS + 20))
+until screen | grep -qE "^x .{86} x$"; do
+  [ "$SECONDS" -ge "$end" ] && { fail "a resize during the run is not redrawn"; break; }
+  sleep 0.1
+done
 T resize-window -t 0 -x 80 -y 24
 keys End
 wait_for "------ Test Finished ------" 60 || fail "the finished status line does not show"
