@@ -102,6 +102,10 @@ struct Problem {
   std::string file;
   int line = 0;  // 0 for the file as a whole
   std::string message;
+  // The text is damaged (a line not understood, a cut or doubled row, a cut file, a record
+  // that breaks off without its program's end note): the tool then exits 1. A note (a
+  // file passed over, a record its own program ended early) leaves the exit status alone.
+  bool damage = false;
 };
 
 struct ReadResult {
