@@ -13,6 +13,7 @@
 #include "report/reader/reader.h"
 #include "report/tool/comparison.h"
 #include "report/tool/fleet_outputs.h"
+#include "report/tool/options.h"
 #include "report/tool/output_file.h"
 #include "report/tool/outputs.h"
 #include "report/tool/text_escape.h"
@@ -68,18 +69,23 @@ const char kHelp[] =
     "  --fleet FOLDER    the fleet view instead of INPUTs: FOLDER holds one results folder\n"
     "                    per node (named after it); per kind of machine, program and figure\n"
     "                    the kind's median, each node's ratio to it, and the outliers first;\n"
-    "                    --json, --csv and --html write the same view\n"
+    "                    --json, --csv and --html write the same view (--summary prints it\n"
+    "                    too; the comparison's own options are refused)\n"
     "  --outlier PERCENT with --fleet: a node further than this from the median of its kind\n"
     "                    is an outlier, if also beyond the kind's spread (robust z-score\n"
     "                    over 3.5) and, from 3 runs, apart from the others' runs by the\n"
-    "                    Mann-Whitney test (p < 0.05) (default 10)\n"
+    "                    Mann-Whitney test (p < 0.05) (a plain decimal above 0 and below\n"
+    "                    100, such as 10 or 12.5; default 10)\n"
     "  -h, --help        this text;  --version  the suite version it belongs to\n"
     "A FILE is replaced only once it is written whole; an input, or any file that holds a\n"
     "results record, is never written over.\n"
     "\n"
-    "Exit status: 0 when every input was read, 1 when an input could not be read whole or\n"
-    "holds a file without results records, or an output could not be written, 2 for a\n"
-    "wrong command line or an output that would replace an input or a results file.\n";
+    "Exit status: 0 when every input was read, 1 when an input could not be read whole,\n"
+    "holds damaged text (a line not understood, a cut or doubled row, a cut file, a record\n"
+    "that breaks off without its program's end note) or a file without results records, or\n"
+    "an output could not be written, 2 for a wrong command line or an output that would\n"
+    "replace an input or a results file. A record its own program ended early (an\n"
+    "interrupted or cancelled run) is listed as incomplete and is not damage.\n";
 
 int Usage(const std::string& message) {
   std::cerr << "benchreport: " << TerminalText(message) << "\nTry 'benchreport --help'.\n";
@@ -100,116 +106,25 @@ bool WriteTo(const std::string& path, const std::string& what, Write write) {
   return false;
 }
 
-int Main(const std::vector<std::string>& args) {
-  std::ios::sync_with_stdio(false);
-  const size_t argc = args.size();
-  std::vector<report::Input> runs;
-  std::string baseline, jsonFile, csvFile, compareFile, htmlFile, pendingLabel;
-  report::Pick pick = report::Pick::Median;
-  bool labelPending = false, summary = false, headlines = false;
-  report::SeriesOptions seriesOptions;
-  std::string noisiestText;
-  bool noisiestGiven = false;
-  report::FleetCommand fleet;
-  std::string outlierText;
-  for (size_t i = 0; i < argc; ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string* into) {
-      if (i + 1 >= argc) return false;
-      *into = args[++i];
-      return true;
-    };
-    if (arg == "-h" || arg == "--help") {
-      return WriteTo("-", "the help text to standard output", [](std::ostream& o) { o << kHelp; }) ? 0 : 1;
-    } else if (arg == "--version") {
-      return WriteTo("-", "the version to standard output", [](std::ostream& o) { o << VersionLine("") << "\n"; }) ? 0
-                                                                                                                   : 1;
-    } else if (arg == "--label") {
-      if (!value(&pendingLabel)) return Usage("--label needs a name");
-      labelPending = true;
-    } else if (arg == "--baseline") {
-      if (!value(&baseline)) return Usage("--baseline needs a label");
-    } else if (arg == "--json") {
-      if (!value(&jsonFile)) return Usage("--json needs a file name (- for standard output)");
-    } else if (arg == "--csv") {
-      if (!value(&csvFile)) return Usage("--csv needs a file name (- for standard output)");
-    } else if (arg == "--csv-compare") {
-      if (!value(&compareFile)) return Usage("--csv-compare needs a file name (- for standard output)");
-    } else if (arg == "--pick") {
-      std::string which;
-      if (!value(&which) || !report::ParsePick(which, &pick)) return Usage("--pick needs median, best or latest");
-    } else if (arg == "--html") {
-      if (!value(&htmlFile) || htmlFile == "-") return Usage("--html needs a file name");
-    } else if (arg == "--summary") {
-      summary = true;
-    } else if (arg == "--skip-busy") {
-      seriesOptions.skipBusy = true;
-    } else if (arg == "--headlines") {
-      headlines = true;
-    } else if (arg == "--noisiest") {
-      if (!value(&noisiestText)) return Usage("--noisiest needs a count");
-      noisiestGiven = true;
-    } else if (arg == "--fleet") {
-      if (!value(&fleet.folder) || fleet.folder.empty()) return Usage("--fleet needs a folder");
-    } else if (arg == "--outlier") {
-      if (!value(&outlierText)) return Usage("--outlier needs a percentage");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option " + arg);
-    } else {
-      report::Input run;
-      run.path = arg;
-      run.label = labelPending ? pendingLabel : report::DefaultLabel(arg);
-      run.labelGiven = labelPending;
-      labelPending = false;
-      runs.push_back(std::move(run));
-    }
-  }
-  if (!outlierText.empty()) {
-    char* end = nullptr;
-    fleet.thresholdPercent = std::strtod(outlierText.c_str(), &end);
-    if (end == outlierText.c_str() || *end || !(fleet.thresholdPercent > 0 && fleet.thresholdPercent < 100))
-      return Usage("--outlier needs a percentage above 0 and below 100, not " + outlierText);
-    if (fleet.folder.empty()) return Usage("--outlier belongs to --fleet");
-  }
-  if (!fleet.folder.empty() && seriesOptions.skipBusy)
-    return Usage("--skip-busy belongs to the comparison, not to --fleet");
-  size_t noisiest = 0;
-  if (noisiestGiven) {
-    // Digits only: a count, not a sign or an expression.
-    if (noisiestText.empty() || noisiestText.size() > 6 ||
-        noisiestText.find_first_not_of("0123456789") != std::string::npos)
-      return Usage("--noisiest needs a whole number, not " + noisiestText);
-    noisiest = std::stoul(noisiestText);
-  }
-  const bool printed = summary || headlines || noisiestGiven;
-  if (!fleet.folder.empty() && (headlines || noisiestGiven))
-    return Usage("--headlines and --noisiest belong to the comparison, not to --fleet");
-  if (!fleet.folder.empty() && (!runs.empty() || !baseline.empty() || labelPending))
-    return Usage("--fleet reads its node folders itself: give no other inputs, --label or --baseline");
-  if (runs.empty() && fleet.folder.empty()) return Usage("no results folder or file given");
-  if (labelPending) return Usage("--label " + pendingLabel + " names no input");
-
-  // The outputs: each to a file of its own (or standard output, one at most), never over
-  // an input or a results file.
+// The outputs: each to a file of its own, never over an input or a results file. Returns
+// the exit status of a refusal, or 0.
+int CheckOutputs(const report::Options& options) {
   struct Output {
     const char* option;
     const std::string& path;
   };
-  const Output outputs[] = {
-      {"--json", jsonFile}, {"--csv", csvFile}, {"--csv-compare", compareFile}, {"--html", htmlFile}};
+  const Output outputs[] = {{"--json", options.jsonFile},
+                            {"--csv", options.csvFile},
+                            {"--csv-compare", options.compareFile},
+                            {"--html", options.htmlFile}};
   const size_t kOutputs = sizeof outputs / sizeof outputs[0];
   std::vector<std::string> inputs;
-  inputs.reserve(runs.size() + 1);
-  for (const report::Input& run : runs) inputs.push_back(run.path);
-  if (!fleet.folder.empty()) inputs.push_back(fleet.folder);
+  inputs.reserve(options.runs.size() + 1);
+  for (const report::Input& run : options.runs) inputs.push_back(run.path);
+  if (options.Fleet()) inputs.push_back(options.fleet.folder);
   for (size_t k = 0; k < kOutputs; ++k) {
     const Output& o = outputs[k];
     if (o.path.empty()) continue;
-    if (printed && o.path == "-")
-      return Usage(std::string(summary     ? "--summary"
-                               : headlines ? "--headlines"
-                                           : "--noisiest") +
-                   " and " + o.option + " - would both write to standard output");
     for (size_t m = k + 1; m < kOutputs; ++m)
       if (!outputs[m].path.empty() && report::SameOutput(o.path, outputs[m].path))
         return Usage(std::string(o.option) + " and " + outputs[m].option + " name the same output " + o.path);
@@ -220,24 +135,32 @@ int Main(const std::vector<std::string>& args) {
       return 2;
     }
   }
+  return 0;
+}
 
-  if (!fleet.folder.empty()) {
-    fleet.jsonFile = jsonFile;
-    fleet.csvFile = csvFile;
-    fleet.htmlFile = htmlFile;
-    fleet.summary = summary;
-    return report::RunFleet(fleet, [](const std::string& path, const std::function<void(std::ostream&)>& w) {
-      return WriteTo(path, path == "-" ? std::string("standard output") : path, w);
-    });
-  }
+int RunFleetView(const report::Options& options) {
+  report::FleetCommand fleet = options.fleet;
+  fleet.jsonFile = options.jsonFile;
+  fleet.csvFile = options.csvFile;
+  fleet.htmlFile = options.htmlFile;
+  fleet.summary = options.summary;
+  return report::RunFleet(fleet, [](const std::string& path, const std::function<void(std::ostream&)>& w) {
+    return WriteTo(path, path == "-" ? std::string("standard output") : path, w);
+  });
+}
 
+// Reads every input and names what it could not read. Exit status 1 when an input could
+// not be read whole, holds no record or holds damaged text; 0 otherwise (notes, such as a
+// record its own program ended early, leave it alone).
+int ReadInputs(std::vector<report::Input>* runs) {
   int status = 0;
-  for (report::Input& run : runs) {
-    bool readable = report::ReadPath(run.path, &run.data);
+  for (report::Input& run : *runs) {
+    const bool readable = report::ReadPath(run.path, &run.data);
     for (const report::Problem& p : run.data.problems) {
       std::cerr << TerminalText(p.file);
       if (p.line) std::cerr << ":" << p.line;
       std::cerr << ": " << TerminalText(p.message) << "\n";
+      if (p.damage) status = 1;
     }
     if (!readable) {
       status = 1;
@@ -246,39 +169,66 @@ int Main(const std::vector<std::string>& args) {
       status = 1;
     }
   }
+  return status;
+}
 
-  report::AssignLabels(&runs);
-  const std::vector<report::SeriesGroup> groups = report::BuildSeries(runs, seriesOptions);
-  std::vector<report::ComparisonBlock> blocks;
-  std::string error;
-  if (!report::Compare(runs, groups, baseline, pick, &blocks, &error)) return Usage(error);
+// The page, and what it leaves out of the runs it lists. False when it was not written.
+bool WritePage(const report::Options& options, const std::vector<report::Input>& runs,
+               const std::vector<report::ComparisonBlock>& blocks) {
+  const std::string& file = options.htmlFile;
+  if (!WriteTo(file, file, [&](std::ostream& o) { report::WriteHtml(o, runs, blocks); })) return false;
+  for (const report::PageLeftOut& l : report::PageLeftOuts(runs))
+    std::cerr << "benchreport: the page shows the newest " << l.shown << " of " << l.records << " "
+              << report::ProgramName(l.program) << (l.build.empty() ? "" : " " + TerminalText(l.build) + "-bit")
+              << " records of " << TerminalText(runs[l.run].label) << "\n";
+  std::cerr << "benchreport: report page written to " << TerminalText(file) << "\n";
+  return true;
+}
 
-  bool files = !jsonFile.empty() || !csvFile.empty() || !compareFile.empty() || !htmlFile.empty();
-  if ((!files || printed) && !WriteTo("-", "the summary to standard output", [&](std::ostream& o) {
-        if (!files || summary || headlines) report::WriteSummary(o, blocks, headlines && !summary);
-        if (noisiestGiven) report::WriteNoisiest(o, blocks, noisiest, htmlFile);
+// The terminal text and the files asked for. Exit status 1 when one could not be written.
+int WriteOutputs(const report::Options& o, const std::vector<report::Input>& runs,
+                 const std::vector<report::SeriesGroup>& groups, const std::vector<report::ComparisonBlock>& blocks) {
+  int status = 0;
+  const bool files = o.Files();
+  if ((!files || o.Printed()) && !WriteTo("-", "the summary to standard output", [&](std::ostream& out) {
+        if (!files || o.summary || o.headlines) report::WriteSummary(out, blocks, o.headlines && !o.summary);
+        if (o.noisiestGiven) report::WriteNoisiest(out, blocks, o.noisiest, o.htmlFile);
       }))
     status = 1;
   auto name = [](const std::string& path) { return path == "-" ? std::string("standard output") : path; };
-  if (!jsonFile.empty() &&
-      !WriteTo(jsonFile, name(jsonFile), [&](std::ostream& o) { report::WriteJson(o, runs, groups, blocks); }))
+  if (!o.jsonFile.empty() &&
+      !WriteTo(o.jsonFile, name(o.jsonFile), [&](std::ostream& out) { report::WriteJson(out, runs, groups, blocks); }))
     status = 1;
-  if (!csvFile.empty() && !WriteTo(csvFile, name(csvFile), [&](std::ostream& o) { report::WriteCsv(o, runs); }))
+  if (!o.csvFile.empty() &&
+      !WriteTo(o.csvFile, name(o.csvFile), [&](std::ostream& out) { report::WriteCsv(out, runs); }))
     status = 1;
-  if (!compareFile.empty() &&
-      !WriteTo(compareFile, name(compareFile), [&](std::ostream& o) { report::WriteCsvCompare(o, blocks); }))
+  if (!o.compareFile.empty() &&
+      !WriteTo(o.compareFile, name(o.compareFile), [&](std::ostream& out) { report::WriteCsvCompare(out, blocks); }))
     status = 1;
-  if (!htmlFile.empty()) {
-    if (WriteTo(htmlFile, htmlFile, [&](std::ostream& o) { report::WriteHtml(o, runs, blocks); })) {
-      for (const report::PageLeftOut& l : report::PageLeftOuts(runs))
-        std::cerr << "benchreport: the page shows the newest " << l.shown << " of " << l.records << " "
-                  << report::ProgramName(l.program) << (l.build.empty() ? "" : " " + TerminalText(l.build) + "-bit")
-                  << " records of " << TerminalText(runs[l.run].label) << "\n";
-      std::cerr << "benchreport: report page written to " << TerminalText(htmlFile) << "\n";
-    } else {
-      status = 1;
-    }
-  }
+  if (!o.htmlFile.empty() && !WritePage(o, runs, blocks)) status = 1;
+  return status;
+}
+
+int Main(const std::vector<std::string>& args) {
+  std::ios::sync_with_stdio(false);
+  report::Options options;
+  std::string error;
+  if (!report::ParseOptions(args, &options, &error)) return Usage(error);
+  if (options.action == report::Options::Action::Help)
+    return WriteTo("-", "the help text to standard output", [](std::ostream& o) { o << kHelp; }) ? 0 : 1;
+  if (options.action == report::Options::Action::Version)
+    return WriteTo("-", "the version to standard output", [](std::ostream& o) { o << VersionLine("") << "\n"; }) ? 0
+                                                                                                                 : 1;
+  if (const int refused = CheckOutputs(options)) return refused;
+  if (options.Fleet()) return RunFleetView(options);
+
+  std::vector<report::Input>& runs = options.runs;
+  int status = ReadInputs(&runs);
+  report::AssignLabels(&runs);
+  const std::vector<report::SeriesGroup> groups = report::BuildSeries(runs, options.series);
+  std::vector<report::ComparisonBlock> blocks;
+  if (!report::Compare(runs, groups, options.baseline, options.pick, &blocks, &error)) return Usage(error);
+  if (WriteOutputs(options, runs, groups, blocks)) status = 1;
   // Everything is written: leave without taking the model apart piece by piece (the
   // system frees the memory at once, which counts on a large input).
   std::exit(status);

@@ -135,10 +135,11 @@ std::string ComparisonBlock::Heading(size_t c) const {
   return same > 1 && !col.build.empty() ? col.name + "/" + col.build : col.name;
 }
 
-bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
-             Pick pick, std::vector<ComparisonBlock>* blocks, std::string* error) {
-  blocks->clear();
-  // Column names: a run's label, with the machine where the run holds several.
+namespace {
+
+// Per run, the texts that tell its machines apart (none where it holds one machine).
+std::vector<std::map<std::string, std::string>> RunTags(const std::vector<Input>& runs,
+                                                        const std::vector<SeriesGroup>& groups) {
   std::vector<std::map<std::string, std::string>> tags(runs.size());
   for (size_t k = 0; k < runs.size(); ++k) {
     std::vector<const SeriesGroup*> mine;
@@ -146,9 +147,110 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
       if (g.run == k && !Unplaced(g)) mine.push_back(&g);
     tags[k] = MachineTags(mine);
   }
+  return tags;
+}
+
+// A group's column: named by its run's label, with the machine where the run holds several.
+ComparisonColumn MakeColumn(const std::vector<Input>& runs, const SeriesGroup& g,
+                            const std::map<std::string, std::string>& tags) {
+  ComparisonColumn col;
+  col.label = runs[g.run].label;
+  auto tag = tags.find(g.machineId);
+  col.name = tag == tags.end() ? col.label : col.label + " [" + tag->second + "]";
+  col.build = g.build;
+  const Record* shown = !g.records.empty()      ? g.records.back()
+                        : !g.incomplete.empty() ? g.incomplete.back()
+                                                : g.busySkipped.back();
+  col.date = shown->date;
+  col.timestamp = shown->timestamp;
+  col.machine = MachineText(shown->machine.present ? shown->machine : *g.machine);
+  col.machineId = g.machineId;
+  col.group = &g;
+  col.reference = kNone;
+  for (const Record* r : g.records) {
+    col.wineRuns += UnderWine(*r);
+    col.busyRuns += OnBusyMachine(*r);
+  }
+  return col;
+}
+
+// Per build, the reference: the first column called by the baseline's name, else the
+// first column of the build. Ratios never cross builds. True when a column is called so.
+bool ChooseReferences(const std::string& baseline, ComparisonBlock* block) {
+  auto named = [&](size_t c) {
+    const ComparisonColumn& col = block->columns[c];
+    return !baseline.empty() && (col.label == baseline || col.name == baseline || block->Heading(c) == baseline);
+  };
+  bool found = false;
+  std::map<std::string, size_t> reference;
+  for (size_t c = 0; c < block->columns.size(); ++c) {
+    const bool isNamed = named(c);
+    found = found || isNamed;
+    auto [it, added] = reference.emplace(block->columns[c].build, c);
+    if (!added && isNamed && !named(it->second)) it->second = c;
+  }
+  for (size_t c = 0; c < block->columns.size(); ++c) {
+    const size_t ref = reference[block->columns[c].build];
+    if (ref == c) continue;
+    block->columns[c].reference = ref;
+    block->columns[ref].baseline = true;
+  }
+  return found;
+}
+
+// One row per figure that any column has, in the order first met; each cell the value
+// picked of its column's series.
+void MakeRows(Program program, Pick pick, ComparisonBlock* block) {
+  std::map<std::tuple<std::string_view, int, double, std::string_view>, size_t> rowOf;
+  for (size_t c = 0; c < block->columns.size(); ++c) {
+    for (const Series& s : block->columns[c].group->series) {
+      auto [it, added] = rowOf.emplace(std::make_tuple(s.test, s.threads, s.sizeKB, s.unit), block->rows.size());
+      if (added) {
+        ComparisonRow row;
+        row.name = SeriesName(program, s);
+        row.unit = std::string(s.unit);
+        row.test = s.test;
+        row.threads = s.threads;
+        row.sizeKB = s.sizeKB;
+        row.cells.resize(block->columns.size());
+        block->rows.push_back(std::move(row));
+      }
+      ComparisonCell& cell = block->rows[it->second].cells[c];
+      cell.series = &s;
+      cell.value = Picked(s, pick);
+    }
+  }
+}
+
+// Each cell against its reference's: the ratio, its interval, the test and the verdict.
+void JudgeCells(ComparisonBlock* block) {
+  for (ComparisonRow& row : block->rows)
+    for (size_t c = 0; c < block->columns.size(); ++c) {
+      const size_t ref = block->columns[c].reference;
+      ComparisonCell& cell = row.cells[c];
+      if (ref == kNone || !cell.series || !row.cells[ref].series) continue;
+      const Series &s = *cell.series, &base = *row.cells[ref].series;
+      cell.ratio = Ratio(cell.value, row.cells[ref].value);
+      if (std::isnan(cell.ratio)) continue;
+      const RankTest test = MannWhitney(s.values, base.values);
+      const Shift interval = RatioInterval(s.values, base.values);
+      cell.pValue = test.p;
+      cell.ciLow = interval.low;
+      cell.ciHigh = interval.high;
+      const int n = static_cast<int>(s.n()), baseN = static_cast<int>(base.n());
+      cell.verdict = Judge(test, n, baseN);
+      cell.runsNeeded = RunsNeeded(n, baseN);
+    }
+}
+
+}  // namespace
+
+bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& groups, const std::string& baseline,
+             Pick pick, std::vector<ComparisonBlock>* blocks, std::string* error) {
+  blocks->clear();
+  const std::vector<std::map<std::string, std::string>> tags = RunTags(runs, groups);
   bool baselineFound = baseline.empty();
-  const Program kPrograms[] = {Program::Whetstone, Program::Memory, Program::Bus, Program::Cpu};
-  for (Program program : kPrograms) {
+  for (Program program : {Program::Whetstone, Program::Memory, Program::Bus, Program::Cpu}) {
     ComparisonBlock block;
     block.program = program;
     block.pick = pick;
@@ -158,86 +260,12 @@ bool Compare(const std::vector<Input>& runs, const std::vector<SeriesGroup>& gro
         for (const Record* r : g.incomplete) block.unplaced.push_back({runs[g.run].label, r});
         continue;
       }
-      ComparisonColumn col;
-      col.label = runs[g.run].label;
-      auto tag = tags[g.run].find(g.machineId);
-      col.name = tag == tags[g.run].end() ? col.label : col.label + " [" + tag->second + "]";
-      col.build = g.build;
-      const Record* shown = !g.records.empty()      ? g.records.back()
-                            : !g.incomplete.empty() ? g.incomplete.back()
-                                                    : g.busySkipped.back();
-      col.date = shown->date;
-      col.timestamp = shown->timestamp;
-      col.machine = MachineText(shown->machine.present ? shown->machine : *g.machine);
-      col.machineId = g.machineId;
-      col.group = &g;
-      col.reference = kNone;
-      for (const Record* r : g.records) {
-        col.wineRuns += UnderWine(*r);
-        col.busyRuns += OnBusyMachine(*r);
-      }
-      block.columns.push_back(std::move(col));
+      block.columns.push_back(MakeColumn(runs, g, tags[g.run]));
     }
     if (block.columns.empty() && block.unplaced.empty()) continue;
-    // Per build, the reference: the first column called by the baseline's name, else
-    // the first column of the build. Ratios never cross builds.
-    std::map<std::string, size_t> reference;
-    for (size_t c = 0; c < block.columns.size(); ++c) {
-      const ComparisonColumn& col = block.columns[c];
-      const bool named =
-          !baseline.empty() && (col.label == baseline || col.name == baseline || block.Heading(c) == baseline);
-      baselineFound = baselineFound || named;
-      auto it = reference.find(col.build);
-      if (it == reference.end()) {
-        reference.emplace(col.build, c);
-      } else if (named) {
-        const ComparisonColumn& old = block.columns[it->second];
-        if (!(old.label == baseline || old.name == baseline || block.Heading(it->second) == baseline)) it->second = c;
-      }
-    }
-    for (size_t c = 0; c < block.columns.size(); ++c) {
-      const size_t ref = reference[block.columns[c].build];
-      if (ref == c) continue;
-      block.columns[c].reference = ref;
-      block.columns[ref].baseline = true;
-    }
-
-    std::map<std::tuple<std::string_view, int, double, std::string_view>, size_t> rowOf;
-    for (size_t c = 0; c < block.columns.size(); ++c) {
-      for (const Series& s : block.columns[c].group->series) {
-        auto [it, added] = rowOf.emplace(std::make_tuple(s.test, s.threads, s.sizeKB, s.unit), block.rows.size());
-        if (added) {
-          ComparisonRow row;
-          row.name = SeriesName(program, s);
-          row.unit = std::string(s.unit);
-          row.test = s.test;
-          row.threads = s.threads;
-          row.sizeKB = s.sizeKB;
-          row.cells.resize(block.columns.size());
-          block.rows.push_back(std::move(row));
-        }
-        ComparisonCell& cell = block.rows[it->second].cells[c];
-        cell.series = &s;
-        cell.value = Picked(s, pick);
-      }
-    }
-    for (ComparisonRow& row : block.rows)
-      for (size_t c = 0; c < block.columns.size(); ++c) {
-        const size_t ref = block.columns[c].reference;
-        ComparisonCell& cell = row.cells[c];
-        if (ref == kNone || !cell.series || !row.cells[ref].series) continue;
-        const Series &s = *cell.series, &base = *row.cells[ref].series;
-        cell.ratio = Ratio(cell.value, row.cells[ref].value);
-        if (std::isnan(cell.ratio)) continue;
-        const RankTest test = MannWhitney(s.values, base.values);
-        const Shift interval = RatioInterval(s.values, base.values);
-        cell.pValue = test.p;
-        cell.ciLow = interval.low;
-        cell.ciHigh = interval.high;
-        const int n = static_cast<int>(s.n()), baseN = static_cast<int>(base.n());
-        cell.verdict = Judge(test, n, baseN);
-        cell.runsNeeded = RunsNeeded(n, baseN);
-      }
+    if (ChooseReferences(baseline, &block)) baselineFound = true;
+    MakeRows(program, pick, &block);
+    JudgeCells(&block);
     MarkHeadlines(program, &block.rows);
     for (size_t c = 0; c < block.columns.size(); ++c) block.means.push_back(Mean(block, c));
     blocks->push_back(std::move(block));
