@@ -171,6 +171,13 @@ run 1 wine/suite-runs.jsonl
 expect err.txt "the conditions of the runs in its folder, no results records: give the folder instead"
 run 2 --fleet wine --skip-busy
 expect err.txt "--skip-busy belongs to the comparison, not to --fleet"
+# The fleet view refuses the comparison's own options, and --outlier anything but a plain
+# decimal, before anything is written (the option parsing has its own table of cases).
+run 2 --fleet wine --csv-compare fleet-compare.csv
+expect err.txt "--csv-compare belongs to the comparison, not to --fleet"
+[ -e fleet-compare.csv ] && { echo "FAIL: a refused --csv-compare was written"; failed=1; }
+run 2 --fleet wine --outlier 0x10
+expect err.txt '--outlier needs a percentage above 0 and below 100 (a plain decimal such as 10 or 12.5), not "0x10"'
 
 # Files of a folder that hold no record are named with the reason; exit status 1. The
 # tool's own pages and exports beside the records are not read.

@@ -171,8 +171,10 @@ bool CheckStandardOutput(const Options& o, std::string* error) {
       {"--json", &o.jsonFile}, {"--csv", &o.csvFile}, {"--csv-compare", &o.compareFile}, {"--html", &o.htmlFile}};
   for (const auto& [option, path] : outputs) {
     if (*path != "-") continue;
-    *error = std::string(o.summary ? "--summary" : o.headlines ? "--headlines" : "--noisiest") + " and " + option +
-             " - would both write to standard output";
+    *error = std::string(o.summary     ? "--summary"
+                         : o.headlines ? "--headlines"
+                                       : "--noisiest") +
+             " and " + option + " - would both write to standard output";
     return false;
   }
   return true;
