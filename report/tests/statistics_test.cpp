@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,48 @@ TEST(StatisticsTest, ShiftAndRatioIntervals) {
   // Ratios of figures that are not positive mean nothing.
   s = report::RatioInterval({2, 0, 3}, {1, 1, 1});
   EXPECT_TRUE(std::isnan(s.estimate) && std::isnan(s.low) && std::isnan(s.high));
+}
+
+// Figures near the limit of a double (a damaged file can hold 1.7e308): every statistic
+// of finite figures is finite where its true value is below the largest double.
+TEST(StatisticsTest, FiguresNearTheLimitGiveFiniteResults) {
+  const double big = 1.7e308, top = std::numeric_limits<double>::max();
+  const struct {
+    std::vector<double> values;
+    double median, mad;
+  } samples[] = {
+      {{big, big}, big, 0},           {{big, 1.5e308}, 1.6e308, 1e307},
+      {{top, top, top, top}, top, 0}, {{top, 1, top, 2}, top / 2 + 1, top / 2 - 1},
+      {{-big, big}, 0, big},          {{-top, top, top}, top, 0},  // a deviation of 2 * top, which the median passes by
+  };
+  for (const auto& c : samples) {
+    const std::string what = ::testing::PrintToString(c.values);
+    ExpectSame(c.median, report::Median(c.values), what + " median");
+    ExpectSame(c.mad, report::Mad(c.values), what + " MAD");
+  }
+  const struct {
+    double a, b, middle;
+  } pairs[] = {{big, big, big}, {top, top, top}, {-top, -top, -top}, {top, -top, 0}, {1, 2, 1.5}, {-1, 2, 0.5}};
+  for (const auto& p : pairs) EXPECT_EQ(p.middle, report::Midpoint(p.a, p.b)) << p.a << " " << p.b;
+
+  // A MAD near the limit scaled to a standard deviation, and a distance of 2 * big.
+  EXPECT_DOUBLE_EQ(1 / 1.4826, report::RobustZ(top, 0, top));
+  EXPECT_DOUBLE_EQ(big / 1e308 * 2 / 1.4826, report::RobustZ(big, -big, 1e308));
+
+  // Shifts: the median of differences that overflow, where the shift itself does not.
+  report::Shift s = report::HodgesLehmann({big}, {-big, big});
+  EXPECT_DOUBLE_EQ(big, s.estimate);
+  s = report::HodgesLehmann({big, big, big, big}, {big, big, big, big});
+  EXPECT_EQ(0, s.estimate);
+  EXPECT_EQ(0, s.low);
+  EXPECT_EQ(0, s.high);
+  s = report::HodgesLehmann({top, top, top, top}, {-top, -top, -top, -top});  // 2 * top: beyond a double
+  EXPECT_TRUE(std::isinf(s.estimate));
+  s = report::RatioInterval({big, big, big, big}, {1.6e308, 1.6e308, 1.6e308, 1.6e308});
+  // (by way of logarithms of about 709, so to some 1e-13)
+  EXPECT_NEAR(1.0625, s.estimate, 1e-12);
+  EXPECT_NEAR(1.0625, s.low, 1e-12);
+  EXPECT_NEAR(1.0625, s.high, 1e-12);
 }
 
 TEST(StatisticsTest, WhichFiguresCount) {

@@ -13,6 +13,14 @@ const double kMadScale = 1.4826;
 const double kSignificance = 0.05;
 const int kExactRuns = 20;
 
+double Midpoint(double a, double b) {
+  // The sum halved is the midpoint correctly rounded; where the sum overflows, the halves
+  // (exact at that size) add up without.
+  const double sum = a + b;
+  if (std::isfinite(sum) || !std::isfinite(a) || !std::isfinite(b)) return sum / 2;
+  return a / 2 + b / 2;
+}
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -21,7 +29,7 @@ const double kZ975 = 1.959963984540054;
 
 double SortedMedian(const std::vector<double>& v) {
   const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return n % 2 ? v[n / 2] : Midpoint(v[n / 2 - 1], v[n / 2]);
 }
 
 // Twice the midrank of each value of x followed by y (whole numbers), and the tie term
@@ -170,12 +178,23 @@ double Mad(const std::vector<double>& values) {
   std::vector<double> deviations;
   deviations.reserve(values.size());
   for (double v : values) deviations.push_back(std::fabs(v - median));
+  if (AllFinite(values) && !AllFinite(deviations)) {
+    // Values of both signs near the limit of a double: their deviations overflow, those
+    // of the halves do not (halving is exact there).
+    std::vector<double> halves(values);
+    for (double& v : halves) v /= 2;
+    return 2 * Mad(halves);
+  }
   return Median(std::move(deviations));
 }
 
 double RobustZ(double value, double median, double mad) {
   if (!(mad > 0) || !std::isfinite(mad)) return kNaN;
-  return (value - median) / (kMadScale * mad);
+  const double distance = value - median;
+  // Divided in two steps, so that a MAD near the limit of a double does not overflow when
+  // scaled; a distance that overflows is taken by halves.
+  if (std::isfinite(distance) || !std::isfinite(value) || !std::isfinite(median)) return distance / mad / kMadScale;
+  return (value / 2 - median / 2) / mad * 2 / kMadScale;
 }
 
 RankTest MannWhitney(const std::vector<double>& x, const std::vector<double>& y) {
@@ -249,9 +268,17 @@ Shift HodgesLehmann(const std::vector<double>& x, const std::vector<double>& y) 
   std::vector<double> a(x), b(y);
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
+  if (!std::isfinite(a.front() - b.back()) || !std::isfinite(a.back() - b.front())) {
+    // Differences beyond the range of a double: those of the halves are within it, and
+    // the shift and its bounds are twice theirs (infinite only where they truly are).
+    for (double& v : a) v /= 2;
+    for (double& v : b) v /= 2;
+    const Shift half = HodgesLehmann(a, b);
+    return Shift{2 * half.estimate, 2 * half.low, 2 * half.high};
+  }
   const uint64_t pairs = static_cast<uint64_t>(a.size()) * b.size();
   s.estimate = pairs % 2 ? KthDifference(a, b, pairs / 2 + 1)
-                         : (KthDifference(a, b, pairs / 2) + KthDifference(a, b, pairs / 2 + 1)) / 2;
+                         : Midpoint(KthDifference(a, b, pairs / 2), KthDifference(a, b, pairs / 2 + 1));
   double tieTerm = 0;
   DoubledRanks(x, y, &tieTerm);
   const uint64_t k = IntervalRank(x.size(), y.size(), tieTerm);

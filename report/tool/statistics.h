@@ -13,12 +13,16 @@
 
 namespace report {
 
+// The mean of two values, finite for any two finite ones (a + b may overflow; this does
+// not).
+double Midpoint(double a, double b);
 // Order statistics; NaN for an empty sample. The median of an even count is the mean of
-// the middle two.
+// the middle two (Midpoint). All are finite for finite values.
 double Median(std::vector<double> values);
 double Minimum(const std::vector<double>& values);
 double Maximum(const std::vector<double>& values);
-// The median absolute deviation from the median (not scaled).
+// The median absolute deviation from the median (not scaled); finite wherever it is
+// below the largest double, even when values of both signs lie further apart than that.
 double Mad(const std::vector<double>& values);
 
 // MAD times this estimates the standard deviation of a normal sample.
