@@ -171,6 +171,41 @@ import json, sys
 labels = [run["label"] for run in json.load(open(sys.argv[1], encoding="utf-8"))["runs"]]
 assert labels[1:] == sys.argv[2:], labels
 PY
+# Labels that are names of the script's own objects: each is a column of its own colour
+# in the legend, the inputs list them all, and the lines not read of the one with a line
+# of junk are listed; no script error. (A damaged input may make the tool exit 1; the
+# page is written all the same.)
+names=(constructor hasOwnProperty valueOf __proto__ toString)
+rm -rf "$out/names"
+mkdir -p "$out/names/junk"
+cp "$fixtures"/linux64/*.txt "$out/names/junk/"
+printf 'junk in the results\n' >>"$out/names/junk/Whets.txt"
+args=(--label "${names[0]}" "$out/names/junk")
+for label in "${names[@]:1}"; do args+=(--label "$label" "$fixtures/linux64"); done
+"$tool" "${args[@]}" --html "$out/names.html" >/dev/null 2>"$out/names.err"
+status=$?
+if [ $status -gt 1 ] || [ ! -s "$out/names.html" ]; then
+  echo "FAIL: the page of object-named labels was not written (exit $status)"; cat "$out/names.err"; failed=1
+fi
+check_page "$out/names.html"
+"$python" - "$out/dom.html" "${names[@]}" <<'PY' || failed=1
+import html, re, sys
+body = open(sys.argv[1], encoding="utf-8").read()
+body = body[body.index("<body"):]
+names = sys.argv[2:]
+legend = [(html.unescape(m.group(1)), m.group(2))
+          for m in re.finditer(r'<li data-column="([^"]*)" data-colour="(#[0-9a-f]{6})"', body)]
+assert [n for n, _ in legend] == names, legend
+assert len(set(c for _, c in legend)) == len(names), "two columns share a colour: %s" % legend
+inputs = body[body.index('id="inputs"'):body.index('id="problems"')]
+assert "<h2>Inputs</h2>" in inputs, "no Inputs section"
+listed = re.findall(r'<li>([^<:]*): [^<]*, \d+ records', inputs)
+assert listed == names, listed
+problems = body[body.index('id="problems"'):]
+assert "<h2>Lines not read</h2>" in problems, "no Lines not read section"
+assert "junk in the results" in html.unescape(problems), problems[:400]
+PY
+
 # A comparison with records measured under Wine (the Windows fixture with its run log,
 # its Whetstone run on a busy machine): the column says so at the top and in each table's
 # heading, every ratio that involves it carries the mark beside its verdict, and the
