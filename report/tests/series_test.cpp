@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,38 @@ TEST(LabelTest, SameNamedFoldersGetTheirPaths) {
   report::AssignLabels(&runs);
   EXPECT_EQ("a/results", runs[0].label);
   EXPECT_EQ("results", runs[1].label);
+}
+
+// The exit status of what the reader found: damage gives 1, a note leaves it alone; every
+// problem is named, escaped for the terminal.
+TEST(ReadingTest, DamageSetsTheExitStatusNotesDoNot) {
+  const report::Problem damage{"Whets.txt", 12, "line not understood, skipped: \"x\x1b]0;t\x07\"", true};
+  const report::Problem note{"Whets.txt", 0, "ended early: cancelled", false};
+  const struct {
+    std::vector<report::Problem> problems;
+    bool readable, records;
+    int status;
+    const char* text;
+  } cases[] = {
+      {{}, true, true, 0, ""},
+      {{note}, true, true, 0, "Whets.txt: ended early: cancelled\n"},
+      {{note, damage},
+       true,
+       true,
+       1,
+       "Whets.txt: ended early: cancelled\nWhets.txt:12: line not understood, skipped: \"x\\x1b]0;t\\x07\"\n"},
+      {{}, false, true, 1, ""},
+      {{note}, true, false, 1, "Whets.txt: ended early: cancelled\nbenchreport: in: no results records\n"},
+  };
+  for (const auto& c : cases) {
+    report::Input input;
+    input.path = "in";
+    input.data.problems = c.problems;
+    if (c.records) input.data.records.emplace_back();
+    std::ostringstream err;
+    EXPECT_EQ(c.status, report::ReadingStatus(input, c.readable, err)) << c.text;
+    EXPECT_EQ(c.text, err.str());
+  }
 }
 
 // A run of the folder's records copied once per scale, each copy's figures multiplied.

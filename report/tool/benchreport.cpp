@@ -156,18 +156,7 @@ int ReadInputs(std::vector<report::Input>* runs) {
   int status = 0;
   for (report::Input& run : *runs) {
     const bool readable = report::ReadPath(run.path, &run.data);
-    for (const report::Problem& p : run.data.problems) {
-      std::cerr << TerminalText(p.file);
-      if (p.line) std::cerr << ":" << p.line;
-      std::cerr << ": " << TerminalText(p.message) << "\n";
-      if (p.damage) status = 1;
-    }
-    if (!readable) {
-      status = 1;
-    } else if (run.data.records.empty()) {
-      std::cerr << "benchreport: " << TerminalText(run.path) << ": no results records\n";
-      status = 1;
-    }
+    if (report::ReadingStatus(run, readable, std::cerr)) status = 1;
   }
   return status;
 }

@@ -6,7 +6,24 @@
 #include <filesystem>
 #include <map>
 
+#include "report/tool/text_escape.h"
+
 namespace report {
+
+int ReadingStatus(const Input& input, bool readable, std::ostream& err) {
+  int status = readable ? 0 : 1;
+  for (const Problem& p : input.data.problems) {
+    err << TerminalText(p.file);
+    if (p.line) err << ":" << p.line;
+    err << ": " << TerminalText(p.message) << "\n";
+    if (p.damage) status = 1;
+  }
+  if (readable && input.data.records.empty()) {
+    err << "benchreport: " << TerminalText(input.path) << ": no results records\n";
+    status = 1;
+  }
+  return status;
+}
 
 std::string DefaultLabel(const std::string& input) {
   namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 // what the reader found in it.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ struct Input {
   bool labelGiven = false;  // by --label, kept as it is unless another input has it too
   ReadResult data;
 };
+
+// What reading an input found, on err: each problem as "file:line: message" (escaped for a
+// terminal), and an input that holds no record. Returns the exit status it gives: 1 when
+// the input could not be read whole (readable false), holds no record, or has a problem
+// that is damage; 0 when it was read and its problems are notes.
+int ReadingStatus(const Input& input, bool readable, std::ostream& err);
 
 // The label of an input: the name of the folder, or of the folder holding the file.
 std::string DefaultLabel(const std::string& input);
