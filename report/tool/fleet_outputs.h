@@ -40,8 +40,9 @@ struct FleetCommand {
 // Writes to a path ("-" for standard output) through the given function; false when it
 // could not. The tool's own writer, so that every output is written the same way.
 using FleetWriter = std::function<bool(const std::string& path, const std::function<void(std::ostream&)>& write)>;
-// Reads the node folders and writes the view. Exit status: 0, or 1 when a node folder
-// could not be read or holds no record, or an output could not be written.
+// Reads the node folders and writes the view; what was skipped and what the reading
+// reported go to standard error. Exit status: 0, or 1 when a node folder could not be
+// read, holds no record or holds damaged text, or an output could not be written.
 int RunFleet(const FleetCommand& command, const FleetWriter& writeTo);
 
 }  // namespace report
