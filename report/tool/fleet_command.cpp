@@ -8,31 +8,11 @@ namespace report {
 
 namespace {
 
-// "file:line: message" on standard error, escaped as every text the tool prints.
-void PrintProblem(const Problem& p) {
-  std::cerr << TerminalText(p.file);
-  if (p.line) std::cerr << ":" << p.line;
-  std::cerr << ": " << TerminalText(p.message) << "\n";
-}
-
-// Names what the nodes' reading reported. 1 when a node could not be read, holds no
-// record or holds damaged text; else 0.
-int ReportNodes(const FleetView& view) {
-  int status = 0;
-  for (const FleetNode& node : view.nodes) {
-    for (const Problem& p : node.data.problems) {
-      PrintProblem(p);
-      if (p.damage) status = 1;
-    }
-    if (!node.readable) {
-      std::cerr << "benchreport: " << TerminalText(node.path) << ": cannot be read\n";
-      status = 1;
-    } else if (node.data.records.empty()) {
-      std::cerr << "benchreport: " << TerminalText(node.path) << ": no results records\n";
-      status = 1;
-    }
-  }
-  return status;
+// "file:line: message", escaped as every text the tool prints.
+void PrintProblem(std::ostream& err, const Problem& p) {
+  err << TerminalText(p.file);
+  if (p.line) err << ":" << p.line;
+  err << ": " << TerminalText(p.message) << "\n";
 }
 
 // Writes the text, JSON, CSV and page the command asks for; false when one could not be.
@@ -55,19 +35,37 @@ bool WriteOutputs(const FleetCommand& command, const FleetView& view, const Flee
 
 }  // namespace
 
+int ReportFleetInputs(std::ostream& err, const std::vector<Problem>& skipped, const std::vector<FleetNode>& nodes) {
+  for (const Problem& p : skipped) PrintProblem(err, p);
+  int status = 0;
+  for (const FleetNode& node : nodes) {
+    for (const Problem& p : node.data.problems) {
+      PrintProblem(err, p);
+      if (p.damage) status = 1;
+    }
+    if (!node.readable) {
+      err << "benchreport: " << TerminalText(node.path) << ": cannot be read\n";
+      status = 1;
+    } else if (node.data.records.empty()) {
+      err << "benchreport: " << TerminalText(node.path) << ": no results records\n";
+      status = 1;
+    }
+  }
+  return status;
+}
+
 int RunFleet(const FleetCommand& command, const FleetWriter& writeTo) {
   FleetView view;
   view.folder = command.folder;
   view.threshold = command.thresholdPercent / 100;
   std::string error;
   std::vector<Problem> skipped;
-  const bool listed = ReadFleet(command.folder, &view.nodes, &skipped, &error);
-  for (const Problem& p : skipped) PrintProblem(p);
-  if (!listed) {
+  if (!ReadFleet(command.folder, &view.nodes, &skipped, &error)) {
+    ReportFleetInputs(std::cerr, skipped, {});
     std::cerr << "benchreport: " << TerminalText(error) << "\n";
     return 1;
   }
-  int status = ReportNodes(view);
+  int status = ReportFleetInputs(std::cerr, skipped, view.nodes);
   BuildFleet(&view);
   if (!WriteOutputs(command, view, writeTo)) status = 1;
   return status;

@@ -1,5 +1,6 @@
 // The fleet's folder: one subfolder per node, each counted once.
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 
@@ -56,27 +57,31 @@ bool ListFolders(const std::string& folder, std::vector<Candidate>* found, std::
   return true;
 }
 
-// Marks every folder reached a second way (through a link) as not kept: of two ways to
-// one folder the folder itself is kept, else the first by name. The folders are told
+// Marks every folder reached a second way (through a link) as not kept: of the ways to
+// one folder the folder itself is kept, else the first link by name. The folders are told
 // apart by what they are (fs::equivalent: the same device and file), the resolved path
-// only finding which to compare.
+// only finding which to compare. The folders come before the links, so that a link is
+// only ever compared with the way that is kept.
 void CountOnce(std::vector<Candidate>& found, std::vector<Problem>* skipped) {
+  std::vector<size_t> order(found.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](size_t i) { return !found[i].link; });
   std::map<fs::path, size_t> byTarget;
-  for (size_t i = 0; i < found.size(); ++i) {
+  const size_t first = skipped->size();
+  for (size_t i : order) {
     std::error_code e;
     const fs::path target = fs::canonical(found[i].path, e);
     if (e) continue;
     auto [it, added] = byTarget.emplace(target, i);
     if (added || !fs::equivalent(found[it->second].path, found[i].path, e) || e) continue;
-    size_t keep = it->second, drop = i;
-    if (found[keep].link && !found[drop].link) std::swap(keep, drop);
-    it->second = keep;
-    found[drop].kept = false;
-    skipped->push_back(Problem{found[drop].node.path, 0,
-                               std::string(found[drop].link ? "link skipped" : "skipped") +
-                                   ": the same folder as node " + found[keep].node.name + ", counted once",
+    found[i].kept = false;
+    skipped->push_back(Problem{found[i].node.path, 0,
+                               std::string(found[i].link ? "link skipped" : "skipped") + ": the same folder as node " +
+                                   found[it->second].node.name + ", counted once",
                                false});
   }
+  std::sort(skipped->begin() + static_cast<std::ptrdiff_t>(first), skipped->end(),
+            [](const Problem& a, const Problem& b) { return a.file < b.file; });
 }
 
 }  // namespace
