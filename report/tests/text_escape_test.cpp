@@ -20,14 +20,20 @@ TEST(TerminalText, WritesWhatWouldActOnATerminalAsEscapes) {
       {"a\tb\r\nc\x7f", "a\\x09b\\x0d\\x0ac\\x7f"},
       {std::string("n\0x", 3), "n\\x00x"},
       // C1 controls as UTF-8 (CSI is U+009B) and as stray bytes.
-      {"\xC2\x9B" "31m \xC2\x80 \xC2\x9F \xC2\xA0", "\\xc2\\x9b31m \\xc2\\x80 \\xc2\\x9f \xC2\xA0"},
-      {"\x9b" "2J \xff", "\\x9b2J \\xff"},
+      {"\xC2\x9B"
+       "31m \xC2\x80 \xC2\x9F \xC2\xA0",
+       "\\xc2\\x9b31m \\xc2\\x80 \\xc2\\x9f \xC2\xA0"},
+      {"\x9b"
+       "2J \xff",
+       "\\x9b2J \\xff"},
       // Bytes outside well-formed UTF-8: overlong, a surrogate, a cut sequence.
       {"\xC0\xAF \xED\xA0\x80 \xE2\x80", "\\xc0\\xaf \\xed\\xa0\\x80 \\xe2\\x80"},
       // Line and paragraph separators, and the bidirectional embeddings, overrides and
       // isolates; their neighbours stay as they are.
       {"\xE2\x80\xA8 \xE2\x80\xA9", "\\u2028 \\u2029"},
-      {"a\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE" "b", "a\\u202a\\u202b\\u202c\\u202d\\u202eb"},
+      {"a\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE"
+       "b",
+       "a\\u202a\\u202b\\u202c\\u202d\\u202eb"},
       {"txt.exe\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "txt.exe\\u2066\\u2067\\u2068\\u2069"},
       {"\xE2\x80\xA7 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA", "\xE2\x80\xA7 \xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA"},
   };

@@ -238,6 +238,11 @@ void BuildFleet(FleetView* view) {
   BucketTable table;
   for (size_t n = 0; n < view->nodes.size(); ++n) AddNode(view, n, &kindOf, table);
   // The figures by kind, program, build, then in the order first seen.
+  size_t figures = 0;
+  for (const auto& programs : table)
+    for (const std::vector<Bucket>& builds : programs)
+      for (const Bucket& b : builds) figures += b.figures.size();
+  view->figures.reserve(figures);
   bool severalRuns = false;
   for (auto& programs : table)
     for (size_t p = 0; p < std::size(kPrograms); ++p)
