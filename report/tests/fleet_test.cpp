@@ -596,7 +596,7 @@ TEST(FleetFolder, TheCommandPrintsNoControlCode) {
                                                                          << "\x1b[2J\xC2\x9b"
                                                                             "31m junk\n";
   }
-  std::ofstream(fleet / "README\xE2\x80\xA8") << "\n";
+  std::ofstream(fleet / fs::u8path("README\xE2\x80\xA8")) << "\n";
   FleetCommand command;
   command.folder = fleet.u8string();
   std::ostringstream text;
