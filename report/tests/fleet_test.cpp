@@ -440,7 +440,7 @@ TEST(FleetRule, EachNodesRankTestIsItsRunsAgainstAllTheOthers) {
 namespace fs = std::filesystem;
 
 fs::path TestFolder(const std::string& name) {
-  const fs::path dir = fs::u8path(testing::TempDir()) / "fleet_test" / fs::u8path(name);
+  fs::path dir = fs::u8path(testing::TempDir()) / "fleet_test" / fs::u8path(name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
