@@ -4,7 +4,8 @@
 # single run. Every chart draws, its legend shows what its bars mean (a node, an outlier,
 # the kind's median, the runs' range) in the colours the bars are drawn in, each node of
 # several runs gets its range and the slow node's bars are red. A screenshot is left
-# beside the page to look at.
+# beside the page to look at. Nodes named like a plain object's own properties are listed
+# on the page as on the terminal.
 # Usage: fleet_page_test.sh BENCHREPORT FIXTURES PYTHON CHROMIUM OUT_DIR
 set -u
 tool=$1 fixtures=$2 python=$3 chromium=$4 out=$5
@@ -75,4 +76,34 @@ PY
 timeout 120 "$chromium" "${flags[@]}" --window-size=1280,1600 --screenshot="$out/fleet.png" \
   "file://$page" >/dev/null 2>&1 || { echo "FAIL: no screenshot"; failed=1; }
 echo "page: $page, screenshot: $out/fleet.png"
+
+# Nodes named like the properties every plain object has, all five 40% slow in their bus
+# and CPU figures against eight nodes of the usual speed (one run each): the page names
+# the same outlying nodes, with the same counts, as the terminal does.
+fleet=$out/named
+for node in a1 a2 a3 a4 a5 a6 a7 a8; do add_run $node 1.00; done
+for node in constructor hasOwnProperty valueOf __proto__ toString; do add_run $node 0.60; done
+named=$out/named.html
+"$tool" --fleet "$fleet" --summary --html "$named" >"$out/named.txt" 2>"$out/named.err" || {
+  echo "FAIL: the fleet view of the named nodes failed"; cat "$out/named.err"; exit 1; }
+timeout 120 "$chromium" "${flags[@]}" --enable-logging=stderr --v=0 --virtual-time-budget=10000 \
+  --dump-dom "file://$named" >"$out/named-dom.html" 2>"$out/named-chromium.log"
+"$python" - "$out/named-dom.html" "$out/named.txt" <<'PY' || failed=1
+import html, re, sys
+dom = open(sys.argv[1], encoding="utf-8").read()
+text = open(sys.argv[2], encoding="utf-8").read()
+title = html.unescape(re.search(r"<title>(.*)</title>", dom).group(1))
+assert "errors:" not in title and re.fullmatch(r"benchreport fleet: \d+ charts, \d+ ranges, \d+ outliers", title), title
+line = re.search(r"^Outlying nodes:(.*)$", text, re.M).group(1)
+terminal = re.findall(r" (\S+) \((\d+) of \d+ figures\)", line)
+para = html.unescape(re.search(r'<p[^>]*id="outlying-nodes"[^>]*>(.*?)</p>', dom).group(1))
+assert para.startswith("Outlying nodes: "), para
+page = re.findall(r"(\S+) \((\d+) figures?\)", para[len("Outlying nodes: "):])
+names = sorted(["constructor", "hasOwnProperty", "valueOf", "__proto__", "toString"])
+assert sorted(n for n, _ in terminal) == names, terminal
+assert page == terminal, (page, terminal)
+rows = re.findall(r'<tr class="outlier"><td>([^<]*)</td>', dom)
+assert sorted(set(rows)) == names, sorted(set(rows))
+print("outlying nodes on the page as on the terminal:", ", ".join(n for n, _ in page))
+PY
 exit $failed

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "report/reader/machine_id.h"
 #include "report/tool/fleet.h"
 #include "report/tool/fleet_outputs.h"
+#include "report/tool/statistics.h"
 
 namespace report {
 namespace {
@@ -400,6 +404,217 @@ TEST(FleetOutput, PageDataCannotEndItsScriptElement) {
   WriteFleetHtml(page, view);
   EXPECT_EQ(page.str().find("n</script>1"), std::string::npos);
   EXPECT_NE(page.str().find("n\\u003c/script\\u003e1"), std::string::npos);
+}
+
+// The fleet's judge ranks a figure's runs once for all nodes; each node's test must be the
+// one of its runs against the other nodes' runs pooled, bit for bit, on both sides of the
+// exact distribution's bound and with ties.
+TEST(FleetRule, EachNodesRankTestIsItsRunsAgainstAllTheOthers) {
+  std::mt19937 random(7);
+  const struct {
+    size_t nodes, runs;
+    int levels;  // distinct values: few give many ties
+  } cases[] = {{2, 3, 1000}, {4, 5, 3}, {7, 3, 1000}, {7, 3, 2}, {30, 3, 1000}, {30, 1, 5}, {3, 25, 1000}, {1, 3, 9}};
+  for (const auto& c : cases) {
+    std::vector<std::vector<double>> samples(c.nodes);
+    for (size_t i = 0; i < c.nodes; ++i)
+      for (size_t r = 0; r < c.runs + i % 2; ++r)
+        samples[i].push_back(1000 + static_cast<double>(random() % static_cast<unsigned>(c.levels)) / 7);
+    const std::vector<RankTest> each = MannWhitneyEach(samples);
+    ASSERT_EQ(each.size(), samples.size());
+    for (size_t i = 0; i < c.nodes; ++i) {
+      std::vector<double> others;
+      for (size_t j = 0; j < c.nodes; ++j)
+        if (j != i) others.insert(others.end(), samples[j].begin(), samples[j].end());
+      const RankTest one = MannWhitney(samples[i], others);
+      SCOPED_TRACE(testing::Message() << c.nodes << " nodes of " << c.runs << " runs, node " << i);
+      EXPECT_EQ(each[i].exact, one.exact);
+      EXPECT_TRUE(each[i].u == one.u || (std::isnan(each[i].u) && std::isnan(one.u)));
+      EXPECT_TRUE(each[i].p == one.p || (std::isnan(each[i].p) && std::isnan(one.p)));
+    }
+  }
+  const std::vector<RankTest> unfinite = MannWhitneyEach({{1, 2, 3}, {4, NAN, 6}, {7, 8, 9}});
+  for (const RankTest& t : unfinite) EXPECT_TRUE(std::isnan(t.p));
+}
+
+namespace fs = std::filesystem;
+
+fs::path TestFolder(const std::string& name) {
+  fs::path dir = fs::u8path(testing::TempDir()) / "fleet_test" / fs::u8path(name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// "entry: message" of what ReadFleet skipped, the entry's path relative to the folder.
+std::vector<std::string> Skipped(const fs::path& folder, const std::vector<Problem>& skipped) {
+  std::vector<std::string> lines;
+  for (const Problem& p : skipped) {
+    EXPECT_FALSE(p.damage) << p.message;
+    lines.push_back(fs::u8path(p.file).lexically_relative(folder).generic_u8string() + ": " + p.message);
+  }
+  return lines;
+}
+
+// What is in a fleet folder beside the node folders is named with its reason, and a node
+// folder reached a second way (through a link) is counted once, whatever its names.
+TEST(FleetFolder, NamesWhatIsNoNodeAndCountsEachNodeOnce) {
+  using Names = std::vector<std::string>;
+  using Links = std::vector<std::pair<std::string, std::string>>;  // link, its target
+  const std::string notFolder = "skipped: not a folder (each node is a folder of results files)";
+  const struct {
+    std::string name;
+    Names folders, files;
+    Links links;
+    Names nodes, skipped;
+  } cases[] = {
+      {"plain", {"n1", "n2"}, {}, {}, {"n1", "n2"}, {}},
+      {"files", {"n1"}, {"results.txt", "README"}, {}, {"n1"}, {"README: " + notFolder, "results.txt: " + notFolder}},
+      {"dangling", {"n1"}, {}, {{"gone", "nowhere"}}, {"n1"}, {"gone: link skipped: it leads to nothing"}},
+      {"alias",
+       {"n1", "n2"},
+       {},
+       {{"n3", "n1"}},
+       {"n1", "n2"},
+       {"n3: link skipped: the same folder as node n1, counted once"}},
+      // The folder itself is kept, though its link sorts first.
+      {"alias first",
+       {"z"},
+       {},
+       {{"a", "z"}, {"b", "./z"}},
+       {"z"},
+       {"a: link skipped: the same folder as node z, counted once",
+        "b: link skipped: the same folder as node z, counted once"}},
+      // Two links to one folder outside the fleet: the first by name is the node.
+      {"outside",
+       {"n1"},
+       {},
+       {{"l2", "../outside/n"}, {"l1", "../outside/n"}},
+       {"l1", "n1"},
+       {"l2: link skipped: the same folder as node l1, counted once"}},
+      {"file link", {"n1"}, {"f"}, {{"lf", "f"}}, {"n1"}, {"f: " + notFolder, "lf: " + notFolder}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = TestFolder(c.name), folder = root / "fleet";
+    fs::create_directories(root / "outside" / "n");
+    fs::create_directories(folder);
+    for (const std::string& d : c.folders) fs::create_directories(folder / d);
+    for (const std::string& f : c.files) std::ofstream(folder / f) << "not a results file\n";
+    std::error_code linked;
+    for (const auto& [link, target] : c.links)
+      if (!linked) fs::create_symlink(fs::u8path(target), folder / link, linked);
+    if (linked) {
+      std::cout << c.name << ": no links here (" << linked.message() << "), case left out\n";
+      continue;
+    }
+    std::vector<FleetNode> nodes;
+    std::vector<Problem> skipped;
+    std::string error;
+    ASSERT_TRUE(ReadFleet(folder.u8string(), &nodes, &skipped, &error)) << error;
+    Names names;
+    for (const FleetNode& n : nodes) names.push_back(n.name);
+    EXPECT_EQ(names, c.nodes);
+    EXPECT_EQ(Skipped(folder, skipped), c.skipped);
+  }
+
+  const fs::path folder = TestFolder("no nodes");
+  std::ofstream(folder / "Whets.txt") << "\n";
+  std::vector<FleetNode> nodes;
+  std::vector<Problem> skipped;
+  std::string error;
+  EXPECT_FALSE(ReadFleet(folder.u8string(), &nodes, &skipped, &error));
+  EXPECT_EQ(error, folder.u8string() + " holds no node folders (one folder per node, named after it)");
+  EXPECT_EQ(Skipped(folder, skipped), Names{"Whets.txt: " + notFolder});
+}
+
+// The exit status of what the nodes' reading reported: damage and a node without records
+// fail the view, a note does not; every text reaches the terminal escaped.
+TEST(FleetFolder, DamageFailsTheViewAndEveryTextIsEscaped) {
+  const struct {
+    std::string name;
+    std::vector<Problem> problems;
+    bool readable, records;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"clean", {}, true, true, 0, ""},
+      {"note",
+       {{"n/Whets.txt", 0, "skipped: no results record", false}},
+       true,
+       true,
+       0,
+       "n/Whets.txt: skipped: no results record\n"},
+      {"damage",
+       {{"n/Quindle.txt", 7, "line not understood, skipped: \"\x1b[2J\"", true}},
+       true,
+       true,
+       1,
+       "n/Quindle.txt:7: line not understood, skipped: \"\\x1b[2J\"\n"},
+      {"no records", {}, true, false, 1, "benchreport: n\\x1b]0;t\\x07: no results records\n"},
+      {"unreadable",
+       {{"n\xE2\x80\xAE", 0, "cannot list folder", false}},
+       false,
+       false,
+       1,
+       "n\\u202e: cannot list folder\nbenchreport: n\\x1b]0;t\\x07: cannot be read\n"},
+  };
+  for (const auto& c : cases) {
+    FleetNode node;
+    node.name = node.path = "n\x1b]0;t\x07";
+    node.readable = c.readable;
+    node.data.problems = c.problems;
+    if (c.records) node.data.records.push_back(BusRecord(Machine("Xeon A"), 1000, 0));
+    std::ostringstream err;
+    EXPECT_EQ(ReportFleetInputs(err,
+                                {{"fleet/\x9b"
+                                  "2J",
+                                  0, "skipped: not a folder", false}},
+                                {node}),
+              c.status)
+        << c.name;
+    EXPECT_EQ(err.str(), "fleet/\\x9b2J: skipped: not a folder\n" + c.err) << c.name;
+  }
+}
+
+// The whole command on a folder whose node names and results files hold terminal controls
+// and bidirectional overrides: nothing reaches standard error or the text unescaped.
+TEST(FleetFolder, TheCommandPrintsNoControlCode) {
+  const fs::path fleet = TestFolder("hostile");
+  std::string whets;
+  {
+    std::ifstream in(fs::u8path(REPORT_FIXTURES) / "linux64" / "Whets.txt", std::ios::binary);
+    whets.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> names = {"n1\xE2\x80\xAEtxt", "n2\xE2\x81\xA6", "n3"};
+#ifndef _WIN32
+  names.push_back("n4\x1b]0;owned\x07");  // no control codes in a Windows file name
+#endif
+  for (const std::string& n : names) {
+    fs::create_directories(fleet / fs::u8path(n));
+    std::ofstream(fleet / fs::u8path(n) / "Whets.txt", std::ios::binary) << whets
+                                                                         << "\x1b[2J\xC2\x9b"
+                                                                            "31m junk\n";
+  }
+  std::ofstream(fleet / fs::u8path("README\xE2\x80\xA8")) << "\n";
+  FleetCommand command;
+  command.folder = fleet.u8string();
+  std::ostringstream text;
+  testing::internal::CaptureStderr();
+  // (The exit status follows the damage the reader reports: the table above.)
+  RunFleet(command, [&](const std::string& path, const std::function<void(std::ostream&)>& w) {
+    EXPECT_EQ(path, "-");
+    w(text);
+    return true;
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (const std::string& out : {err, text.str()}) {
+    for (const char* raw : {"\x1b", "\x07", "\xC2\x9b", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x80\xA8"})
+      EXPECT_EQ(out.find(raw), std::string::npos) << out;
+  }
+  EXPECT_NE(err.find("README\\u2028: skipped: not a folder"), std::string::npos) << err;
+  EXPECT_NE(err.find("n1\\u202etxt"), std::string::npos) << err;
+  EXPECT_NE(text.str().find("n2\\u2066"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -89,9 +89,13 @@ extern const int kMinRuns;      // 3
 // The warning of a fleet whose nodes each ran once.
 extern const char* const kOneRunWarning;
 
-// Every subfolder of folder is a node, read with its results files; sorted by name.
-// False (with *error) when the folder cannot be listed or holds no subfolder.
-bool ReadFleet(const std::string& folder, std::vector<FleetNode>* nodes, std::string* error);
+// Every subfolder of folder is a node, read with its results files; sorted by name. What
+// is no node is named in *skipped with the reason (never damage): a file, a link to
+// nothing, and a second way to a node already counted (a link to it), which is counted
+// once, by the folder it is rather than by its name. False (with *error) when the folder
+// cannot be listed or holds no subfolder.
+bool ReadFleet(const std::string& folder, std::vector<FleetNode>* nodes, std::vector<Problem>* skipped,
+               std::string* error);
 
 // Fills kinds, figures, outliers, warnings and notes from the nodes' records: per node
 // the series of its complete records as benchreport forms them (BuildSeries).

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "report/tool/fleet.h"
 
@@ -40,8 +41,13 @@ struct FleetCommand {
 // Writes to a path ("-" for standard output) through the given function; false when it
 // could not. The tool's own writer, so that every output is written the same way.
 using FleetWriter = std::function<bool(const std::string& path, const std::function<void(std::ostream&)>& write)>;
-// Reads the node folders and writes the view. Exit status: 0, or 1 when a node folder
-// could not be read or holds no record, or an output could not be written.
+// Names on err what ReadFleet skipped and what each node's reading reported, escaped
+// (TerminalText). 1 when a node could not be read, holds no record or holds damaged
+// text (a problem with damage set); else 0: a note leaves the status alone.
+int ReportFleetInputs(std::ostream& err, const std::vector<Problem>& skipped, const std::vector<FleetNode>& nodes);
+// Reads the node folders and writes the view; what was skipped and what the reading
+// reported go to standard error. Exit status: 0, or 1 when a node folder could not be
+// read, holds no record or holds damaged text, or an output could not be written.
 int RunFleet(const FleetCommand& command, const FleetWriter& writeTo);
 
 }  // namespace report

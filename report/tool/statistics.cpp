@@ -230,6 +230,42 @@ RankTest MannWhitney(const std::vector<double>& x, const std::vector<double>& y)
   return t;
 }
 
+std::vector<RankTest> MannWhitneyEach(const std::vector<std::vector<double>>& samples) {
+  std::vector<double> pooled;
+  std::vector<size_t> owner;  // the sample each pooled value comes from
+  for (size_t i = 0; i < samples.size(); ++i) {
+    pooled.insert(pooled.end(), samples[i].begin(), samples[i].end());
+    owner.insert(owner.end(), samples[i].size(), i);
+  }
+  std::vector<RankTest> tests(samples.size(), RankTest{kNaN, kNaN, false});
+  // A value not finite in the pool is in x or in y of every test: each is NaN.
+  if (!AllFinite(pooled)) return tests;
+  double tieTerm = 0;
+  // The midranks and the tie term do not depend on which sample is x: the pool is the
+  // same for each.
+  const std::vector<int64_t> ranks = DoubledRanks(pooled, {}, &tieTerm);
+  std::vector<int64_t> sums(samples.size(), 0);
+  for (size_t k = 0; k < ranks.size(); ++k) sums[owner[k]] += ranks[k];
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const size_t n = samples[i].size(), m = pooled.size() - n;
+    if (n == 0 || m == 0) continue;
+    if (n <= static_cast<size_t>(kExactRuns) && m <= static_cast<size_t>(kExactRuns)) {
+      // The exact distribution: at most 2 x kExactRuns values in all.
+      std::vector<double> others;
+      for (size_t j = 0; j < samples.size(); ++j)
+        if (j != i) others.insert(others.end(), samples[j].begin(), samples[j].end());
+      tests[i] = MannWhitney(samples[i], others);
+      continue;
+    }
+    RankTest& t = tests[i];
+    t.u = static_cast<double>(sums[i] - static_cast<int64_t>(n) * static_cast<int64_t>(n + 1)) / 2;
+    const double nm = static_cast<double>(n) * static_cast<double>(m);
+    const double sigma = USigma(static_cast<double>(n), static_cast<double>(m), tieTerm);
+    t.p = !(sigma > 0) ? 1 : std::min(1.0, 2 * NormalTail((std::max(t.u, nm - t.u) - nm / 2 - 0.5) / sigma));
+  }
+  return tests;
+}
+
 double SmallestP(int n, int m) {
   if (n < 1 || m < 1) return 1;
   return std::min(1.0, 2 / Choose(n, m));

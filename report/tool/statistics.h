@@ -50,6 +50,10 @@ struct RankTest {
   bool exact;
 };
 RankTest MannWhitney(const std::vector<double>& x, const std::vector<double>& y);
+// MannWhitney(samples[i], the other samples pooled in their order) for every i at once:
+// the pooled values are ranked once, so that many samples cost n log n in all rather than
+// n^2. The same results as one call per sample, bit for bit.
+std::vector<RankTest> MannWhitneyEach(const std::vector<std::vector<double>>& samples);
 
 // The smallest two-sided p that n against m runs can give: 2 / C(n+m, n), at most 1.
 double SmallestP(int n, int m);

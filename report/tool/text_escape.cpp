@@ -30,21 +30,47 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return n;
 }
 
+namespace {
+
+// The code point of a three-byte sequence that starts at s[i] (well-formed, see above).
+unsigned ThreeByteCodePoint(std::string_view s, size_t i) {
+  return (static_cast<unsigned char>(s[i]) & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
+         (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+}
+
+// Characters that act on a terminal without being control codes: the line and paragraph
+// separators and the bidirectional embeddings, overrides and isolates, which reorder the
+// text shown after them.
+bool Invisible(unsigned cp) {
+  return cp == 0x2028 || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+void AppendByteEscapes(std::string* out, std::string_view bytes) {
+  for (char b : bytes) {
+    char esc[8];
+    std::snprintf(esc, sizeof esc, "\\x%02x", static_cast<unsigned char>(b));
+    *out += esc;
+  }
+}
+
+}  // namespace
+
 std::string TerminalText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = Utf8SequenceLength(s, i);
+    const size_t n = Utf8SequenceLength(s, i);
     // C1 controls are U+0080 to U+009F: C2 80 to C2 9F in UTF-8.
     const bool control = c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0);
     if (n == 0 || control) {
-      for (size_t k = 0; k < (n ? n : 1); ++k) {
-        char esc[8];
-        std::snprintf(esc, sizeof esc, "\\x%02x", static_cast<unsigned char>(s[i + k]));
-        out += esc;
-      }
+      AppendByteEscapes(&out, s.substr(i, n ? n : 1));
       i += n ? n : 1;
+    } else if (n == 3 && Invisible(ThreeByteCodePoint(s, i))) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", ThreeByteCodePoint(s, i));
+      out += esc;
+      i += n;
     } else {
       out.append(s, i, n);
       i += n;

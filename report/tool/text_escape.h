@@ -12,7 +12,9 @@ namespace report {
 // byte there starts none (a stray continuation byte, an overlong or cut sequence).
 size_t Utf8SequenceLength(std::string_view s, size_t i);
 // The text with every control code (C0, DEL, C1) and every byte outside well-formed
-// UTF-8 written as \xNN, so that nothing in the data can act on a terminal.
+// UTF-8 written as \xNN, and the line and paragraph separators (U+2028, U+2029) and the
+// bidirectional controls (U+202A to U+202E, U+2066 to U+2069) as \uNNNN, so that nothing
+// in the data can act on a terminal or reorder what it shows.
 std::string TerminalText(std::string_view s);
 // The text with every byte outside well-formed UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view s);
