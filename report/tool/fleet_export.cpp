@@ -10,6 +10,7 @@
 #include "report/tool/outputs.h"
 #include "report/tool/statistics.h"
 #include "report/tool/text_escape.h"
+#include "report/tool/text_sink.h"
 
 namespace report {
 
@@ -114,24 +115,32 @@ void WriteFleetJson(std::ostream& out, const FleetView& view) {
 namespace {
 
 // Full precision; empty for none (NaN).
-std::string Number(double v) {
-  if (std::isnan(v)) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
+void AppendFull(std::string* out, double v) {
+  if (!std::isnan(v)) AppendNumber(out, v, 17);
 }
 
 }  // namespace
 
-void WriteFleetCsv(std::ostream& out, const FleetView& view) {
+void WriteFleetCsv(std::ostream& stream, const FleetView& view) {
+  TextSink out(stream);
+  std::string* text = out.text();
   out << "kind,node,program,build,test,threads,sizeKb,unit,n,value,min,max,median,ratio,zScore,pValue,outlier\n";
-  for (const FleetFigure& f : view.figures)
-    for (const NodeValue& v : f.values)
-      out << f.kind + 1 << "," << CsvField(view.nodes[v.node].name) << "," << ProgramName(f.program) << ","
-          << CsvField(f.build) << "," << CsvField(f.test) << "," << f.threads << "," << Number(f.sizeKB) << ","
-          << CsvField(f.unit) << "," << v.n << "," << Number(v.median) << "," << Number(v.min) << "," << Number(v.max)
-          << "," << Number(f.median) << "," << Number(v.ratio) << "," << Number(v.zScore) << "," << Number(v.pValue)
-          << "," << (v.outlier ? "yes" : "no") << "\n";
+  for (const FleetFigure& f : view.figures) {
+    // The figure's own columns, the same on each of its nodes' rows.
+    std::string build = CsvField(f.build), test = CsvField(f.test), unit = CsvField(f.unit);
+    for (const NodeValue& v : f.values) {
+      out << f.kind + 1 << ',' << CsvField(view.nodes[v.node].name) << ',' << ProgramName(f.program) << ',' << build
+          << ',' << test << ',' << f.threads << ',';
+      AppendFull(text, f.sizeKB);
+      out << ',' << unit << ',' << v.n << ',';
+      for (double x : {v.median, v.min, v.max, f.median, v.ratio, v.zScore, v.pValue}) {
+        AppendFull(text, x);
+        out << ',';
+      }
+      out << (v.outlier ? "yes" : "no") << '\n';
+      out.Maybe();
+    }
+  }
 }
 
 }  // namespace report
