@@ -220,6 +220,13 @@ int Main(const std::vector<std::string>& args) {
       return 2;
     }
   }
+  for (const Output& o : outputs) {
+    std::string why = o.path.empty() ? std::string() : report::UnwritableOutput(o.path);
+    if (!why.empty()) {
+      std::cerr << "benchreport: cannot write " << TerminalText(o.path) << ": " << why << "\n";
+      return 1;
+    }
+  }
 
   if (!fleet.folder.empty()) {
     fleet.jsonFile = jsonFile;

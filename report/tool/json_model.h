@@ -29,6 +29,10 @@ Json JsonNumber(double v);
 
 Json RecordJson(const Record& r);  // the record, its machine and its figures
 Json ProblemJson(const Problem& p);
+// The same texts as AppendJson of RecordJson and ProblemJson gives, written straight
+// into *out without making the library's values.
+void AppendRecordJson(std::string* out, const Record& r);
+void AppendProblemJson(std::string* out, const Problem& p);
 Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s);
 // The ratio of one row's column to its baseline; the geometric mean of a column's ratios.
 Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t column);

@@ -34,8 +34,8 @@ class TextSink {
     text_ += c;
     return *this;
   }
-  template <typename T, typename = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                                    !std::is_same_v<T, char>>>
+  template <typename T,
+            typename = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>>>
   TextSink& operator<<(T v) {
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
