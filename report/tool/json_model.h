@@ -1,6 +1,7 @@
-// The data model as JSON text, for the JSON export and the page: every value is made and
-// written by nlohmann's library, and only the brackets of the long arrays are written
-// here, one element at a time, so that a large model is never held whole as text.
+// The data model as JSON text, for the JSON export and the page. The records and
+// problems, most of a large model, are written straight into the text in the layout the
+// JSON library gives them; the rest is made as the library's values and written by it,
+// one element of a long array at a time, so that a large model is never held whole.
 #pragma once
 
 #include <cstddef>
