@@ -179,6 +179,25 @@ FILE* CreateNewFile(const char* path);
 // Puts the file from in the place of to (replacing it) in one step, so that to is
 // either the old file or the new one. False with errno set when it cannot.
 bool MoveIntoPlace(const char* from, const char* to);
+// A file with no name yet in the folder, for writing (O_TMPFILE on Linux): a process
+// that dies before LinkUnnamedFile leaves nothing behind. Null with errno set where the
+// system or the file system has none (always on Windows); the caller then makes a
+// named file with CreateNewFile.
+FILE* CreateUnnamedFile(const char* folder);
+// Gives a file from CreateUnnamedFile the name path (which must not exist yet, EEXIST
+// otherwise). False with errno set when it cannot.
+bool LinkUnnamedFile(FILE* file, const char* path);
+// Whether the caller may write the existing file or create files in the existing
+// folder, judged as the system judges an open for writing (access(W_OK) on Linux,
+// so a file of mode 0444 is writable for root only; the read-only attribute on
+// Windows). False with errno set when not.
+bool MayWrite(const char* path);
+// While armed, an interrupt, a termination or a hang-up (SIGINT, SIGTERM, SIGHUP; Ctrl-C
+// and Ctrl-Break on Windows) first removes the file at path (UTF-8), then ends the
+// process as the signal would have. One file at a time; a signal the process ignores
+// (nohup) stays ignored.
+void RemoveOnSignal(const char* path);
+void KeepOnSignal();
 
 // ---- Process start-up ----
 // The program's arguments (argv[1] on) in UTF-8: on Windows read again from the wide

@@ -61,6 +61,65 @@ FILE* CreateNewFile(const char* path) {
 
 bool MoveIntoPlace(const char* from, const char* to) { return rename(from, to) == 0; }
 
+FILE* CreateUnnamedFile(const char* folder) {
+#ifdef O_TMPFILE
+  int fd = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+#else
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return nullptr;
+#endif
+}
+
+bool LinkUnnamedFile(FILE* file, const char* path) {
+  // Through /proc: linking the descriptor itself (AT_EMPTY_PATH) needs a privilege.
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", fileno(file));
+  return linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool MayWrite(const char* path) { return access(path, W_OK) == 0; }
+
+namespace {
+
+char removedOnSignal[4096];
+volatile sig_atomic_t removalArmed = 0;
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveAndEnd(int signal) {
+  if (removalArmed) unlink(removedOnSignal);
+  // The handler was reset on entry (SA_RESETHAND) and the signal is not blocked
+  // (SA_NODEFER): raising it again ends the process with its usual status.
+  raise(signal);
+}
+
+}  // namespace
+
+void RemoveOnSignal(const char* path) {
+  removalArmed = 0;
+  snprintf(removedOnSignal, sizeof removedOnSignal, "%s", path);
+  for (int signal : kEndingSignals) {
+    struct sigaction current;
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction remove = {};
+    remove.sa_handler = RemoveAndEnd;
+    remove.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&remove.sa_mask);
+    sigaction(signal, &remove, nullptr);
+  }
+  removalArmed = 1;
+}
+
+void KeepOnSignal() { removalArmed = 0; }
+
 std::vector<std::string> ArgumentsUtf8(int argc, char** argv) {
   // Linux passes the bytes as typed; the suite's locales are UTF-8.
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));

@@ -6,6 +6,9 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <csignal>
+#include <cwchar>
+
 #include <string>
 
 #include "platform/platform.h"
@@ -126,6 +129,52 @@ bool MoveIntoPlace(const char* from, const char* to) {
   SetErrnoFromLastError();
   return false;
 }
+
+FILE* CreateUnnamedFile(const char*) {
+  errno = ENOSYS;
+  return nullptr;
+}
+
+bool LinkUnnamedFile(FILE*, const char*) {
+  errno = ENOSYS;
+  return false;
+}
+
+bool MayWrite(const char* path) {
+  std::wstring name = Wide(path);
+  if (name.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  return _waccess(name.c_str(), 2) == 0;
+}
+
+namespace {
+
+wchar_t removedOnSignal[32768];
+volatile sig_atomic_t removalArmed = 0;
+
+void RemoveAndEnd(int signal) {
+  if (removalArmed) _wunlink(removedOnSignal);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void RemoveOnSignal(const char* path) {
+  removalArmed = 0;
+  std::wstring name = Wide(path);
+  if (name.empty() || name.size() >= sizeof removedOnSignal / sizeof removedOnSignal[0]) return;
+  wcscpy(removedOnSignal, name.c_str());
+  for (int signal : {SIGINT, SIGTERM, SIGBREAK}) {
+    void (*previous)(int) = std::signal(signal, RemoveAndEnd);
+    if (previous == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
+  removalArmed = 1;
+}
+
+void KeepOnSignal() { removalArmed = 0; }
 
 std::vector<std::string> ArgumentsUtf8(int argc, char** argv) {
   int n = 0;

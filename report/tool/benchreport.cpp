@@ -135,6 +135,13 @@ int CheckOutputs(const report::Options& options) {
       return 2;
     }
   }
+  for (const Output& o : outputs) {
+    const std::string why = o.path.empty() ? std::string() : report::UnwritableOutput(o.path);
+    if (!why.empty()) {
+      std::cerr << "benchreport: cannot write " << TerminalText(o.path) << ": " << why << "\n";
+      return 1;
+    }
+  }
   return 0;
 }
 

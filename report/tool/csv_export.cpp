@@ -1,25 +1,54 @@
 // The CSV exports: one row per figure of every record, and one row per ratio.
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 
 #include "report/reader/machine_id.h"
 #include "report/tool/outputs.h"
 #include "report/tool/text_escape.h"
+#include "report/tool/text_sink.h"
 
 namespace report {
 
 namespace {
 
-std::string Number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
-}
+const int kDigits = 10;  // significant digits of a figure
+
+std::string Number(double v) { return report::Number(v, kDigits); }
+
+// The cell of a test name or unit: these are interned (one copy of each text), so the
+// cell is made once per text rather than once per row.
+class InternedCells {
+ public:
+  const std::string& operator()(std::string_view s) {
+    // Rows come in the records' order: the next text is most often the one after the last.
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      size_t i = (last_ + 1 + k) % entries_.size();
+      if (entries_[i].data == s.data() && entries_[i].size == s.size()) {
+        last_ = i;
+        return entries_[i].cell;
+      }
+    }
+    if (entries_.size() >= 512) entries_.clear();
+    entries_.push_back(Entry{s.data(), s.size(), CsvField(s)});
+    last_ = entries_.size() - 1;
+    return entries_.back().cell;
+  }
+
+ private:
+  struct Entry {
+    const char* data;
+    size_t size;
+    std::string cell;
+  };
+  std::vector<Entry> entries_;
+  size_t last_ = 0;
+};
 
 }  // namespace
 
-void WriteCsv(std::ostream& out, const std::vector<Input>& runs) {
+void WriteCsv(std::ostream& stream, const std::vector<Input>& runs) {
+  TextSink out(stream);
+  InternedCells cell;
   out << "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
          "detail,complete,file,line\n";
   for (const Input& run : runs) {
@@ -31,9 +60,14 @@ void WriteCsv(std::ostream& out, const std::vector<Input>& runs) {
                            r.timestamp + "," + CsvField(r.file + ":" + line) + ",";
       std::string suffix = std::string(",") + (r.complete ? "1" : "0") + "," + CsvField(r.file) + "," + line + "\n";
       for (const Figure& f : r.figures) {
-        out << prefix << CsvField(f.test) << "," << f.threads << "," << (f.sizeKB > 0 ? Number(f.sizeKB) : "") << ","
-            << Number(f.value) << "," << CsvField(f.unit) << "," << f.thread << ","
-            << (f.pass ? std::to_string(f.pass) : "") << "," << (f.detail ? "1" : "0") << suffix;
+        out << prefix << cell(f.test) << ',' << f.threads << ',';
+        if (f.sizeKB > 0) AppendNumber(out.text(), f.sizeKB, kDigits);
+        out << ',';
+        AppendNumber(out.text(), f.value, kDigits);
+        out << ',' << cell(f.unit) << ',' << f.thread << ',';
+        if (f.pass) out << f.pass;
+        out << ',' << (f.detail ? "1" : "0") << suffix;
+        out.Maybe();
       }
     }
   }
@@ -53,7 +87,8 @@ std::string RunsNeededField(const ComparisonCell& cell) {
 
 }  // namespace
 
-void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& blocks) {
+void WriteCsvCompare(std::ostream& stream, const std::vector<ComparisonBlock>& blocks) {
+  TextSink out(stream);
   out << "label,baseline,machine_id,baseline_machine_id,program,build,test,threads,size_kb,unit,pick,value,n,runs,"
          "spread,noisy,baseline_value,baseline_n,baseline_runs,baseline_spread,baseline_noisy,ratio,verdict,ci_low,ci_"
          "high,"
@@ -74,6 +109,7 @@ void WriteCsvCompare(std::ostream& out, const std::vector<ComparisonBlock>& bloc
             << number(row.cells[c].ratio) << "," << VerdictName(row.cells[c].verdict) << ","
             << number(row.cells[c].ciLow) << "," << number(row.cells[c].ciHigh) << "," << number(row.cells[c].pValue)
             << "," << RunsNeededField(row.cells[c]) << "\n";
+        out.Maybe();
       }
 }
 

@@ -21,6 +21,8 @@ void WriteFleetText(std::ostream& out, const FleetView& view);
 void WriteFleetJson(std::ostream& out, const FleetView& view);
 // The same as compact JSON text (the page embeds it).
 std::string FleetJsonText(const FleetView& view);
+// That text with <, > and & escaped as ScriptSafeJson does, written as it is made.
+void WriteFleetPageData(std::ostream& out, const FleetView& view);
 // One row per node and figure, with the median of its kind, the ratio, the z-score, the
 // p-value (empty where there is none) and whether it is an outlier.
 void WriteFleetCsv(std::ostream& out, const FleetView& view);

@@ -1,5 +1,7 @@
 // The fleet page: its template with Chart.js and the view's data put in.
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "report/tool/fleet_outputs.h"
 #include "report/tool/page_assets.h"
@@ -30,21 +32,28 @@ std::string ScriptSafeJson(const std::string& json) {
   return safe;
 }
 
-namespace {
-
-void Replace(std::string* text, const std::string& mark, const std::string& with) {
-  size_t at = text->find(mark);
-  if (at != std::string::npos) text->replace(at, mark.size(), with);
-}
-
-}  // namespace
-
 void WriteFleetHtml(std::ostream& out, const FleetView& view) {
-  std::string page = FleetPageTemplate();
-  // The data goes in first: the library's text is not searched for the data's mark.
-  Replace(&page, "@@FLEET_DATA@@", ScriptSafeJson(FleetJsonText(view)));
-  Replace(&page, "@@CHART_JS@@", ChartLibrary());
-  out << page;
+  // The template in pieces around its two marks, the library and the data written in
+  // their places as they are made (neither text is searched for marks).
+  std::string_view page = FleetPageTemplate();
+  const std::string_view kChart = "@@CHART_JS@@", kData = "@@FLEET_DATA@@";
+  bool chartDone = false, dataDone = false;
+  while (!page.empty()) {
+    size_t chart = chartDone ? std::string_view::npos : page.find(kChart);
+    size_t data = dataDone ? std::string_view::npos : page.find(kData);
+    size_t at = std::min(chart, data);
+    out.write(page.data(), static_cast<std::streamsize>(std::min(at, page.size())));
+    if (at == std::string_view::npos) break;
+    if (at == chart) {
+      out << ChartLibrary();
+      page.remove_prefix(at + kChart.size());
+      chartDone = true;
+    } else {
+      WriteFleetPageData(out, view);
+      page.remove_prefix(at + kData.size());
+      dataDone = true;
+    }
+  }
 }
 
 }  // namespace report

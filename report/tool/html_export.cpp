@@ -79,14 +79,14 @@ void AppendPageRun(Chunks* c, const Input& run, size_t runIndex) {
     if (!kept[i]) continue;
     *c += first ? "\n" : ",\n";
     first = false;
-    AppendJson(c->text(), RecordJson(run.data.records[i]));
+    AppendRecordJson(c->text(), run.data.records[i]);
     c->Maybe();
   }
   const size_t problems = std::min(run.data.problems.size(), kPageProblems);
   *c += "],\"problemCount\":" + std::to_string(run.data.problems.size()) + ",\"problems\":[";
   for (size_t i = 0; i < problems; ++i) {
     *c += i ? ",\n" : "\n";
-    AppendJson(c->text(), ProblemJson(run.data.problems[i]));
+    AppendProblemJson(c->text(), run.data.problems[i]);
   }
   *c += "]}";
 }

@@ -1,5 +1,6 @@
 #include "report/tool/json_model.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -154,7 +155,19 @@ void AppendJson(std::string* out, const Json& v) {
   AppendForScript(out, v.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void AppendJsonString(std::string* out, std::string_view s) { AppendJson(out, Json(std::string(s))); }
+void AppendJsonString(std::string* out, std::string_view s) {
+  // Most texts are plain printable ASCII with nothing to escape: written as they are.
+  // Any other goes through the library, for its escapes and its U+FFFD replacements.
+  for (char c : s)
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') {
+      AppendJson(out, Json(std::string(s)));
+      return;
+    }
+  out->reserve(out->size() + s.size() + 2);
+  *out += '"';
+  out->append(s);
+  *out += '"';
+}
 
 Json JsonNumber(double v) {
   if (!std::isfinite(v)) return nullptr;
@@ -365,6 +378,168 @@ Json BlockJson(const ComparisonBlock& b) {
   return j;
 }
 
+namespace {
+
+// The record as RecordJson makes it and the library writes it, written straight into
+// text: a large model is mostly records and their figures, and making a library value of
+// each before writing it is most of the cost.
+class JsonText {
+ public:
+  explicit JsonText(std::string* out) : out_(*out) {}
+  // "name": with the separator before it.
+  JsonText& Key(const char* name) {
+    out_ += first_ ? '"' : ',';
+    if (!first_) out_ += '"';
+    first_ = false;
+    out_ += name;
+    out_ += "\":";
+    return *this;
+  }
+  void Open(char bracket) {
+    out_ += bracket;
+    first_ = true;
+  }
+  void Close(char bracket) {
+    out_ += bracket;
+    first_ = false;
+  }
+  void String(std::string_view s) { AppendJsonString(&out_, s); }
+  void Bool(bool v) { out_ += v ? "true" : "false"; }
+  void Null() { out_ += "null"; }
+  void Integer(int64_t v) {
+    char text[24];
+    out_.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
+  }
+  // As JsonNumber makes it: an integer for a whole figure, null where not finite.
+  void Number(double v) {
+    if (!std::isfinite(v)) return Null();
+    if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v) && !(v == 0 && std::signbit(v)))
+      return Integer(static_cast<int64_t>(v));
+    char text[64];  // the library's own shortest form, as its dump writes it
+    out_.append(text, static_cast<size_t>(nlohmann::detail::to_chars(text, text + sizeof text, v) - text));
+  }
+  void Strings(const std::string* v, size_t n) {
+    out_ += '[';
+    for (size_t i = 0; i < n; ++i) {
+      if (i) out_ += ',';
+      String(v[i]);
+    }
+    out_ += ']';
+  }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+void WriteMachine(JsonText& j, const MachineDescription& m) {
+  j.Open('{');
+  j.Key("present").Bool(m.present);
+  j.Key("vendor").String(m.vendor);
+  j.Key("featuresCode").String(Hex(m.featuresCode));
+  j.Key("modelCode").String(Hex(m.modelCode));
+  j.Key("cpuType").String(m.cpuType);
+  j.Key("brand").String(m.brand);
+  j.Key("mhz").Integer(m.mhz);
+  j.Key("features").String(m.features);
+  j.Key("api").String(m.api);
+  j.Key("architecture").String(m.architecture);
+  j.Key("cpuCount").Integer(m.cpuCount);
+  j.Key("os").String(m.osName);
+  j.Key("osVersion").String(m.osVersion);
+  j.Key("osBuild").String(m.osBuild);
+  j.Key("osDetail").String(m.osDetail);
+  j.Key("memoryMB").Integer(m.memoryMB);
+  j.Key("freeMemoryMB").Integer(m.freeMemoryMB);
+  j.Key("virtualMB").Integer(m.virtualMB);
+  j.Key("freeVirtualMB").Integer(m.freeVirtualMB);
+  j.Key("lines").Strings(m.lines, 9);
+  j.Close('}');
+}
+
+void WriteConditions(JsonText& j, const RunConditions& c) {
+  if (!c.known) return j.Null();
+  j.Open('{');
+  j.Key("status").String(c.status);
+  j.Key("program").String(c.program);
+  j.Key("wine").Bool(c.wine);
+  if (c.wine) j.Key("note").String(kWineNote);
+  j.Key("busy").Bool(c.busy);
+  j.Key("quiet");
+  if (c.quietChecked) {
+    j.Open('{');
+    j.Key("othersCpuPercent").Number(c.othersCpuPercent);
+    j.Key("runnableThreads").Number(c.runnableThreads);
+    j.Key("governor").String(c.governor);
+    j.Key("otherSuitePrograms").Strings(c.otherSuitePrograms.data(), c.otherSuitePrograms.size());
+    j.Key("busy").Bool(c.busy);
+    j.Close('}');
+  } else {
+    j.Null();
+  }
+  j.Key("host").String(c.host);
+  j.Key("suite").String(c.suite);
+  j.Key("ended").String(c.ended);
+  j.Key("log").String(c.log);
+  j.Key("logLine").Integer(c.logLine);
+  j.Close('}');
+}
+
+void WriteFigure(JsonText& j, const Figure& f) {
+  j.Open('{');
+  j.Key("test").String(f.test);
+  j.Key("threads").Integer(f.threads);
+  j.Key("thread").Integer(f.thread);
+  if (f.pass) j.Key("pass").Integer(f.pass);
+  if (f.sizeKB > 0) j.Key("sizeKB").Number(f.sizeKB);
+  j.Key("value").Number(f.value);
+  j.Key("unit").String(f.unit);
+  if (f.detail) j.Key("detail").Bool(true);
+  j.Close('}');
+}
+
+}  // namespace
+
+void AppendRecordJson(std::string* out, const Record& r) {
+  JsonText j(out);
+  j.Open('{');
+  j.Key("program").String(ProgramName(r.program));
+  j.Key("build").String(r.build);
+  j.Key("version").String(r.versionText);
+  j.Key("date").String(r.date);
+  j.Key("timestamp").String(r.timestamp);
+  j.Key("machineId").String(r.machineId);
+  j.Key("file").String(r.file);
+  j.Key("line").Integer(r.line);
+  j.Key("complete").Bool(r.complete);
+  j.Key("endNote").String(r.endNote);
+  if (r.program == Program::Whetstone) j.Key("numericCheck").String(r.numericCheck);
+  j.Key("banners").Strings(r.banners.data(), r.banners.size());
+  j.Key("messages").Strings(r.messages.data(), r.messages.size());
+  j.Key("machineText").String(MachineText(r.machine));
+  j.Key("machine");
+  WriteMachine(j, r.machine);
+  if (r.machineFromLine) j.Key("machineFromLine").Integer(r.machineFromLine);
+  j.Key("conditions");
+  WriteConditions(j, r.conditions);
+  j.Key("figures").Open('[');
+  for (size_t i = 0; i < r.figures.size(); ++i) {
+    if (i) *out += ',';
+    WriteFigure(j, r.figures[i]);
+  }
+  j.Close(']');
+  j.Close('}');
+}
+
+void AppendProblemJson(std::string* out, const Problem& p) {
+  JsonText j(out);
+  j.Open('{');
+  j.Key("file").String(p.file);
+  j.Key("line").Integer(p.line);
+  j.Key("message").String(p.message);
+  j.Close('}');
+}
+
 void AppendRunJson(std::ostream& out, const Input& run) {
   std::string text;
   text.reserve(1 << 21);
@@ -376,13 +551,13 @@ void AppendRunJson(std::ostream& out, const Input& run) {
   const std::vector<size_t> order = TimeOrder(run.data.records);
   for (size_t i = 0; i < order.size(); ++i) {
     text += i ? ",\n" : "\n";
-    AppendJson(&text, RecordJson(run.data.records[order[i]]));
+    AppendRecordJson(&text, run.data.records[order[i]]);
     Flush(out, &text, 1 << 20);
   }
   text += "],\"problems\":[";
   for (size_t i = 0; i < run.data.problems.size(); ++i) {
     text += i ? ",\n" : "\n";
-    AppendJson(&text, ProblemJson(run.data.problems[i]));
+    AppendProblemJson(&text, run.data.problems[i]);
     Flush(out, &text, 1 << 20);
   }
   text += "]}";

@@ -1,6 +1,7 @@
-// The data model as JSON text, for the JSON export and the page: every value is made and
-// written by nlohmann's library, and only the brackets of the long arrays are written
-// here, one element at a time, so that a large model is never held whole as text.
+// The data model as JSON text, for the JSON export and the page. The records and
+// problems, most of a large model, are written straight into the text in the layout the
+// JSON library gives them; the rest is made as the library's values and written by it,
+// one element of a long array at a time, so that a large model is never held whole.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,10 @@ Json JsonNumber(double v);
 
 Json RecordJson(const Record& r);  // the record, its machine and its figures
 Json ProblemJson(const Problem& p);
+// The same texts as AppendJson of RecordJson and ProblemJson gives, written straight
+// into *out without making the library's values.
+void AppendRecordJson(std::string* out, const Record& r);
+void AppendProblemJson(std::string* out, const Problem& p);
 Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s);
 // The ratio of one row's column to its baseline; the geometric mean of a column's ratios.
 Json ComparisonJson(const ComparisonBlock& b, size_t row, size_t column);

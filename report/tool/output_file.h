@@ -15,21 +15,36 @@ namespace report {
 // no file opened later takes their place. Called first thing.
 void NoteStandardStreams();
 
+// The file an output path will be written as: absolute, its folder's links resolved and,
+// where it names a link, the file the link leads to, whether or not that exists yet (a
+// link is kept and its target written). "-" stays "-".
+std::string OutputTarget(const std::string& path);
+
 // Why an output must not go to path, or empty when it may: it is one of the inputs, or
 // an existing file that holds a results record, or a folder. Files are compared by
 // identity (the same file under another name or through a link counts), not by name.
 std::string RefusedOutput(const std::string& path, const std::vector<std::string>& inputs);
 
-// Whether two output paths name the same file (or both standard output).
+// Whether two output paths name the same file (or both standard output), compared as
+// the files they will be (OutputTarget), so that a link to a file not yet written
+// counts as that file.
 bool SameOutput(const std::string& a, const std::string& b);
 
-// A stream buffer over a C file that keeps the first error of a write.
+// Why the caller cannot write the output at path, or empty when it can: its file is
+// write-protected (mode 0444 for anyone but root, as a shell redirection would find) or
+// its folder does not exist or cannot be written. Asked for every output before any is
+// written; the message is the system's ("Permission denied").
+std::string UnwritableOutput(const std::string& path);
+
+// A stream buffer over a C file that gathers what is written in a buffer of its own,
+// hands it to the file in large pieces and keeps the first error of a write.
 class FileBuffer : public std::streambuf {
  public:
-  explicit FileBuffer(FILE* file = nullptr) : file_(file) {}
+  explicit FileBuffer(FILE* file = nullptr) : buffer_(kSize) { Reset(file); }
   void Reset(FILE* file) {
     file_ = file;
     error_ = 0;
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
   }
   int error() const { return error_; }
 
@@ -39,7 +54,11 @@ class FileBuffer : public std::streambuf {
   int sync() override;
 
  private:
-  FILE* file_;
+  static const size_t kSize = 1 << 16;
+  bool Drain();  // the gathered text to the file
+  bool Put(const char* s, size_t n);
+  std::vector<char> buffer_;
+  FILE* file_ = nullptr;
   int error_ = 0;
 };
 
@@ -58,10 +77,13 @@ class OutputFile {
   bool Commit(std::string* error);
 
  private:
+  bool OpenTemporary(const std::string& folder, const std::string& base, std::string* error);
+  bool LinkIntoPlace(std::string* error);
   FileBuffer buffer_;
   std::ostream stream_;
   FILE* file_ = nullptr;
   bool standardOutput_ = false;
+  bool unnamed_ = false;  // not yet in the folder (O_TMPFILE)
   std::string temporary_, target_;
 };
 

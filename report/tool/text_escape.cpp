@@ -106,10 +106,39 @@ size_t DisplayWidth(std::string_view s) {
 
 std::string CsvField(std::string_view s) {
   std::string text;
+  text.reserve(s.size() + 2);
   if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
     text = "'";
-  text += ValidUtf8(s);
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  // Control codes are written as \xNN, as on the terminal, so that a cell holds no line
+  // end and no code that a terminal or a spreadsheet would act on; bytes outside
+  // well-formed UTF-8 become U+FFFD.
+  bool quote = false;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      quote = quote || c == ',' || c == '"';
+      text += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const size_t n = Utf8SequenceLength(s, i);
+    const bool control = c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0);
+    if (n == 0) {
+      text += "\xEF\xBF\xBD";
+      ++i;
+    } else if (control) {
+      for (size_t k = 0; k < n; ++k) {
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\x%02x", static_cast<unsigned char>(s[i + k]));
+        text += esc;
+      }
+      i += n;
+    } else {
+      text.append(s, i, n);
+      i += n;
+    }
+  }
+  if (!quote) return text;
   std::string q = "\"";
   for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
   return q + "\"";

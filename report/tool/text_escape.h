@@ -18,9 +18,9 @@ size_t Utf8SequenceLength(std::string_view s, size_t i);
 std::string TerminalText(std::string_view s);
 // The text with every byte outside well-formed UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view s);
-// A CSV text cell, in UTF-8 and quoted where it holds a separator, a quote or a line
-// end. One that begins like a formula (=, +, -, @, or a tab or carriage return before
-// one) gets a leading ' so that a spreadsheet shows it as text rather than running it.
+// A CSV text cell, in UTF-8, its control codes written as \xNN (as TerminalText does),
+// and quoted where it holds a separator or a quote. One that begins like a formula (=, +, -, @, or a tab or carriage
+// return before one) gets a leading ' so that a spreadsheet shows it as text rather than running it.
 std::string CsvField(std::string_view s);
 // Characters (code points) of well-formed UTF-8 text; a stray byte counts as one.
 size_t DisplayWidth(std::string_view s);

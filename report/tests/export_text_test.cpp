@@ -1,0 +1,135 @@
+// The exports' text pieces against the texts they must equal: numbers as printf writes
+// them, a record's streamed JSON as the JSON library writes it, and CSV cells.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "report/tool/json_model.h"
+#include "report/tool/text_escape.h"
+#include "report/tool/text_sink.h"
+
+namespace {
+
+TEST(ExportText, NumbersAsPrintfWritesThem) {
+  const double values[] = {0,
+                           -0.0,
+                           1,
+                           10274,
+                           0.1,
+                           1.0 / 3,
+                           2445.123456789,
+                           9999999999.5,  // rounds up to the next power of ten
+                           99999.99999,
+                           123456789012345.0,
+                           1e-5,
+                           0.0001,
+                           1.5e20,
+                           -7.25e-300,
+                           5e-324,
+                           1.7e308,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (int digits : {10, 17})
+    for (double v : values) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*g", digits, v);
+      EXPECT_EQ(report::Number(v, digits), expected) << digits << " digits of " << expected;
+    }
+}
+
+// A record whose every text and number takes another path through the writer.
+report::Record HostileRecord(bool knownConditions) {
+  report::Record r;
+  r.program = report::Program::Whetstone;
+  r.build = "64";
+  r.versionText = "ctl \x01\x1f\x7f tab\t nl\n quote\" back\\ end";
+  r.date = "<script>&amp;</script>";
+  r.timestamp = "2026-12-23T17:01:52";
+  r.machineId = "b7ccbc18e856";
+  r.file = "Z\xc3\xbcrich-\xe6\xa9\x9f/Whets.txt";
+  r.line = 42;
+  r.complete = false;
+  r.endNote = "cut \xe2\x80\xa8 line \xe2\x80\xa9 sep";
+  r.numericCheck = "bad \xff\xfe bytes \xe2\x80 cut \xc3";
+  r.banners = {"", "\xed\xa0\x80 surrogate", "\xc2\x9b C1"};
+  r.machine.present = true;
+  r.machine.brand = "AMD \x1b[2J EPYC";
+  r.machine.featuresCode = 0x178bfbff;
+  r.machine.mhz = 2445;
+  r.machine.virtualMB = 137438953471LL;
+  r.machine.lines[3] = "line & more";
+  r.machineFromLine = knownConditions ? 7 : 0;
+  if (knownConditions) {
+    r.conditions.known = true;
+    r.conditions.status = "interrupted";
+    r.conditions.wine = true;
+    r.conditions.quietChecked = true;
+    r.conditions.othersCpuPercent = 12.345678;
+    r.conditions.runnableThreads = 3;
+    r.conditions.otherSuitePrograms = {"quindle64", "k\"estrum"};
+    r.conditions.logLine = 9;
+  }
+  const double values[] = {10274, 0.1, -0.0, 1e-7, 1.5e20, 9007199254740993.0, 1.7e308, NAN, INFINITY, 5e-324};
+  int k = 0;
+  for (double v : values) {
+    report::Figure f;
+    f.test = k % 2 ? "MFLOPS 1" : "N\xc3\xa9\x01";
+    f.unit = "MB/s";
+    f.value = v;
+    f.sizeKB = k % 3 ? v : 0;
+    f.pass = k % 4;
+    f.detail = k % 5 == 0;
+    f.thread = k;
+    r.figures.push_back(f);
+    ++k;
+  }
+  return r;
+}
+
+TEST(ExportText, StreamedRecordJsonIsTheLibrarysText) {
+  for (bool known : {false, true}) {
+    const report::Record r = HostileRecord(known);
+    std::string expected, streamed;
+    report::AppendJson(&expected, report::RecordJson(r));
+    report::AppendRecordJson(&streamed, r);
+    EXPECT_EQ(streamed, expected);
+    report::Record plain;
+    expected.clear();
+    streamed.clear();
+    report::AppendJson(&expected, report::RecordJson(plain));
+    report::AppendRecordJson(&streamed, plain);
+    EXPECT_EQ(streamed, expected);
+  }
+  report::Problem p{"a\x1b.txt", 3, "line <not> understood \xff", true};
+  std::string expected, streamed;
+  report::AppendJson(&expected, report::ProblemJson(p));
+  report::AppendProblemJson(&streamed, p);
+  EXPECT_EQ(streamed, expected);
+}
+
+TEST(ExportText, CsvCells) {
+  const struct {
+    const char* text;
+    const char* cell;
+  } cases[] = {
+      {"plain", "plain"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"=1+2", "'=1+2"},
+      {"-3", "'-3"},
+      {"esc \x1b[2J", "esc \\x1b[2J"},
+      {"two\nlines\r", "two\\x0alines\\x0d"},
+      {"\tx", "'\\x09x"},
+      {"del \x7f c1 \xc2\x9b", "del \\x7f c1 \\xc2\\x9b"},
+      {"stray \xff, cut \xc3", "\"stray \xef\xbf\xbd, cut \xef\xbf\xbd\""},
+      {"Z\xc3\xbcrich \xe2\x80\xa8", "Z\xc3\xbcrich \xe2\x80\xa8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report::CsvField(c.text), c.cell) << c.text;
+}
+
+}  // namespace
