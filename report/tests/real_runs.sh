@@ -15,24 +15,26 @@ logs="$out.logs"
 rm -rf "$out" "$logs"
 mkdir -p "$out" "$logs"
 cd "$out" || exit 1
-# run [taskset -c CPU] PROGRAM ARGS...: one program, its output kept; a failure ends the
-# set (of a run in the background: its status).
-run() {
-  local name status pinned=()
-  if [ "$1" = taskset ]; then
-    pinned=("$1" "$2" "$3")
-    shift 3
-  fi
+# said STATUS PROGRAM ARGS...: what one program's run gave; a failure ends the set.
+said() {
+  local status=$1 name
+  shift
   name=$(basename "$1")
   name=${name%.exe}
-  "${pinned[@]}" "${runner[@]}" "$@" </dev/null >"$logs/$name.out" 2>"$logs/$name.err"
-  status=$?
   echo "$name $(printf '%s ' "${@:2}")exit $status"
-  if [ $status -ne 0 ]; then
+  if [ "$status" -ne 0 ]; then
     echo "--- standard error of $name"
     cat "$logs/$name.err"
     exit 1
   fi
+}
+# run PROGRAM ARGS...: one program, its output kept in $logs/<program>.out and .err.
+run() {
+  local name
+  name=$(basename "$1")
+  name=${name%.exe}
+  "${runner[@]}" "$@" </dev/null >"$logs/$name.out" 2>"$logs/$name.err"
+  said $? "$@"
 }
 # The records are wanted soonest, not trustworthy figures. The memory test's two-thread
 # read/write pairs write one array from the same places: on two CPUs they fight over its
@@ -44,13 +46,17 @@ if [ ${#runner[@]} -eq 0 ] && cpus=$(taskset -pc $$ 2>/dev/null); then
   cpus=${cpus##*: }
   pin=(taskset -c "${cpus##*[,-]}")
 fi
-run "${pin[@]}" "$memory" a &
+memory_name=$(basename "$memory")
+memory_name=${memory_name%.exe}
+"${pin[@]}" "${runner[@]}" "$memory" a </dev/null >"$logs/$memory_name.out" 2>"$logs/$memory_name.err" &
 memory_run=$!
 # A failure of the others ends the memory run too.
-trap 'pkill -P "$memory_run" 2>/dev/null' EXIT
+trap 'kill "$memory_run" 2>/dev/null' EXIT
 run "$whetstone"
 run "$cpu" a
 run "$bus" a m 5 p 1
-wait "$memory_run" || exit 1
+wait "$memory_run"
+memory_status=$?
 trap - EXIT
+said "$memory_status" "$memory" a
 ls -l
