@@ -1,7 +1,7 @@
 # Install rules of the deliverables and the release archive that CPack makes of them.
 #
 # cmake --install build/<preset> --prefix DIR [--strip]
-#   every deliverable in DIR/bin, README.md and QUICKSTART.txt in DIR/share/doc/<project>.
+#   every deliverable in DIR/bin, README.md, docs/ and QUICKSTART.txt in DIR/share/doc/<project>.
 # cpack --config build/<preset>/CPackConfig.cmake (scripts/release.sh does all presets)
 #   <project>-<version>-<preset>: on Linux a .tar.gz of the installed tree; on Windows a
 #   .zip of the .exe files with README.txt (the quick-start, CRLF) beside them, so that a
@@ -71,6 +71,9 @@ file(CONFIGURE OUTPUT ${SUITE_QUICKSTART} CONTENT "${suite_text}"
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${SUITE_QUICKSTART}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+# The documents beside the README, where its links lead.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        COMPONENT programs FILES_MATCHING PATTERN "*.md")
 if(WIN32)
   install(FILES ${SUITE_QUICKSTART} DESTINATION . RENAME README.txt
           COMPONENT zip EXCLUDE_FROM_ALL)

@@ -96,6 +96,13 @@ if(SUITE_BITS EQUAL 64 AND NOT WIN32)
   set_tests_properties(kernel_code_check PROPERTIES LABELS "unit")
 endif()
 
+# The links between the README and the documents in docs/ (once, on the Linux 64-bit preset).
+if(SUITE_BITS EQUAL 64 AND NOT WIN32)
+  add_test(NAME doc_links
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/doc_links_test.py ${PROJECT_SOURCE_DIR})
+  set_tests_properties(doc_links PROPERTIES LABELS "unit")
+endif()
+
 # suite_check_kernel_code(<test> FILE <target> TABLE <macro> HEADER <header>
 #                         [DEFINITIONS_FROM <target>])
 # Disassembles the target's file and checks every kernel of the table <macro> in

@@ -10,8 +10,14 @@
 #                          <stand-in> <benchreport> <fixture folder> <bits>
 set -u
 runner=$1 script=$2 stand_in=$3 benchreport=$4 fixtures=$5 bits=$6
-work=$(mktemp -d "${TMPDIR:-/tmp}/run-suite.XXXXXX")
-trap 'cd /; rm -rf "$work"' EXIT
+top=$(mktemp -d "${TMPDIR:-/tmp}/run-suite.XXXXXX")
+trap 'cd /; rm -rf "$top"' EXIT
+# The suite's folder has a name with every character that cmd could take for an operator
+# or a variable and that a Windows folder name may hold: the runner must reach its
+# programs, its results and its page there all the same.
+name="suite !x! %TEMP% ^ & ( ) ; , = 'q'"
+work=$top/$name
+mkdir -p "$work"
 fail=0
 fault() { echo "FAULT: $*"; fail=1; }
 
@@ -64,7 +70,13 @@ held=$(cd results && printf '%s ' *)
 # The end of the run: the page, then the headline figures of each program, then the
 # noisiest figures (ten, then how many more the page marks), then the advice on repeats.
 end=$(sed -n '/^Report page: /,$p' run.txt)
-grep -qE '^Report page: .*results.report\.html$' <<<"$end" || fault "the report page is not named"
+if [ "$runner" = - ]; then
+  want="Report page: $work/results/report.html"
+else
+  # Wine shows the Unix root as drive Z:.
+  want="Report page: Z:${work//\//\\}\\results\\report.html"
+fi
+[ "$(grep '^Report page: ' <<<"$end")" = "$want" ] || fault "the report page is not named as: $want"
 for title in "Whetstone benchmark" "Memory speed" "Bus speed" "CPU speed"; do
   grep -qx "$title" <<<"$end" || fault "no headline figures of $title after the page's name"
 done

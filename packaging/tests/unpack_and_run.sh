@@ -43,6 +43,8 @@ if [ "$os" = win32 ]; then
 else
   quickstart=$name/$docdir/QUICKSTART.txt bin=$name/bin
   expected+=("$quickstart" "$name/$docdir/README.md" "$name/bin/run-suite.sh")
+  # Every document of the source's docs/, where the README's links lead.
+  for doc in "$(dirname "$0")"/../../docs/*.md; do expected+=("$name/$docdir/docs/${doc##*/}"); done
 fi
 if ! diff <(printf '%s\n' "${expected[@]}" | sort) \
           <(cd "$work/unpacked" && find . -type f | sed 's|^\./||' | sort) >"$work/contents.diff"; then

@@ -7,7 +7,9 @@
 #   local-cluster.sh start DIR [NODES]   start it (default 3 nodes); prints the line
 #                                        export SLURM_CONF=DIR/slurm.conf
 #   local-cluster.sh status DIR          the daemons it started, and sinfo
-#   local-cluster.sh stop DIR            stop every daemon it started, by its PID
+#   local-cluster.sh stop DIR            stop every daemon it started, by its PID (only
+#                                        while that process is still the daemon: its
+#                                        command line names DIR/slurm.conf)
 #
 # munged is shared with the machine: if it already answers it is used as it is, else it
 # is started (as the munge user), and "stop" ends it once no cluster started here (from
@@ -58,11 +60,29 @@ pid_alive() {
   kill -0 "$pid" 2>/dev/null
 }
 
-# stop_pid FILE: ends the process named in FILE (TERM, then KILL after 10 s) and
-# removes FILE.
+# daemon_alive FILE [CONF]: the process named in FILE runs and is still the daemon this
+# script started: one of its arguments is the slurm.conf of its cluster (CONF, default
+# this cluster's), or, for munged (which takes none), its program is munged. A pid file
+# outlives its daemon (a crash, a reboot), and its number may since have gone to any
+# other process.
+daemon_alive() {
+  local file=$1 want=${2:-$conf} pid arg first=""
+  pid_alive "$file" || return 1
+  pid=$(cat -- "$file")
+  while IFS= read -r -d '' arg; do
+    [ -n "$first" ] || first=$arg
+    [ "$arg" = "$want" ] && return 0
+  done <"/proc/$pid/cmdline" 2>/dev/null
+  case $(basename -- "$file") in *munged*) [ "$(basename -- "$first")" = munged ] ;; *) return 1 ;; esac
+}
+
+# stop_pid FILE: ends the daemon named in FILE (TERM, then KILL after 10 s) and removes
+# FILE. A process that is no longer that daemon is left alone.
 stop_pid() {
   local file=$1 pid i
-  if pid_alive "$file"; then
+  if pid_alive "$file" && ! daemon_alive "$file"; then
+    echo "local-cluster: $(basename -- "$file" .pid): pid $(cat -- "$file") is no longer the daemon started here, left alone" >&2
+  elif pid_alive "$file"; then
     pid=$(cat -- "$file")
     kill "$pid" 2>/dev/null || true
     for ((i = 0; i < 100; i++)); do
@@ -177,7 +197,7 @@ start() {
   if [ -n "$(daemon_files)" ]; then
     local f
     while read -r f; do
-      pid_alive "$f" && die "a cluster is already running in $dir (stop it first: $0 stop $dir)"
+      daemon_alive "$f" && die "a cluster is already running in $dir (stop it first: $0 stop $dir)"
     done < <(daemon_files)
     rm -f -- "$run"/*.pid
   fi
@@ -220,14 +240,14 @@ status() {
   local f any=0
   while read -r f; do
     any=1
-    if pid_alive "$f"; then
+    if daemon_alive "$f"; then
       echo "$(basename -- "$f" .pid): pid $(cat -- "$f")"
     else
       echo "$(basename -- "$f" .pid): not running"
     fi
   done < <(daemon_files)
   [ $any = 1 ] || echo "local-cluster: no daemons started from $dir"
-  if pid_alive "$run/slurmctld.pid"; then SLURM_CONF=$conf sinfo -N; fi
+  if daemon_alive "$run/slurmctld.pid"; then SLURM_CONF=$conf sinfo -N; fi
 }
 
 stop() {
@@ -241,7 +261,7 @@ stop() {
   local others="" d
   if [ -f "$munge_users" ]; then
     while read -r d; do
-      [ "$d" != "$dir" ] && pid_alive "$d/run/slurmctld.pid" && others="$others$d"$'\n'
+      [ "$d" != "$dir" ] && daemon_alive "$d/run/slurmctld.pid" "$d/slurm.conf" && others="$others$d"$'\n'
     done <"$munge_users"
   fi
   printf '%s' "$others" >"$munge_users"

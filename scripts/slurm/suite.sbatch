@@ -19,14 +19,17 @@
 #   SUITE_PROGRAMS     programs to run, in order (default "sorvet kestrum quindle dunmo");
 #                      a name may carry its build, e.g. quindle64i
 #   SUITE_BUS_OPTIONS  the bus test's own options, e.g. "m 5 p 1" for a short run
-#   SUITE_REPEAT       runs of the programs per node (default 1)
+#   SUITE_REPEAT       runs of the programs per node (default 1, at most 100)
 #   SUITE_BIN          folder of the programs and benchreport (default the linux64
 #                      build's bin/ under the submit folder, else the folder of the
 #                      programs found on PATH, as an installed prefix puts them)
 #
 # Exit status: 0 when every node ran every program and the fleet view was written, 1 when
 # a node failed (it is named in the job's output and its folder keeps what it wrote) or
-# the fleet view could not be made, 2 for a wrong option.
+# the fleet view could not be made, 2 for a wrong option. A node fails when a program
+# fails or ends without adding a record to its results file (it measured nothing). No
+# SUITE_ variable may hold a control character; the bus options may not name a results
+# file or ask for help.
 set -uo pipefail
 
 die_usage() {
@@ -34,16 +37,38 @@ die_usage() {
   exit 2
 }
 
+# No SUITE_ variable may hold a control character: the words of each are read from one
+# line, so a newline would drop every word after it (and a tab or an escape is no
+# word of any option).
+for name in ${!SUITE_@}; do
+  case ${!name} in *[[:cntrl:]]*) die_usage "$name holds a control character (a newline, tab or escape): give its words on one line, separated by blanks" ;; esac
+done
+
 submit=${SLURM_SUBMIT_DIR:-$PWD}
 programs_text=${SUITE_PROGRAMS:-sorvet kestrum quindle dunmo}
 repeat=${SUITE_REPEAT:-1}
 read -r -a bus_options <<<"${SUITE_BUS_OPTIONS:-}"
 read -r -a programs <<<"$programs_text"
 
-case $repeat in '' | *[!0-9]* | 0*) die_usage "SUITE_REPEAT must be a whole number from 1, not '$repeat'" ;; esac
+# As scripts/run.sh --repeat: a whole number from 1 to 100, written without a leading zero.
+case $repeat in '' | *[!0-9]* | 0*) die_usage "SUITE_REPEAT must be a whole number from 1 to 100, not '$repeat'" ;; esac
+[ ${#repeat} -le 3 ] && [ "$repeat" -le 100 ] || die_usage "SUITE_REPEAT must be a whole number from 1 to 100, not '$repeat'"
 [ ${#programs[@]} -gt 0 ] || die_usage "SUITE_PROGRAMS names no program"
+# The bus test reads each word by its first letter. Its results stay in the node's folder
+# as Quindle.txt, where the fleet view reads them, and every node must measure: no word
+# may name a results file (l), a path, or ask for help or the version (--help, -h, /?,
+# --version: the program would print and measure nothing). A value of m or p may be any
+# whole number.
+previous=""
 for word in "${bus_options[@]}"; do
-  case $word in */* | *\\*) die_usage "SUITE_BUS_OPTIONS: '$word': the bus test's results stay in the node's folder, give no path" ;; esac
+  case $previous in [mMpP]*) [[ $word =~ ^-?[0-9]+$ ]] && { previous=""; continue; } ;; esac
+  case ${word,,} in
+    --help | -h | /\? | --version) die_usage "SUITE_BUS_OPTIONS: '$word' asks the bus test for its help or version: it would print that and measure nothing" ;;
+    */* | *\\*) die_usage "SUITE_BUS_OPTIONS: '$word': the bus test's results stay in the node's folder, give no path" ;;
+    l*) die_usage "SUITE_BUS_OPTIONS: '$word': option l names a results file; the bus test's results stay in the node's folder as Quindle.txt" ;;
+    -*) die_usage "SUITE_BUS_OPTIONS: '$word' is no option of the bus test (its options are the letters d, m and p, with their values)" ;;
+  esac
+  previous=$word
 done
 
 # The programs' folder.
@@ -100,17 +125,29 @@ run_node() {
   mkdir -p -- "$dir/logs" || { echo "node $node: cannot make $dir"; return 1; }
   cd -- "$dir" || return 1
   echo "running" >logs/status
-  local r exe rc failed=""
+  local r exe rc file before after failed=""
   for ((r = 1; r <= RUN_REPEAT; r++)); do
     for exe in "${exes[@]}"; do
+      case $exe in
+        sorvet*) file=Whets.txt ;;
+        kestrum*) file=Vimbrel.txt ;;
+        quindle*) file=Quindle.txt ;;
+        *) file=CPUInfo.txt ;;
+      esac
+      before=$(stat -c %s -- "$file" 2>/dev/null || echo 0)
       case $exe in
         sorvet*) "$bin/$exe" ;;
         quindle*) "$bin/$exe" a "${bus[@]}" ;;
         *) "$bin/$exe" a ;;
       esac </dev/null >>"logs/$exe.out" 2>>"logs/$exe.err"
       rc=$?
+      after=$(stat -c %s -- "$file" 2>/dev/null || echo 0)
       if [ $rc -ne 0 ]; then
         echo "node $node: $exe failed (exit $rc, run $r), see $dir/logs/$exe.err"
+        failed+=" $exe"
+      elif [ "$after" -le "$before" ]; then
+        # A run that ends well but adds no record measured nothing the fleet view can read.
+        echo "node $node: $exe measured nothing (exit 0 but no record added to $file, run $r), see $dir/logs/$exe.err"
         failed+=" $exe"
       fi
     done
