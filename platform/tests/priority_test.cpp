@@ -130,7 +130,7 @@ TEST(Priorities, LevelsAreStepsFromTheProcessLevelAndComeBackOnlyWherePermitted)
     levels += (levels.empty() ? "" : ", ") + level;
   }
   // priority_users.sh shows these beside the identity and the process level.
-  std::printf("thread levels: %s\n", levels.c_str());
+  std::printf("process at nice %d, thread levels: %s\n", processNice, levels.c_str());
 
   workerStop = true;
   EXPECT_TRUE(plat::WaitThread(t, 5000));

@@ -34,12 +34,14 @@ run() {  # run <process nice> <how far it raises> <description> <command prefix.
              --gtest_filter='Priorities.*' --gtest_brief=1 2>&1) &&
      ! grep -q 'SKIPPED' <<<"$out"; then
     said=$(grep -c 'cannot be told apart' <<<"$out")
-    if [ "$level" = 19 ] && [ "$said" != 1 ] || [ "$level" != 19 ] && [ "$said" != 0 ]; then
-      echo "FAIL nice $level, $what: said $said times that the levels cannot be told apart"
+    # The level the process really ran at (an ordinary user cannot go below the caller's).
+    actual=$(sed -n 's/^process at nice \([0-9-]*\),.*/\1/p' <<<"$out")
+    if [ "$actual" = 19 ] && [ "$said" != 1 ] || [ "$actual" != 19 ] && [ "$said" != 0 ]; then
+      echo "FAIL nice $actual, $what: said $said times that the levels cannot be told apart"
       echo "$out"
       status=1
     else
-      printf 'ok   nice %-2s %-46s %-16s %s\n' "$level" "$what" "$expect" "$(sed -n 's/^thread levels: //p' <<<"$out")"
+      printf 'ok   nice %-2s %-46s %-16s %s\n' "$actual" "$what" "$expect" "$(sed -n 's/^process at nice .*, thread levels: //p' <<<"$out")"
     fi
   else
     echo "FAIL nice $level, $what (expected: $expect)"
