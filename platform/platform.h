@@ -94,6 +94,10 @@ struct ThreadImpl;
 typedef ThreadImpl* Thread;
 typedef void (*ThreadBody)(void* arg);
 
+// Levels relative to the process, as Windows' thread levels are relative to its priority
+// class: on Linux, Normal is the nice value the process started with and the others are
+// steps of 5 from it (clamped to the nice values Linux has; a program whose steps clamp
+// to normal, at nice 19, says so once on standard error), Idle is SCHED_IDLE.
 enum class Priority { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest };
 
 // Starts body(arg) on a new thread, running. Returns null when no thread could be made.
@@ -102,6 +106,7 @@ enum class Priority { Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest };
 // start-up while it holds a lock of the process (the loader lock, the heap lock).
 Thread StartThread(ThreadBody body, void* arg);
 // Stops the thread; nested calls count, as with SuspendThread. Returns once it is stopped.
+// A thread whose body has returned counts as stopped.
 void SuspendThread(Thread t);
 // Undoes one SuspendThread; the thread runs again when the count reaches zero.
 void ResumeThread(Thread t);
@@ -121,13 +126,15 @@ bool SetCurrentThreadPriority(Priority p, PriorityChange change);
 int CurrentProcessor();
 // Waits up to ms milliseconds for the thread's body to return; true if it has.
 bool WaitThread(Thread t, uint32_t ms);
-// Releases the handle. The thread itself is not stopped: a thread still running
-// finishes on its own (detached).
+// Releases the handle. The thread itself is not stopped: a thread whose body has returned
+// is joined, one still running finishes on its own (detached).
 void CloseThread(Thread t);
 
 // ---- Counting semaphores ----
 struct SemaphoreImpl;
 typedef SemaphoreImpl* Semaphore;
+// Null when the counts are impossible (initial below 0 or above maximum, maximum below
+// 1) or the system cannot make one.
 Semaphore NewSemaphore(int32_t initial, int32_t maximum);
 void ReleaseSemaphore(Semaphore s, int32_t count);
 // Waits until the count is positive and takes one; false when ms passed first.

@@ -95,7 +95,8 @@ void PrintIdleRefused(FILE* out) {
   fputs(
       "Note: thread 2 was not dropped to idle priority near the end of each loop: this\n"
       "user may lower a thread but not raise it again (that needs CAP_SYS_NICE or an\n"
-      "RLIMIT_NICE of 15 or more), so thread 2 ran at below normal priority throughout.\n",
+      "RLIMIT_NICE of at least 20 minus thread 2's nice value: 15 for a program started\n"
+      "at nice 0), so thread 2 ran at below normal priority throughout.\n",
       out);
   fflush(out);
 }

@@ -1,9 +1,11 @@
 // Counting semaphores on Linux: a mutex and condition variable with a count and a ceiling
-// (ReleaseSemaphore past the maximum is refused, as on Windows).
+// (ReleaseSemaphore past the maximum is refused, as on Windows). The condition variable
+// waits on the monotonic clock.
 #include <pthread.h>
 #include <time.h>
 
 #include "platform/platform.h"
+#include "platform/posix/deadline.h"
 
 namespace plat {
 
@@ -14,14 +16,31 @@ struct SemaphoreImpl {
   int32_t maximum;
 };
 
-Semaphore NewSemaphore(int32_t initial, int32_t maximum) {
-  SemaphoreImpl* s = new SemaphoreImpl;
-  pthread_mutex_init(&s->lock, nullptr);
+namespace {
+
+// The condition variable on the monotonic clock; false when the system refuses any step.
+bool InitMonotonicCondition(pthread_cond_t* cond) {
   pthread_condattr_t attr;
-  pthread_condattr_init(&attr);
-  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-  pthread_cond_init(&s->available, &attr);
+  if (pthread_condattr_init(&attr) != 0) return false;
+  const bool ok = pthread_condattr_setclock(&attr, CLOCK_MONOTONIC) == 0 && pthread_cond_init(cond, &attr) == 0;
   pthread_condattr_destroy(&attr);
+  return ok;
+}
+
+}  // namespace
+
+Semaphore NewSemaphore(int32_t initial, int32_t maximum) {
+  if (initial < 0 || maximum < 1 || initial > maximum) return nullptr;
+  SemaphoreImpl* s = new SemaphoreImpl;
+  if (pthread_mutex_init(&s->lock, nullptr) != 0) {
+    delete s;
+    return nullptr;
+  }
+  if (!InitMonotonicCondition(&s->available)) {
+    pthread_mutex_destroy(&s->lock);
+    delete s;
+    return nullptr;
+  }
   s->count = initial;
   s->maximum = maximum;
   return s;
@@ -37,14 +56,7 @@ void ReleaseSemaphore(Semaphore s, int32_t count) {
 }
 
 bool WaitSemaphore(Semaphore s, uint32_t ms) {
-  timespec deadline;
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += ms / 1000;
-  deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (deadline.tv_nsec >= 1000000000L) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= 1000000000L;
-  }
+  const timespec deadline = MonotonicDeadline(ms);
   pthread_mutex_lock(&s->lock);
   while (s->count == 0) {
     if (pthread_cond_timedwait(&s->available, &s->lock, &deadline) != 0 && s->count == 0) {

@@ -67,6 +67,29 @@ TEST(Threads, ResumeFollowedAtOnceBySuspendIsNeverLost) {
   plat::CloseThread(t);
 }
 
+// A suspension that meets the end of the thread's body returns (the thread counts as
+// stopped once its body has returned), whether it comes before, during or after the
+// end; and a finished thread is waited for and closed at once.
+RelaxedAtomic<uint32_t> shortWork = 0;
+
+void ShortBody(void*) {
+  for (uint32_t i = 0; i < shortWork; ++i) spinCount = spinCount + 1;
+}
+
+TEST(Threads, SuspendingAThreadAsItsBodyEndsReturns) {
+  for (int round = 0; round < 300; ++round) {
+    shortWork = static_cast<uint32_t>(round % 30) * 100;
+    plat::Thread t = plat::StartThread(ShortBody, nullptr);
+    ASSERT_NE(t, nullptr);
+    plat::SuspendThread(t);
+    plat::ResumeThread(t);
+    EXPECT_TRUE(plat::WaitThread(t, 5000));
+    plat::SuspendThread(t);  // finished: nothing to stop
+    plat::ResumeThread(t);
+    plat::CloseThread(t);
+  }
+}
+
 // A driver creates its workers and suspends them at once. A worker stopped inside the
 // system's thread start-up would hold the loader or heap lock, and the next thread start
 // or allocation would wait for it for ever (the test then never ends).
@@ -127,6 +150,20 @@ TEST(Semaphores, CountTimeoutAndCeiling) {
   EXPECT_TRUE(plat::WaitSemaphore(s, 0));
   EXPECT_FALSE(plat::WaitSemaphore(s, 0));
   plat::CloseSemaphore(s);
+}
+
+// Counts the system refuses give no semaphore, on every system alike.
+TEST(Semaphores, ImpossibleCountsGiveNone) {
+  struct Case {
+    int32_t initial, maximum;
+    bool made;
+  };
+  const Case cases[] = {{0, 1, true}, {1, 1, true}, {2, 1, false}, {-1, 1, false}, {0, 0, false}, {0, -1, false}};
+  for (const Case& c : cases) {
+    plat::Semaphore s = plat::NewSemaphore(c.initial, c.maximum);
+    EXPECT_EQ(s != nullptr, c.made) << c.initial << " of " << c.maximum;
+    plat::CloseSemaphore(s);
+  }
 }
 
 TEST(Clocks, CounterAndMillisecondClockAdvance) {
