@@ -23,7 +23,9 @@ int FinishStandardOutput(int status) {
   const int error = errno ? errno : plat::WriteErrorNow(1);
   if (!failed && !closedAtStart) return status;
   std::fprintf(stderr, "%s: cannot write to standard output: %s\n", ProgramFileName(),
-               closedAtStart ? "it is closed" : error ? std::strerror(error) : "write failed");
+               closedAtStart ? "it is closed"
+               : error       ? std::strerror(error)
+                             : "write failed");
   std::fflush(stderr);
   return status == 0 ? 1 : status;
 }

@@ -324,6 +324,29 @@ def interrupt_running(program, args, name, after_line):
     return case
 
 
+def interrupt_unsaved(work):
+    """Ctrl-C while dunmo measures, before it saves: exit 130, and the log it opened at
+    start to check it is gone again (an empty file would be a damaged results file to
+    the reader)."""
+    with open(os.path.join(work, "err.txt"), "w+") as err_file:
+        p = subprocess.Popen([DUNMO, "a"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err_file)
+        try:
+            deadline = time.time() + 150
+            while "[1/" not in text(err_file.name) and p.poll() is None and time.time() < deadline:
+                time.sleep(0.05)
+            expect("[1/" in text(err_file.name), "never measured: exit %s" % p.poll())
+            p.send_signal(signal.SIGINT)
+            status = p.wait(timeout=120)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+    expect(status == 130, "exit %d after the interrupt, want 130" % status)
+    log = os.path.join(work, "CPUInfo.txt")
+    expect(not os.path.exists(log), "CPUInfo.txt left behind (%d bytes)" % (os.path.getsize(log) if os.path.exists(log) else 0))
+    return "exit 130, no CPUInfo.txt"
+
+
 def size_limit(program, args, name):
     """Under ulimit -f the write that reaches the limit fails: the program says so, ends
     with a failure status (not killed by SIGXFSZ) and the earlier record stays whole."""
@@ -385,6 +408,7 @@ CASES = [
     ("interrupt-waiting dunmo", interrupt_waiting(DUNMO, ["a"], "CPUInfo.txt")),
     ("interrupt-running quindle", interrupt_running(QUINDLE, FAST_BUS, "Quindle.txt", "2 threads")),
     ("interrupt-running kestrum", interrupt_running(KESTRUM, ["a"], "Vimbrel.txt", "[9/")),
+    ("interrupt-unsaved dunmo", interrupt_unsaved),
     ("size-limit sorvet", size_limit(SORVET, [], "Whets.txt")),
     ("size-limit kestrum", size_limit(KESTRUM, ["a"], "Vimbrel.txt")),
     ("size-limit quindle", size_limit(QUINDLE, FAST_BUS, "Quindle.txt")),
