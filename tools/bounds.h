@@ -1,0 +1,141 @@
+// What a kernel's speed is bounded by on the machine a benchmark runs on, measured
+// there in core cycles (tools/core_clock.h): how many independent loads from the first
+// level cache the core completes a cycle, and the latency of the SSE instructions the
+// kernels chain (PAND, ADDPS). And the interleaved comparison of a kernel with its
+// reference loop: the machine's speed changes from second to second, so the two are
+// timed round after round and each round gives one ratio.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tools/core_clock.h"
+
+namespace bench {
+
+inline double SecondsSince(int64_t start) {
+  return static_cast<double>(plat::CounterNow() - start) / static_cast<double>(plat::CounterFrequency());
+}
+
+// Seconds of the fastest of five runs of f().
+template <typename F>
+double BestSeconds(F f) {
+  double best = 1e30;
+  for (int i = 0; i < 5; ++i) {
+    int64_t start = plat::CounterNow();
+    f();
+    best = std::min(best, SecondsSince(start));
+  }
+  return best;
+}
+
+// 96 loads an iteration of 32-bit words from one cache line into three registers in
+// turn: no load waits for another, so the loop runs at the core's load throughput.
+inline void LoadRun(const uint32_t* line, uint32_t iterations) {
+  __asm__ volatile(
+      "1:\n"
+      ".rept 32\n"
+      "movl (%2), %%eax\n"
+      "movl 4(%2), %%ecx\n"
+      "movl 8(%2), %%edx\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      : "=r"(iterations)
+      : "0"(iterations), "r"(line)
+      : "eax", "ecx", "edx", "cc", "memory");
+}
+
+// 100 dependent PANDs (or ADDPSs) an iteration: the loop runs at the instruction's latency.
+inline void PandChain(uint32_t iterations) {
+  __asm__ volatile(
+      "pxor %%xmm0, %%xmm0\n"
+      "pcmpeqd %%xmm1, %%xmm1\n"
+      "1:\n"
+      ".rept 100\n"
+      "pand %%xmm1, %%xmm0\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      : "=r"(iterations)
+      : "0"(iterations)
+      : "xmm0", "xmm1", "cc");
+}
+
+inline void AddpsChain(uint32_t iterations) {
+  __asm__ volatile(
+      "xorps %%xmm0, %%xmm0\n"
+      "xorps %%xmm1, %%xmm1\n"
+      "1:\n"
+      ".rept 100\n"
+      "addps %%xmm1, %%xmm0\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      : "=r"(iterations)
+      : "0"(iterations)
+      : "xmm0", "xmm1", "cc");
+}
+
+struct Bounds {
+  double mhz;             // effective core clock (dependent one-cycle adds)
+  double loadsPerCycle;   // independent L1 loads completed a cycle
+  double pandLatency;     // cycles
+  double addpsLatency;    // cycles
+};
+
+// Measured together, so that all of them are in cycles of the same clock.
+inline Bounds MeasureBounds() {
+  alignas(64) static uint32_t line[16] = {1, 2, 3};
+  Bounds b;
+  b.mhz = CoreClockMHz();
+  const uint32_t n = 200000;
+  const double cycles = b.mhz * 1e6;
+  b.loadsPerCycle = 96.0 * n / (BestSeconds([&] { LoadRun(line, n); }) * cycles);
+  b.pandLatency = BestSeconds([&] { PandChain(n); }) * cycles / (100.0 * n);
+  b.addpsLatency = BestSeconds([&] { AddpsChain(n); }) * cycles / (100.0 * n);
+  b.mhz = (b.mhz + CoreClockMHz()) / 2.0;
+  return b;
+}
+
+// min, median and max of a set of figures.
+struct Spread {
+  double min, median, max;
+};
+
+inline Spread SpreadOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  if (v.empty()) return {0, 0, 0};
+  size_t n = v.size();
+  double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+  return {v.front(), median, v.back()};
+}
+
+// Rounds of ours() and reference() one after the other (the order alternating), each
+// returning its own rate; the rates of both and the ratio ours / reference of each round.
+struct Interleaved {
+  Spread ours, reference, ratio;
+};
+
+template <typename A, typename B>
+Interleaved RunInterleaved(int rounds, A ours, B reference) {
+  std::vector<double> a, b, r;
+  for (int i = 0; i < rounds; ++i) {
+    double x, y;
+    if (i % 2 == 0) {
+      x = ours();
+      y = reference();
+    } else {
+      y = reference();
+      x = ours();
+    }
+    a.push_back(x);
+    b.push_back(y);
+    r.push_back(x / y);
+  }
+  return {SpreadOf(a), SpreadOf(b), SpreadOf(r)};
+}
+
+}  // namespace bench
