@@ -1,9 +1,10 @@
 // What a kernel's speed is bounded by on the machine a benchmark runs on, measured
 // there in core cycles (tools/core_clock.h): how many independent loads from the first
 // level cache the core completes a cycle, and the latency of the SSE instructions the
-// kernels chain (PAND, ADDPS). And the interleaved comparison of a kernel with its
-// reference loop: the machine's speed changes from second to second, so the two are
-// timed round after round and each round gives one ratio.
+// kernels chain (PAND, ADDPS, x87 FADD), and the throughput of integer adds and ADDPS.
+// And the interleaved comparison of a kernel with its reference loop: the machine's
+// speed changes from second to second, so the two are timed round after round and each
+// round gives one ratio.
 #pragma once
 
 #include <algorithm>
@@ -79,11 +80,78 @@ inline void AddpsChain(uint32_t iterations) {
       : "xmm0", "xmm1", "cc");
 }
 
+// Independent one-cycle adds, as many chains as the build has registers for (8 in a
+// 64-bit build, 4 in a 32-bit one), 96 an iteration: the loop runs at the core's
+// integer add throughput (up to the number of chains a cycle).
+inline void AddThroughputRun(uint32_t iterations) {
+#if defined(__x86_64__)
+  __asm__ volatile(
+      "1:\n"
+      ".rept 12\n"
+      "addl $1, %%eax\n addl $1, %%ecx\n addl $1, %%edx\n addl $1, %%esi\n"
+      "addl $1, %%r8d\n addl $1, %%r9d\n addl $1, %%r10d\n addl $1, %%r11d\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      : "=r"(iterations)
+      : "0"(iterations)
+      : "eax", "ecx", "edx", "esi", "r8", "r9", "r10", "r11", "cc");
+#else
+  __asm__ volatile(
+      "1:\n"
+      ".rept 24\n"
+      "addl $1, %%eax\n addl $1, %%ecx\n addl $1, %%edx\n addl $1, %%esi\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      : "=r"(iterations)
+      : "0"(iterations)
+      : "eax", "ecx", "edx", "esi", "cc");
+#endif
+}
+
+// Seven independent ADDPS chains, 84 an iteration: the ADDPS throughput.
+inline void AddpsThroughputRun(uint32_t iterations) {
+  __asm__ volatile(
+      "xorps %%xmm0, %%xmm0\n"
+      "1:\n"
+      ".rept 12\n"
+      "addps %%xmm0, %%xmm1\n addps %%xmm0, %%xmm2\n addps %%xmm0, %%xmm3\n addps %%xmm0, %%xmm4\n"
+      "addps %%xmm0, %%xmm5\n addps %%xmm0, %%xmm6\n addps %%xmm0, %%xmm7\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      : "=r"(iterations)
+      : "0"(iterations)
+      : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "cc");
+}
+
+// 100 dependent x87 FADDs an iteration: the FADD latency.
+inline void FaddChain(uint32_t iterations) {
+  __asm__ volatile(
+      "fldz\n"
+      "fldz\n"
+      "1:\n"
+      ".rept 100\n"
+      "fadd %%st(1), %%st\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      "fstp %%st(0)\n"
+      "fstp %%st(0)\n"
+      : "=r"(iterations)
+      : "0"(iterations)
+      : "st", "st(1)", "cc");
+}
+
 struct Bounds {
-  double mhz;             // effective core clock (dependent one-cycle adds)
-  double loadsPerCycle;   // independent L1 loads completed a cycle
-  double pandLatency;     // cycles
-  double addpsLatency;    // cycles
+  double mhz;            // effective core clock (dependent one-cycle adds)
+  double loadsPerCycle;  // independent L1 loads completed a cycle
+  double pandLatency;    // cycles
+  double addpsLatency;   // cycles
+  double addsPerCycle;   // independent integer adds a cycle
+  double addpsPerCycle;  // independent ADDPSs a cycle
+  double faddLatency;    // cycles
 };
 
 // Measured together, so that all of them are in cycles of the same clock.
@@ -96,6 +164,9 @@ inline Bounds MeasureBounds() {
   b.loadsPerCycle = 96.0 * n / (BestSeconds([&] { LoadRun(line, n); }) * cycles);
   b.pandLatency = BestSeconds([&] { PandChain(n); }) * cycles / (100.0 * n);
   b.addpsLatency = BestSeconds([&] { AddpsChain(n); }) * cycles / (100.0 * n);
+  b.addsPerCycle = 96.0 * n / (BestSeconds([&] { AddThroughputRun(n); }) * cycles);
+  b.addpsPerCycle = 84.0 * n / (BestSeconds([&] { AddpsThroughputRun(n); }) * cycles);
+  b.faddLatency = BestSeconds([&] { FaddChain(n); }) * cycles / (100.0 * n);
   b.mhz = (b.mhz + CoreClockMHz()) / 2.0;
   return b;
 }
