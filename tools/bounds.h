@@ -50,7 +50,7 @@ inline void LoadRun(const uint32_t* line, uint32_t iterations) {
 }
 
 // 100 dependent PANDs (or ADDPSs) an iteration: the loop runs at the instruction's latency.
-inline void PandChain(uint32_t iterations) {
+__attribute__((target("sse2"))) inline void PandChain(uint32_t iterations) {
   __asm__ volatile(
       "pxor %%xmm0, %%xmm0\n"
       "pcmpeqd %%xmm1, %%xmm1\n"
@@ -65,7 +65,7 @@ inline void PandChain(uint32_t iterations) {
       : "xmm0", "xmm1", "cc");
 }
 
-inline void AddpsChain(uint32_t iterations) {
+__attribute__((target("sse"))) inline void AddpsChain(uint32_t iterations) {
   __asm__ volatile(
       "xorps %%xmm0, %%xmm0\n"
       "xorps %%xmm1, %%xmm1\n"
@@ -81,7 +81,7 @@ inline void AddpsChain(uint32_t iterations) {
 }
 
 // Independent one-cycle adds, as many chains as the build has registers for (8 in a
-// 64-bit build, 4 in a 32-bit one), 96 an iteration: the loop runs at the core's
+// 64-bit build, 6 in a 32-bit one), 96 an iteration: the loop runs at the core's
 // integer add throughput (up to the number of chains a cycle).
 inline void AddThroughputRun(uint32_t iterations) {
 #if defined(__x86_64__)
@@ -97,21 +97,22 @@ inline void AddThroughputRun(uint32_t iterations) {
       : "0"(iterations)
       : "eax", "ecx", "edx", "esi", "r8", "r9", "r10", "r11", "cc");
 #else
+  // Six chains; the counter in memory leaves the registers to them.
   __asm__ volatile(
       "1:\n"
-      ".rept 24\n"
-      "addl $1, %%eax\n addl $1, %%ecx\n addl $1, %%edx\n addl $1, %%esi\n"
+      ".rept 16\n"
+      "addl $1, %%eax\n addl $1, %%ebx\n addl $1, %%ecx\n addl $1, %%edx\n addl $1, %%esi\n addl $1, %%edi\n"
       ".endr\n"
       "decl %0\n"
       "jnz 1b\n"
-      : "=r"(iterations)
-      : "0"(iterations)
-      : "eax", "ecx", "edx", "esi", "cc");
+      : "+m"(iterations)
+      :
+      : "eax", "ebx", "ecx", "edx", "esi", "edi", "cc");
 #endif
 }
 
 // Seven independent ADDPS chains, 84 an iteration: the ADDPS throughput.
-inline void AddpsThroughputRun(uint32_t iterations) {
+__attribute__((target("sse"))) inline void AddpsThroughputRun(uint32_t iterations) {
   __asm__ volatile(
       "xorps %%xmm0, %%xmm0\n"
       "1:\n"

@@ -93,7 +93,7 @@ __attribute__((noinline)) void IntegerReference() {
       : "eax", "ebx", "ecx", "edx", "cc");
 }
 
-__attribute__((noinline)) void SseReference() {
+__attribute__((noinline, target("sse"))) void SseReference() {
   uint32_t n = 100000;
   __asm__ volatile(
       "movaps 16(%1), %%xmm0\n movaps %%xmm0, %%xmm2\n movaps %%xmm0, %%xmm4\n movaps %%xmm0, %%xmm6\n"
