@@ -189,10 +189,13 @@ def lost_output(program, args, name, closed):
     program says so on standard error and exits 1; its results file holds its one
     record whole, without a line of the console text."""
     def case(work):
+        if RUNNER and program == DUNMO:
+            raise Skip("a windowed program on Windows: it has no standard output")
         status, out, err, took = run([program] + args, work, timeout=240, close=(1,) if closed else (),
                                      stdout_to=None if closed else "/dev/full")
         expect(status == 1, "exit %d, want 1; stderr %r" % (status, err[-300:]))
-        reason = "it is closed" if closed else "No space left on device"
+        # Under Wine the C runtime keeps no reason for a failed write to a device.
+        reason = "it is closed" if closed else "write failed" if RUNNER else "No space left on device"
         want = "%s: cannot write to standard output: %s" % (os.path.basename(program), reason)
         expect(err.rstrip("\r\n").endswith(want), "stderr %r does not end with %r" % (err[-300:], want))
         after = text(os.path.join(work, name))
