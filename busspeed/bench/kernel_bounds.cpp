@@ -41,7 +41,7 @@ __attribute__((noinline, optimize("no-tree-vectorize"))) void Reference(const Da
 }
 
 __attribute__((noinline, target("sse2"))) void ReferenceSse2(const void* base, uint32_t blocks,
-                                                              VectorWords* accumulator) {
+                                                             VectorWords* accumulator) {
   __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(accumulator));
   const __m128i* p = static_cast<const __m128i*>(base);
   for (uint32_t b = 0; b < blocks; ++b, p += 64) {
@@ -123,10 +123,10 @@ void Compare(const char* title, long bytes, int rounds, const bench::Bounds& bou
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
   const bench::Bounds bounds = bench::MeasureBounds();
-  std::printf("%d-byte words. Core clock %.0f MHz (dependent adds); measured here: %.2f independent loads a cycle,\n"
-              "PAND latency %.2f cycles (so the 128-bit test's bound is %.1f bytes a cycle), ADDPS latency %.2f.\n",
-              WordBytes, bounds.mhz, bounds.loadsPerCycle, bounds.pandLatency, 16.0 / bounds.pandLatency,
-              bounds.addpsLatency);
+  std::printf(
+      "%d-byte words. Core clock %.0f MHz (dependent adds); measured here: %.2f independent loads a cycle,\n"
+      "PAND latency %.2f cycles (so the 128-bit test's bound is %.1f bytes a cycle), ADDPS latency %.2f.\n",
+      WordBytes, bounds.mhz, bounds.loadsPerCycle, bounds.pandLatency, 16.0 / bounds.pandLatency, bounds.addpsLatency);
   Compare("6 KB (first-level cache)", 6144, rounds, bounds, true);
   Compare("131070 KB (memory)", 131070L * 1024, rounds, bounds, false);
   return 0;

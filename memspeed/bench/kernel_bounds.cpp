@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bench::Bounds bounds = bench::MeasureBounds();
-  std::printf("Core clock %.0f MHz (dependent adds); measured here: %.2f independent loads a cycle,\n"
-              "so a read of 32-bit words is bound to %.2f bytes a cycle in the first-level cache.\n\n",
-              bounds.mhz, bounds.loadsPerCycle, 4.0 * bounds.loadsPerCycle);
+  std::printf(
+      "Core clock %.0f MHz (dependent adds); measured here: %.2f independent loads a cycle,\n"
+      "so a read of 32-bit words is bound to %.2f bytes a cycle in the first-level cache.\n\n",
+      bounds.mhz, bounds.loadsPerCycle, 4.0 * bounds.loadsPerCycle);
   std::printf("Rd1 against its reference, %d rounds, interleaved:\n", rounds);
   std::printf("  %-22s %9s %9s   %-20s\n", "", "ours MB/s", "ref MB/s", "ratio min/median/max");
   const int32_t large = DataSizes[kDataSizeTotal - 1].words;
