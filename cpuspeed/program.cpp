@@ -8,6 +8,7 @@
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
+#include "shell/display.h"
 
 namespace cpuspeed {
 
@@ -19,6 +20,7 @@ namespace {
 // is not read as an option itself (a file name starting with L must not replace
 // itself with the next token).
 size_t logValueIndex = static_cast<size_t>(-1);
+bool logNamed = false;  // option l named the log: where an unattended run saves
 
 enum SaveOutcome { kSaveCancelled, kSaveFailed, kSaved };
 
@@ -58,6 +60,7 @@ int ChooseLogFile() {
 void ResetCpuOptions() {
   std::snprintf(LogFileName, sizeof LogFileName, "%s", "CPUInfo.txt");
   logValueIndex = static_cast<size_t>(-1);
+  logNamed = false;
 }
 
 void CpuOption(const std::vector<std::string>& tokens, size_t index) {
@@ -66,6 +69,7 @@ void CpuOption(const std::vector<std::string>& tokens, size_t index) {
   if (tokens[index][0] == 'L' && index + 1 < tokens.size()) {
     std::snprintf(LogFileName, sizeof LogFileName, "%s", shell::FileNameValue(tokens, index));
     logValueIndex = index + 1;
+    logNamed = true;
   }
 }
 
@@ -106,11 +110,21 @@ void CpuCommand(int command) {
   switch (command) {
     case shell::kCommandExit:
       if (!ResultsSaved) {
-        int answer = shell::ShowMessageBox("Save last results ?", "Last Results Not Saved",
-                                           shell::kMbYesNo | shell::kMbIconQuestion);
-        // A save that was wanted but failed keeps the program open, so the results
-        // are not lost: the message said why, and Exit can be chosen again.
-        if (answer == shell::kIdYes && SaveWithDialog() == kSaveFailed) return;
+        shell::Display* display = shell::CurrentDisplay();
+        if (display && !display->SomeoneToAnswer() && logNamed) {
+          // Nobody to answer, but the person named the log with option l: that is
+          // where the results are wanted, so the answer is Yes and no dialog is asked.
+          display->ShowNotice("Save last results ? answered Yes: the log file was named with l");
+          if (!WriteCpuLog()) return;
+        } else {
+          int answer = shell::ShowMessageBox("Save last results ?", "Last Results Not Saved",
+                                             shell::kMbYesNo | shell::kMbIconQuestion);
+          // A save that was wanted but failed keeps the program open, so the results
+          // are not lost: the message said why, and Exit can be chosen again.
+          if (answer == shell::kIdYes && SaveWithDialog() == kSaveFailed) return;
+          if (display && !display->SomeoneToAnswer())
+            display->ShowNotice("Results not saved: give option l FILE to save them in FILE");
+        }
       }
       shell::QuitFlag = 1;
       break;

@@ -50,6 +50,9 @@ bool OpenResultsFile(ResultsWriter* results, const char* path) {
   results->path = path;
   // A file-size limit then shows as a failed write, reported and cut back like a full disk.
   plat::FailWritesPastSizeLimit();
+  FILE* before = std::fopen(path, "rb");
+  const bool absent = !before && errno == ENOENT;
+  if (before) std::fclose(before);
   FILE* file = std::fopen(path, "a+");
   if (!file) {
     const int error = errno;
@@ -74,6 +77,7 @@ bool OpenResultsFile(ResultsWriter* results, const char* path) {
   }
   results->file = file;
   results->recordStart = plat::FileLength(file);
+  results->created = absent && results->recordStart == 0;
   return true;
 }
 
@@ -87,12 +91,14 @@ bool FlushResultsFile(ResultsWriter* results) {
 bool CloseResultsFile(ResultsWriter* results) {
   if (!results->file) return results->error == 0;
   FlushResultsFile(results);
+  const bool empty = results->created && plat::FileLength(results->file) == 0;
   plat::UnlockFile(results->file);
   errno = 0;
   const bool closed = std::fclose(results->file) == 0;
   const int error = errno;
   results->file = nullptr;
   if (!closed) Fail(results, error);
+  if (empty) std::remove(results->path);
   return results->error == 0;
 }
 

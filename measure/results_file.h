@@ -16,6 +16,7 @@ struct ResultsWriter {
   int64_t recordStart = -1;    // file length before this run's record; -1 unknown
   int error = 0;               // errno of the first failure, 0 while all is well
   bool interrupted = false;    // an interrupt ended the wait for the lock: not opened
+  bool created = false;        // the file was not there before this run opened it
 };
 
 // Opens path for appending and waits for its lock; the record starts at the end.
@@ -32,7 +33,9 @@ bool OpenResultsFile(ResultsWriter* results, const char* path);
 bool FlushResultsFile(ResultsWriter* results);
 
 // Flushes, unlocks and closes the file; false when any write, the flush or the close
-// failed (said as FlushResultsFile says it). Safe on a file that is not open.
+// failed (said as FlushResultsFile says it). Safe on a file that is not open. A file
+// this run created and left empty (nothing written, or its record cut back) is removed:
+// a run that ends before it writes leaves the folder as it found it.
 bool CloseResultsFile(ResultsWriter* results);
 
 // The text of the last write failure ("Cannot write results file <path>: <reason>"),

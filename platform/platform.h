@@ -213,6 +213,9 @@ std::vector<std::string> ArgumentsUtf8(int argc, char** argv);
 // True when standard input, output or error (fd 0, 1 or 2) is open. Asked before
 // OpenStandardDescriptors, it tells a closed stream from a null device.
 bool StandardStreamOpen(int fd);
+// The error a write to descriptor fd meets now (a write of no bytes; 0 when none):
+// why an earlier buffered write failed, once its errno is gone.
+int WriteErrorNow(int fd);
 // Makes sure descriptors 0, 1 and 2 are open (on the null device where they were
 // closed), so that no file the program opens later takes the place of standard input,
 // output or error. Every program's entry calls it first.

@@ -19,6 +19,7 @@ class Instruction:
         text = re.sub(r"\s+(#.*|<[^>]*>)$", "", text.strip())
         self.text = re.sub(r"\s+", " ", text)
         self.mnemonic, _, self.operands = self.text.partition(" ")
+        self.target = None  # the symbol a call names (from objdump's <...> or a relocation)
         # A prefix written before the instruction ("rep stos", "lock cmpxchg", "cs nopw").
         while self.mnemonic in PREFIXES and self.operands:
             self.mnemonic, _, self.operands = self.operands.partition(" ")
@@ -70,7 +71,11 @@ def parse(text):
             continue
         m = re.match(r"^\s*([0-9a-f]+):\s+((R_|IMAGE_REL_)\S*)\s+(\S+)", line)
         if m:
-            current.called.append(re.sub(r"[-+]0x[0-9a-f]+$", "", m.group(4)))
+            symbol = re.sub(r"[-+]0x[0-9a-f]+$", "", m.group(4))
+            current.called.append(symbol)
+            last = current.instructions[-1] if current.instructions else None
+            if last is not None and last.mnemonic.startswith("call") and last.target is None:
+                last.target = symbol
             continue
         m = re.match(r"^\s*([0-9a-f]+):\t(.*)$", line)
         if m and m.group(2).strip():
@@ -78,5 +83,9 @@ def parse(text):
             target = re.search(r"<([^>+]+)(\+0x[0-9a-f]+)?>\s*$", m.group(2))
             if instruction.mnemonic.startswith("call") and target:
                 current.called.append(target.group(1))
+                # In an object file the call's own <...> names the function holding it;
+                # the relocation on the next line names the callee.
+                if not target.group(1).startswith(current.symbol.split("(")[0]):
+                    instruction.target = target.group(1)
             current.instructions.append(instruction)
     return functions

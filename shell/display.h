@@ -37,6 +37,8 @@ class Display {
   // A notice for the person that stays while the program runs (the machine is not
   // quiet): the status line of a window; a line on standard error where there is none.
   virtual void ShowNotice(const std::string& text);
+  // Whether a person can answer a question (false in plain mode, which answers No).
+  virtual bool SomeoneToAnswer() const { return true; }
 };
 
 // Called by backends: a WM_COMMAND for the main window (About, or the program's own

@@ -104,6 +104,28 @@ if [ "$os" = posix ] && command -v runuser >/dev/null && [ "$(id -u)" = 0 ]; the
     fail "plain mode does not say it answered the question: $(cat err.txt)"
 fi
 
+# Plain mode asked whether to save at Exit, where nobody can answer: a log named with
+# option l takes the results; without it standard error says how to save them.
+# input | arguments | a line of standard error | the log that must then hold a record
+if [ "$os" = posix ]; then
+  while IFS='|' read -r input args said log; do
+    rm -f ./*.txt
+    # shellcheck disable=SC2086
+    printf "$input" | "$dunmo" $args >out.txt 2>err.txt
+    status=$?
+    [ "$status" = 0 ] || fail "dunmo $args: status $status"
+    grep -qxF "$said" err.txt || fail "dunmo $args: stderr lacks '$said': $(grep -v '^\[' err.txt)"
+    if [ -n "$log" ]; then
+      grep -q 'Speed adding to registers' "$log" 2>/dev/null || fail "dunmo $args: no record in $log ($(ls))"
+    else
+      [ -z "$(find . -maxdepth 1 -name '*.txt' ! -name out.txt ! -name err.txt)" ] || fail "dunmo $args: wrote $(ls)"
+    fi
+  done <<TABLE
+9\\n|l run.txt|Save last results ? answered Yes: the log file was named with l|run.txt
+9\\n||Results not saved: give option l FILE to save them in FILE|
+TABLE
+fi
+
 # An interrupt during a run ends every program within a measurement, with
 # status 130, and keeps what was written. (Wine delivers no Ctrl-C to a GUI program.)
 # Job control gives the background program the default Ctrl-C action that a program

@@ -29,7 +29,7 @@ EXE = ".exe" if RUNNER else ""
 SORVET, KESTRUM, QUINDLE, DUNMO = ("%s/%s%s%s" % (BIN, name, BITS, EXE) for name in ("sorvet", "kestrum", "quindle", "dunmo"))
 # Under Wine a signal cannot stand in for Ctrl-C (the Windows process is not the one
 # started here): the interrupted wait is covered there by the results-file unit test.
-WINDOWS_CASES = ("full-device", "full-disk", "two-copies", "unopenable", "clamp-negative", "clamp-below-long")
+WINDOWS_CASES = ("full-device", "stdout-full", "full-disk", "two-copies", "unopenable", "clamp-negative", "clamp-below-long")
 FAST_BUS = ["a", "m", "5", "p", "1"]  # a whole bus record in about two seconds
 EARLIER = " an earlier record\n\n"
 COLUMNS = "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2"
@@ -49,11 +49,14 @@ class Fault(Exception):
     pass
 
 
-def run(command, cwd, limit_kb=None, stdin=subprocess.DEVNULL, timeout=180, close=()):
-    """Runs command in cwd; limit_kb sets ulimit -v, close names descriptors to close."""
+def run(command, cwd, limit_kb=None, stdin=subprocess.DEVNULL, timeout=180, close=(), stdout_to=None):
+    """Runs command in cwd; limit_kb sets ulimit -v, close names descriptors to close,
+    stdout_to a file standard output goes to."""
     shell = " ".join("'%s'" % c for c in RUNNER + command)
     for fd in close:
         shell += " %d>&-" % fd
+    if stdout_to:
+        shell += " >'%s'" % stdout_to
     if limit_kb:
         shell = "ulimit -v %d; exec %s" % (limit_kb, shell)
     started = time.time()
@@ -173,15 +176,33 @@ def memory_limit(program, limit_kb, args, name, record_end):
     return case
 
 
-def closed_output(work):
-    """Started with standard output closed, the console text must not
-    land in the results file."""
-    status, out, err, took = run([SORVET], work, close=(1,), timeout=240)
-    expect_status(status, True, err)
-    after = text(os.path.join(work, "Whets.txt"))
-    expect("Calibrate" not in after and "Loop content" not in after, "console text in Whets.txt: %r" % after[:300])
-    expect(after.startswith(" " + "*" * 56 + "\n\n Whetstone ") and after.endswith("\n\n"), "record %r" % after[:200])
-    return "exit 0, Whets.txt holds only its record, %.0f s" % took
+def record_checked(work, program, name):
+    kind = {SORVET: "whetstone", DUNMO: "cpu"}[program]
+    p = subprocess.run([sys.executable, CHECK_RECORDS, "%s/benchreport%s" % (BIN, EXE), os.path.join(work, name),
+                        "--program", kind, "--records", "1", "--build", BITS, "--newline", "crlf" if RUNNER else "lf"],
+                       capture_output=True)
+    expect(p.returncode == 0, "%s not as the format: %s" % (name, p.stdout.decode()[-400:]))
+
+
+def lost_output(program, args, name, closed):
+    """Standard output closed or on a full device: the report on it is lost, so the
+    program says so on standard error and exits 1; its results file holds its one
+    record whole, without a line of the console text."""
+    def case(work):
+        if RUNNER and program == DUNMO:
+            raise Skip("a windowed program on Windows: it has no standard output")
+        status, out, err, took = run([program] + args, work, timeout=240, close=(1,) if closed else (),
+                                     stdout_to=None if closed else "/dev/full")
+        expect(status == 1, "exit %d, want 1; stderr %r" % (status, err[-300:]))
+        # Under Wine the C runtime keeps no reason for a failed write to a device.
+        reason = "it is closed" if closed else "write failed" if RUNNER else "No space left on device"
+        want = "%s: cannot write to standard output: %s" % (os.path.basename(program), reason)
+        expect(err.rstrip("\r\n").endswith(want), "stderr %r does not end with %r" % (err[-300:], want))
+        after = text(os.path.join(work, name))
+        expect("Calibrate" not in after and "Loop content" not in after, "console text in %s: %r" % (name, after[:300]))
+        record_checked(work, program, name)
+        return "exit 1, %r, %s holds its record, %.0f s" % (want, name, took)
+    return case
 
 
 def closed_error(work):
@@ -306,6 +327,29 @@ def interrupt_running(program, args, name, after_line):
     return case
 
 
+def interrupt_unsaved(work):
+    """Ctrl-C while dunmo measures, before it saves: exit 130, and the log it opened at
+    start to check it is gone again (an empty file would be a damaged results file to
+    the reader)."""
+    with open(os.path.join(work, "err.txt"), "w+") as err_file:
+        p = subprocess.Popen([DUNMO, "a"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err_file)
+        try:
+            deadline = time.time() + 150
+            while "[1/" not in text(err_file.name) and p.poll() is None and time.time() < deadline:
+                time.sleep(0.05)
+            expect("[1/" in text(err_file.name), "never measured: exit %s" % p.poll())
+            p.send_signal(signal.SIGINT)
+            status = p.wait(timeout=120)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+    expect(status == 130, "exit %d after the interrupt, want 130" % status)
+    log = os.path.join(work, "CPUInfo.txt")
+    expect(not os.path.exists(log), "CPUInfo.txt left behind (%d bytes)" % (os.path.getsize(log) if os.path.exists(log) else 0))
+    return "exit 130, no CPUInfo.txt"
+
+
 def size_limit(program, args, name):
     """Under ulimit -f the write that reaches the limit fails: the program says so, ends
     with a failure status (not killed by SIGXFSZ) and the earlier record stays whole."""
@@ -353,7 +397,10 @@ CASES = [
     ("threads quindle", memory_limit(QUINDLE, "quindle", FAST_BUS, "Quindle.txt", "\n\n Cannot start a thread\n\n")),
     ("threads dunmo", memory_limit(DUNMO, "dunmo", ["a"], "CPUInfo.txt", None)),
     ("threads sorvet", memory_limit(SORVET, "sorvet", [], "Whets.txt", None)),
-    ("closed-stdout sorvet", closed_output),
+    ("closed-stdout sorvet", lost_output(SORVET, [], "Whets.txt", True)),
+    ("closed-stdout dunmo", lost_output(DUNMO, ["a"], "CPUInfo.txt", True)),
+    ("stdout-full sorvet", lost_output(SORVET, [], "Whets.txt", False)),
+    ("stdout-full dunmo", lost_output(DUNMO, ["a"], "CPUInfo.txt", False)),
     ("closed-stderr quindle", closed_error),
     ("unopenable quindle", unopenable),
     ("clamp-negative quindle", clamped("-99999999999999999999", "1")),
@@ -364,6 +411,7 @@ CASES = [
     ("interrupt-waiting dunmo", interrupt_waiting(DUNMO, ["a"], "CPUInfo.txt")),
     ("interrupt-running quindle", interrupt_running(QUINDLE, FAST_BUS, "Quindle.txt", "2 threads")),
     ("interrupt-running kestrum", interrupt_running(KESTRUM, ["a"], "Vimbrel.txt", "[9/")),
+    ("interrupt-unsaved dunmo", interrupt_unsaved),
     ("size-limit sorvet", size_limit(SORVET, [], "Whets.txt")),
     ("size-limit kestrum", size_limit(KESTRUM, ["a"], "Vimbrel.txt")),
     ("size-limit quindle", size_limit(QUINDLE, FAST_BUS, "Quindle.txt")),
@@ -376,7 +424,8 @@ CASES = [
 # library, so under it the runs that suspend busy worker threads never end; nor does it
 # see the suspension as the ordering it is, so a whole Whetstone run reports races on
 # the loop counts that thread 2 reads between its suspensions.
-SUSPENDS_BUSY_THREADS = ("full-device dunmo", "closed-stdout sorvet", "size-limit sorvet", "size-limit dunmo")
+SUSPENDS_BUSY_THREADS = ("full-device dunmo", "closed-stdout sorvet", "closed-stdout dunmo", "stdout-full sorvet",
+                         "stdout-full dunmo", "size-limit sorvet", "size-limit dunmo")
 
 
 def attempt(name, case):

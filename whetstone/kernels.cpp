@@ -36,6 +36,8 @@ const LoopRow kLoopTable[kLoops] = {
     {"N7 assignments   ", &Count7, 3, false},  {"N8 exp,sqrt etc. ", &Count8, 4, false},
 };
 
+}  // namespace
+
 void PassN3(WhetstoneState* s) {
   int32_t j = s->J;
   for (int32_t i = 0; i < Count3; ++i) {
@@ -75,8 +77,6 @@ void PassN7(WhetstoneState* s) {
     e[l] = e[j];
   }
 }
-
-}  // namespace
 
 void PassN6(WhetstoneState* s, float mul) {
   float x = s->X, y = s->Y, z = s->Z;

@@ -48,29 +48,30 @@ float ResultValue(int loop, const WhetstoneState& s);
 // The build's expected result of each loop after one pass from the set-up state.
 double ExpectedResults(int loop);
 
-// The passes whose arithmetic each build fixes, as the kernel-code check holds the
-// built code to them: X(function, label, shape, count, bytes, step). The check counts
-// the operations of the innermost loops, so a divide folded into a multiply fails.
-// SseArith: scalar SSE single precision, `count` multiplications and additions an
-// iteration, no division; SseArithDivide: the same with one division (by t2) in each.
-// X87Trig, X87ExpLog (32-bit builds): count the x87 sine, cosine and arctangent, or
-// logarithm, exponential and square-root instructions at least; N8 multiplies by the
-// reciprocal of t1 on the x87 unit. LibraryTrig, LibraryExpLog (64-bit builds): count
-// the library functions called; N8 divides by t1 (divss). bytes: single precision;
-// step: one iteration.
+// Every pass, as the kernel-code check holds the built code to it:
+// X(function, label, shape, count, bytes, step). count is the loop's operations per
+// iteration as the rates count them; the shape (scripts/kernel_code/whetstone.py) gives
+// the instructions that carry them, counted exactly in the innermost loops, and the
+// operations the compiler may merge (N3's three tests become one, N4's K = J x K).
+// N5 and N8 differ by build: x87 instructions of our own in 32-bit builds, the
+// single-precision library functions in 64-bit builds. bytes: 4 (single precision or
+// 32-bit integers); step: one iteration.
 #if defined(__i386__)
-#define WHETSTONE_BUILD_PASSES(X)    \
-  X(PassN5, "N5", X87Trig, 10, 4, 1) \
-  X(PassN8, "N8", X87ExpLog, 4, 4, 1)
+#define WHETSTONE_BUILD_PASSES(X)  \
+  X(PassN5, "N5", X87N5, 26, 4, 1) \
+  X(PassN8, "N8", X87N8, 4, 4, 1)
 #else
-#define WHETSTONE_BUILD_PASSES(X)       \
-  X(PassN5, "N5", LibraryTrig, 3, 4, 1) \
-  X(PassN8, "N8", LibraryExpLog, 2, 4, 1)
+#define WHETSTONE_BUILD_PASSES(X)      \
+  X(PassN5, "N5", LibraryN5, 26, 4, 1) \
+  X(PassN8, "N8", LibraryN8, 4, 4, 1)
 #endif
-#define WHETSTONE_KERNELS(X)                \
-  X(PassN1, "N1", SseArith, 16, 4, 1)       \
-  X(PassN2, "N2", SseArithDivide, 16, 4, 1) \
-  X(PassN6, "N6", SseArithDivide, 6, 4, 1)  \
+#define WHETSTONE_KERNELS(X)           \
+  X(PassN1, "N1", SseN1, 16, 4, 1)     \
+  X(PassN2, "N2", SseN2, 16, 4, 1)     \
+  X(PassN3, "N3", BranchN3, 3, 4, 1)   \
+  X(PassN4, "N4", IntegerN4, 15, 4, 1) \
+  X(PassN6, "N6", SseN6, 6, 4, 1)      \
+  X(PassN7, "N7", AssignN7, 3, 4, 1)   \
   WHETSTONE_BUILD_PASSES(X)
 
 // Per-build passes of the loops whose arithmetic differs between builds
@@ -79,6 +80,11 @@ void PassN1(WhetstoneState* s);
 void PassN2(WhetstoneState* s);
 void PassN5(WhetstoneState* s);
 void PassN6(WhetstoneState* s, float mul);
+// The loops the same in both builds (kernels.cpp), kept out of line so that the
+// kernel-code check reads the very code that runs.
+__attribute__((noinline)) void PassN3(WhetstoneState* s);
+__attribute__((noinline)) void PassN4(WhetstoneState* s);
+__attribute__((noinline)) void PassN7(WhetstoneState* s);
 void PassN8(WhetstoneState* s);
 double BuildExpectedResult(int loop);
 

@@ -10,6 +10,7 @@
 #include "measure/progress.h"
 #include "measure/quiet_check.h"
 #include "measure/run_log.h"
+#include "measure/standard_output.h"
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "whetstone/driver.h"
@@ -23,7 +24,8 @@ void PrintHelp() {
       "%s"
       "Measures floating-point speed (MWIPS) with the single-precision Whetstone\n"
       "loops on two threads: a calibration, then the measured run; about 10 seconds\n"
-      "in all (the calibration doubles the passes until a pass lasts long enough).\n"
+      "in all (the calibration multiplies the passes by 5 until a pass lasts long\n"
+      "enough).\n"
       "It takes no options.\n"
       "%s"
       "Example: %s\n"
@@ -64,16 +66,16 @@ void WarnIfMachineBusy() {
 
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard descriptor must not be taken by a file.
-  plat::OpenStandardDescriptors();
+  OpenStandardStreams();
   std::vector<std::string> tokens(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   switch (FindInfoRequest(tokens)) {
     case InfoRequest::Help:
       PrintHelp();
-      return 0;
+      return FinishStandardOutput(0);
     case InfoRequest::Version:
       std::printf("%s\n %s\n", VersionLine(std::string(whetstone::kProgramTitle) + " Whetstone Benchmark").c_str(),
                   whetstone::BuildBanner());
-      return 0;
+      return FinishStandardOutput(0);
     case InfoRequest::None:
       break;
   }
@@ -85,5 +87,5 @@ int main(int argc, char** argv) {
   plat::InstallInterruptHandler();
   SetProgressSink(&kConsoleSink);
   whetstone::ProgramOptions options;
-  return whetstone::RunWhetstoneProgram(options);
+  return FinishStandardOutput(whetstone::RunWhetstoneProgram(options));
 }

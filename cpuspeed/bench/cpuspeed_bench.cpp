@@ -1,8 +1,11 @@
 // Figures for the CPU speed test on this machine: the effective core clock (a chain of
-// dependent one-cycle adds), each kernel's rate from the program's own timed passes
-// beside the cycles per loop iteration it implies at that clock, the cost of the
-// harness around the kernels, and the whole run's multi-thread rows against the
-// single-thread rates. Prints figures; judges nothing.
+// dependent one-cycle adds) and the bounds measured at it (integer add and ADDPS
+// throughput, ADDPS and FADD latency); each kernel against a reference loop of exactly
+// its work (the same instructions in a plain function, inline assembler, without the
+// kernel's prologue and epilogue), timed round after round, with the ratio's
+// min/median/max and the cycles per iteration beside the bound; each kernel's rate from
+// the program's own timed passes and the harness's share; and the whole run's
+// multi-thread rows against the single-thread rates. Prints figures; judges nothing.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "measure/system_description.h"
 #include "measure/timer.h"
 #include "platform/platform.h"
+#include "tools/bounds.h"
 #include "tools/core_clock.h"
 
 using namespace cpuspeed;
@@ -72,6 +76,66 @@ void SseBare() {
   SseAddKernelA();
 }
 
+// The kernels' loops as plain functions: four chains of five adds an iteration (the
+// last of EDX by 3), 100,000 iterations.
+__attribute__((noinline)) void IntegerReference() {
+  uint32_t n = 100000;
+  __asm__ volatile(
+      "xorl %%eax, %%eax\n xorl %%ebx, %%ebx\n xorl %%ecx, %%ecx\n xorl %%edx, %%edx\n"
+      ".p2align 5\n"
+      "1:\n"
+      ".rept 4\n addl $1, %%eax\n addl $1, %%ebx\n addl $1, %%ecx\n addl $1, %%edx\n .endr\n"
+      "addl $1, %%eax\n addl $1, %%ebx\n addl $1, %%ecx\n addl $3, %%edx\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      : "+r"(n)
+      :
+      : "eax", "ebx", "ecx", "edx", "cc");
+}
+
+__attribute__((noinline, target("sse"))) void SseReference() {
+  uint32_t n = 100000;
+  __asm__ volatile(
+      "movaps 16(%1), %%xmm0\n movaps %%xmm0, %%xmm2\n movaps %%xmm0, %%xmm4\n movaps %%xmm0, %%xmm6\n"
+      "movaps (%1), %%xmm1\n movaps %%xmm1, %%xmm3\n movaps %%xmm1, %%xmm5\n movaps %%xmm1, %%xmm7\n"
+      ".p2align 5\n"
+      "1:\n"
+      ".rept 5\n addps %%xmm0, %%xmm1\n addps %%xmm2, %%xmm3\n addps %%xmm4, %%xmm5\n addps %%xmm6, %%xmm7\n .endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      "addps %%xmm3, %%xmm1\n addps %%xmm5, %%xmm1\n addps %%xmm7, %%xmm1\n"
+      "movaps %%xmm1, (%1)\n"
+      : "+r"(n)
+      : "r"(SseBlockA)
+      : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "cc", "memory");
+  for (int i = 0; i < 4; ++i) SseBlockA[i] = 0.0f;
+}
+
+// Four x87 chains of five FADDs of 1 an iteration.
+__attribute__((noinline)) void X87Reference() {
+  uint32_t n = 100000;
+  __asm__ volatile(
+      "fldz\n fldz\n fldz\n fldz\n fld1\n"
+      ".p2align 5\n"
+      "1:\n"
+      ".rept 5\n fadd %%st(0), %%st(1)\n fadd %%st(0), %%st(2)\n fadd %%st(0), %%st(3)\n fadd %%st(0), %%st(4)\n"
+      ".endr\n"
+      "decl %0\n"
+      "jnz 1b\n"
+      "fstp %%st(0)\n fstp %%st(0)\n fstp %%st(0)\n fstp %%st(0)\n fstp %%st(0)\n"
+      : "+r"(n)
+      :
+      : "st", "st(1)", "st(2)", "st(3)", "st(4)", "cc");
+}
+
+// Operations a second of 20 calls of kernel.
+double CallRate(void (*kernel)(), double operationsPerCall) {
+  const int calls = 20;
+  int64_t start = plat::CounterNow();
+  for (int i = 0; i < calls; ++i) kernel();
+  return operationsPerCall * calls / bench::SecondsSince(start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +154,43 @@ int main(int argc, char** argv) {
 #if defined(CPUSPEED_HAS_X87_KERNELS)
   kernels.push_back({KernelShape::X87Add, KernelKind::Float, false, X87AddKernelA});
 #endif
+
+  const bench::Bounds bounds = bench::MeasureBounds();
+  std::printf(
+      "core clock %.0f MHz (dependent adds); measured here: %.2f integer adds a cycle, ADDPS latency %.2f\n"
+      "cycles and %.2f a cycle, x87 FADD latency %.2f cycles\n\n",
+      bounds.mhz, bounds.addsPerCycle, bounds.addpsLatency, bounds.addpsPerCycle, bounds.faddLatency);
+  // Cycles an iteration the machine allows: each kernel's four chains are five
+  // dependent adds long (latency), and all its instructions must issue (throughput;
+  // the integer loop's 20 adds and its decrement share the integer units).
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+  std::printf("ours against a reference loop of the same instructions, %d rounds interleaved:\n", rounds);
+  std::printf("%-8s %-21s %10s %10s   %s\n", "kernel", "ratio min/median/max", "cyc/iter", "bound", "bound from");
+  for (const Kernel& k : kernels) {
+    const KernelEntry& row = TableRow(k.shape);
+    void (*reference)() = k.shape == KernelShape::IntegerAdd ? IntegerReference
+                          : k.shape == KernelShape::SseAdd   ? SseReference
+                                                             : X87Reference;
+    const double ops = row.OperationsPerCall();
+    bench::Interleaved r = bench::RunInterleaved(
+        rounds, [&] { return CallRate(k.bare, ops); }, [&] { return CallRate(reference, ops); });
+    const double cycles = bounds.mhz * 1e6 / (r.ours.median / ops * row.iterations);
+    double latency = 0, throughput = 0;
+    if (k.shape == KernelShape::IntegerAdd) {
+      latency = 5.0;
+      throughput = 21.0 / bounds.addsPerCycle;
+    } else if (k.shape == KernelShape::SseAdd) {
+      latency = 5.0 * bounds.addpsLatency;
+      throughput = 20.0 / bounds.addpsPerCycle;
+    } else {
+      latency = 5.0 * bounds.faddLatency;
+    }
+    const double bound = std::max(latency, throughput);
+    std::printf("%-8s %5.3f/%5.3f/%5.3f %10.2f %10.2f   %s\n", row.label, r.ratio.min, r.ratio.median, r.ratio.max,
+                cycles, bound,
+                latency >= throughput ? "5 dependent adds a chain (latency)" : "instructions over throughput");
+  }
+  std::printf("\n");
 
   std::printf("%-8s %12s %10s %10s %10s %10s %9s\n", "kernel", "rate", "core MHz", "cyc/iter", "bare c/it", "harness",
               "passes");

@@ -161,6 +161,46 @@ TEST_F(FlowTest, ExitWithUnsavedResults) {
   }
 }
 
+// Nobody to answer (plain mode): a log named with option l is saved into without a
+// question or a dialog; without it the question is answered No and standard error
+// says how the results would have been saved.
+TEST_F(FlowTest, ExitWithUnsavedResultsAndNobodyToAnswer) {
+  const struct {
+    std::vector<std::string> options;
+    const char* saidLast;
+    bool written;
+  } cases[] = {
+      {{"L", "named.txt"}, "Save last results ? answered Yes: the log file was named with l\n", true},
+      {{}, "Results not saved: give option l FILE to save them in FILE\n", false},
+  };
+  display.someoneToAnswer = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "no option l" : "l named.txt");
+    ResetCpuOptions();
+    std::vector<std::string> tokens = c.options;
+    for (std::string& token : tokens)
+      if (token != "L") token = Path(token.c_str());
+    shell::ApplyOptions(tokens, CpuProgram().option);
+    ResultsSaved = 0;
+    shell::QuitFlag = 0;
+    display.messages.clear();
+    std::filesystem::remove(dir / "named.txt");
+    testing::internal::CaptureStderr();
+    CpuCommand(shell::kCommandExit);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.saidLast), std::string::npos) << said;
+    EXPECT_TRUE(display.saveDialogDirs.empty());
+    EXPECT_EQ(display.messages.size(), c.written ? 0u : 1u);  // the question, answered No
+    EXPECT_EQ(std::filesystem::exists(dir / "named.txt"), c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadFile(dir / "named.txt"), CpuLogText(LastRunReport()));
+    }
+    EXPECT_EQ(ResultsSaved, c.written ? 1 : 0);
+    EXPECT_EQ(shell::QuitFlag, 1);
+  }
+  ResetCpuOptions();
+}
+
 TEST_F(FlowTest, SaveAppendsToTheChosenFileAndRestoresTheStartupDirectory) {
   std::filesystem::create_directories(dir / "elsewhere");
   RebuildTestPanel();

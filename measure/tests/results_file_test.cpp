@@ -56,6 +56,34 @@ TEST_F(ResultsFileTest, AppendsARecordAfterTheEarlierOnes) {
   EXPECT_EQ(FileText(kPath), "earlier\nfirst line\n2\n");
 }
 
+// A run that ends before it writes (interrupted, cancelled, failed) leaves the folder as
+// it found it: the file it created goes again; one that was there stays, empty or not.
+TEST_F(ResultsFileTest, AFileTheRunCreatedAndNeverWroteIsRemovedOnClose) {
+  struct Case {
+    const char* before;  // nullptr: no file
+    const char* written;
+    bool remains;
+  };
+  const Case cases[] = {
+      {nullptr, "", false},
+      {nullptr, "record\n", true},
+      {"", "", true},
+      {"earlier\n", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before ? c.before : "(none)") + " + " + c.written);
+    std::remove(kPath);
+    if (c.before) WriteFile(kPath, c.before);
+    ResultsWriter results;
+    ASSERT_TRUE(OpenResultsFile(&results, kPath));
+    std::fputs(c.written, results.file);
+    EXPECT_TRUE(CloseResultsFile(&results));
+    FILE* f = std::fopen(kPath, "rb");
+    EXPECT_EQ(f != nullptr, c.remains);
+    if (f) std::fclose(f);
+  }
+}
+
 TEST_F(ResultsFileTest, AFileThatCannotBeOpenedSaysWhereAndWhy) {
   testing::internal::CaptureStderr();
   ResultsWriter results;

@@ -127,6 +127,8 @@ std::vector<std::string> ArgumentsUtf8(int argc, char** argv) {
 
 bool StandardStreamOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
+int WriteErrorNow(int fd) { return write(fd, "", 0) < 0 ? errno : 0; }
+
 void OpenStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

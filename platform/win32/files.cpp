@@ -202,6 +202,8 @@ bool StandardStreamOpen(int fd) {
   return h != nullptr && h != INVALID_HANDLE_VALUE;
 }
 
+int WriteErrorNow(int fd) { return _write(fd, "", 0) < 0 ? errno : 0; }
+
 // The C runtime keeps descriptors 0, 1 and 2 for standard input, output and error
 // whether or not the process has those handles (a windowed program has none), so a
 // file the program opens never takes their place: nothing to do here.

@@ -6,6 +6,7 @@ split into functions as objdump prints them.
 
 usage: kernel_code_test.py <C++ compiler>"""
 import os
+import re
 import sys
 import tempfile
 import unittest
@@ -13,7 +14,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from check_kernel_code import SHAPES  # noqa: E402
 import listing  # noqa: E402
-from kernel_code import table  # noqa: E402
+from kernel_code import table, whetstone  # noqa: E402
 from kernel_code.common import Fault  # noqa: E402
 from kernel_code.table import Row  # noqa: E402
 
@@ -119,68 +120,120 @@ class MemoryBlock(ShapeCase, unittest.TestCase):
         check(self.row, mutate(self.good, "movslq 0x10(%rdi),%r8", "mov 0x10(%rdi),%r8d"), bits=32)
 
 
-class SseArith(ShapeCase, unittest.TestCase):
-    # N1's shape: multiplications and additions, no division; the 1 - T after the loop
-    # is outside it and not counted.
-    row = Row("PassN1", "N1", "SseArith", 4, 4, 1)
-    good = ["movss (%rdi),%xmm0", "mulss %xmm1,%xmm0", "addss %xmm2,%xmm0", "subss %xmm3,%xmm0",
-            "mulss %xmm1,%xmm0", "dec %eax", "jne @1", "subss %xmm0,%xmm4", "ret"]
-    faults = [("mulss %xmm1,%xmm0", "divss %xmm1,%xmm0", "2 divss"),  # both multiplications
-              ("mulss %xmm1,%xmm0", "addss %xmm1,%xmm0", "multiplications and additions"),
-              ("addss %xmm2,%xmm0", "nop", "expected 4 operations"),
-              ("subss %xmm3,%xmm0", "fsub %st(1),%st", "forbidden"),
-              ("jne @1", "nop", "no loop")]
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
 
 
-class SseArithDivide(ShapeCase, unittest.TestCase):
-    # N6's loop: X = t x (Y + Z); Y = t1 x (X + Z); Z = (X + Y) / t2.
-    row = Row("PassN6", "N6", "SseArithDivide", 6, 4, 1)
-    good = ["movss 0x10(%rip),%xmm5", "movss 0x14(%rip),%xmm4", "addss %xmm1,%xmm2", "mulss %xmm0,%xmm2",
-            "addss %xmm2,%xmm1", "mulss %xmm5,%xmm1", "addss %xmm1,%xmm3", "divss %xmm4,%xmm3",
-            "dec %eax", "jne @2", "ret"]
-    faults = [  # the divide by a constant 2.0 folded into a multiply by 0.5
-              ("divss %xmm4,%xmm3", "mulss %xmm4,%xmm3", "0 divss"),
-              ("mulss %xmm0,%xmm2", "divss %xmm0,%xmm2", "2 divss"),
-              ("addss %xmm1,%xmm3", None, "expected 6 operations")]
+def whetstone_build(bits):
+    """The rows of the Whetstone table as a build of `bits` reads them, and the passes
+    of that build (the fixture listings are real compiler output)."""
+    rows = table.read([COMPILER, "-I" + ROOT] + (["-m32"] if bits == 32 else []),
+                      "whetstone/kernels.h", "WHETSTONE_KERNELS")
+    with open(os.path.join(HERE, "whetstone_loops_%d.lst" % bits)) as f:
+        return rows, listing.parse(f.read())
 
-    def test_divide_outside_the_loop_does_not_count(self):
-        lines = ["divss %xmm4,%xmm5"] + mutate(self.good, "divss %xmm4,%xmm3", "mulss %xmm4,%xmm3")
-        lines = [l.replace("jne @2", "jne @3") for l in lines]
-        with self.assertRaisesRegex(Fault, "0 divss"):
-            check(self.row, lines)
+
+def variant(original, change):
+    """A copy of a function whose instructions go through change(list) -> list."""
+    copy = listing.Function(original.symbol)
+    copy.instructions = change(list(original.instructions))
+    copy.called = original.called
+    return copy
+
+
+def replaced(original, old, new):
+    def change(instructions):
+        k = next(k for k, i in enumerate(instructions) if i.text == old)
+        if new is not None:
+            instructions[k] = listing.Instruction(instructions[k].address, new)
+            callee = re.search(r"call .*<(.+)>", new)
+            instructions[k].target = callee.group(1) if callee else None
+            return instructions
+        return instructions[:k] + instructions[k + 1:]
+    return variant(original, change)
+
+
+class WhetstoneLoops(unittest.TestCase):
+    """Every Whetstone loop of both builds counted exactly, against real listings.
+
+    What the compiler merges is part of the fixture: N3's three if-then-else compile to
+    one compare of J with 1 and one setne in every build (the Part's three tests only
+    ever swap J between 1 and 0, and any code with that effect is allowed), and N4's
+    K = L x K - (L - J) x K to one multiplication J x K, its K + J shared by L and the
+    sum J + K + L. The listings hold exactly that, and the check passes them."""
+
+    def test_both_builds_pass_as_compiled(self):
+        for bits in (64, 32):
+            rows, functions = whetstone_build(bits)
+            self.assertEqual(["PassN1", "PassN2", "PassN3", "PassN4", "PassN6", "PassN7", "PassN5", "PassN8"],
+                             [r.function for r in rows])
+            for row in rows:
+                with self.subTest(bits=bits, loop=row.label):
+                    result = SHAPES[row.shape](row, functions[row.function], bits)
+                    if row.label == "N3":
+                        self.assertEqual("1 iteration(s) of 1 compare, 1 set/cmov/branch, 2 merged", result)
+
+    def test_one_operation_missing_fails_naming_it(self):
+        # Every kind of every loop that the build holds: its first instruction in the
+        # loop taken out.
+        for bits in (64, 32):
+            rows, functions = whetstone_build(bits)
+            for row in rows:
+                function = functions[row.function]
+                body = [i for loop in whetstone.innermost_loops(function) for i in whetstone.loop_body(loop)]
+                for name, n, _ in whetstone.SHAPES_BY_NAME[row.shape].kinds:
+                    if not n:
+                        continue
+                    with self.subTest(bits=bits, loop=row.label, kind=name):
+                        victim = next(i for i in body if whetstone.KINDS[name](i))
+                        changed = variant(function, lambda ins: [i for i in ins if i is not victim])
+                        with self.assertRaisesRegex(Fault, "%d %s \\(expected %d\\)" % (n - 1, re.escape(name), n)):
+                            SHAPES[row.shape](row, changed, bits)
+
+    def test_changed_operations(self):
+        # (build, loop, instruction, replacement, what the fault names)
+        cases = [
+            # the divide by t2 folded into a multiply by 0.5
+            (64, "N6", "divss  %xmm4,%xmm1", "mulss %xmm4,%xmm1", "3 mulss (expected 2); 0 divss (expected 1)"),
+            (64, "N1", "mulss  %xmm5,%xmm1", "divss %xmm5,%xmm1", "1 divss (expected 0)"),
+            (64, "N8", "divss  0xc(%rsp),%xmm0", "mulss 0xc(%rsp),%xmm0", "0 divss (expected 1)"),
+            (64, "N5", "divsd  %xmm2,%xmm0", "mulsd %xmm2,%xmm0", "1 divsd (expected 2); 3 mulsd (expected 2)"),
+            (64, "N2", "subss  %xmm5,%xmm1", "fsub %st(1),%st", "forbidden"),
+            (64, "N4", "imul   %edi,%esi", "add %edi,%esi", "5 imul (expected 6); 3 add (expected 2)"),
+            (64, "N7", "movss  %xmm0,(%rcx)", "movss %xmm0,0x4(%rsp)", "2 store (expected 3)"),
+            (32, "N8", "fmul   %st(3),%st", "fdiv %st(3),%st", "1 fmul (expected 2); 1 fdiv (expected 0)"),
+            (32, "N5", "fpatan", "call 2000 <atan>", "calls a math library"),
+            (32, "N5", "fmulp  %st,%st(1)", "mulss %xmm1,%xmm0", "5 fmul (expected 6); 1 SSE arithmetic (expected 0)"),
+            (32, "N3", "setne  %al", "mov $0x1,%al", "0 set/cmov/branch (expected 1)"),
+        ]
+        builds = {bits: whetstone_build(bits) for bits in (64, 32)}
+        for bits, label, old, new, named in cases:
+            with self.subTest(bits=bits, loop=label, change=old):
+                rows, functions = builds[bits]
+                row = next(r for r in rows if r.label == label)
+                text = re.sub(r"\s+", " ", old)
+                with self.assertRaises(Fault) as caught:
+                    SHAPES[row.shape](row, replaced(functions[row.function], text, new), bits)
+                self.assertIn(named, str(caught.exception))
 
     def test_unrolled_loops_and_remainder(self):
-        body = self.good[2:8]
-        # Two iterations a turn, then a remainder loop of one, inside an outer loop (as N2's
-        # procedure calls are): every innermost loop holds whole iterations.
-        unrolled = body + body + ["sub $0x2,%eax", "jg @1"]
-        remainder = body + ["dec %edx", "jne @%d" % (1 + len(unrolled))]
-        lines = ["xor %ecx,%ecx"] + unrolled + remainder + ["inc %ecx", "jne @0", "ret"]
-        self.assertIn("2 iteration(s)", check(self.row, lines))
-        lines.pop(len(body) * 2)  # the unrolled loop's second divide
-        with self.assertRaisesRegex(Fault, "1 divss"):
-            check(self.row, lines)
+        # N6 two iterations a turn, then a remainder loop of one: every innermost loop
+        # holds whole iterations; a divide missing in the unrolled loop is found there.
+        row = Row("PassN6", "N6", "SseN6", 6, 4, 1)
+        body = ["addss %xmm1,%xmm2", "mulss %xmm0,%xmm2", "addss %xmm2,%xmm1", "mulss %xmm5,%xmm1",
+                "addss %xmm1,%xmm3", "divss %xmm4,%xmm3"]
+        unrolled = body + body + ["sub $0x2,%eax", "jg @0"]
+        remainder = body + ["dec %edx", "jne @%d" % len(unrolled)]
+        lines = unrolled + remainder + ["ret"]
+        self.assertEqual("2 iteration(s); 1 iteration(s) of 2 mulss, 1 divss, 3 addss/subss", check(row, lines))
+        lines.pop(len(body) * 2 - 1)  # the unrolled loop's second divide
+        with self.assertRaisesRegex(Fault, "loop at 1000, 2 iteration.*1 divss \\(expected 2\\)"):
+            check(row, lines)
 
-
-class ExpLog(ShapeCase, unittest.TestCase):
-    # 32-bit N8: X = sqrt(exp(log(X) x (1 / t1))), the reciprocal taken before the loop.
-    row = Row("PassN8", "N8", "X87ExpLog", 4, 4, 1)
-    good = ["divss (%eax),%xmm0", "flds 0x4(%esp)", "fyl2x", "fmul %st(3),%st", "f2xm1", "fscale", "fsqrt",
-            "fstps 0x4(%esp)", "cmp %edx,%eax", "jne @1", "ret"]
-    faults = [("fmul %st(3),%st", "fdiv %st(3),%st", "divides in the loop"),
-              ("fmul %st(3),%st", "nop", "no x87 multiplication"),
-              ("fsqrt", "nop", "expected each of"),
-              (None, "call 2000 <expf>", "math library")]
-
-
-class LibraryExpLog(ShapeCase, unittest.TestCase):
-    # 64-bit N8: the library's logf and expf, divided by t1 in the loop.
-    row = Row("PassN8", "N8", "LibraryExpLog", 2, 4, 1)
-    good = ["movss %xmm1,%xmm0", "call 2000 <logf>", "divss 0x8(%rsp),%xmm0", "call 2010 <expf>",
-            "sqrtss %xmm0,%xmm1", "dec %ebx", "jne @0", "ret"]
-    faults = [("divss 0x8(%rsp),%xmm0", "mulss 0x8(%rsp),%xmm0", "no divss"),
-              ("call 2010 <expf>", "nop", "missing"),
-              ("sqrtss %xmm0,%xmm1", "fsqrt", "forbidden")]
+    def test_table_and_shape_agree_on_the_operations(self):
+        _, functions = whetstone_build(64)
+        with self.assertRaisesRegex(Fault, "table gives 10 operations an iteration, the shape LibraryN5 accounts for 26"):
+            SHAPES["LibraryN5"](Row("PassN5", "N5", "LibraryN5", 10, 4, 1), functions["PassN5"], 64)
 
 
 class Listing(unittest.TestCase):
@@ -192,6 +245,8 @@ class Listing(unittest.TestCase):
 00001008 <.L12>:
     1008:\tcall   1100 <sinf@plt>
 \t\t\t1009: R_386_PLT32\tcosf
+    100d:\tcall   100e <_First+0xe>
+\t\t\t100e: R_386_PLT32\tatan
 
 00001010 <.gcc_except_table>:
     1010:\tadd    %al,(%eax)
@@ -205,8 +260,10 @@ class Listing(unittest.TestCase):
         functions = listing.parse(self.TEXT)
         self.assertEqual(["First", "Second"], list(functions))
         first = functions["First"]
-        self.assertEqual(["mov %eax,%ebx", "jmp *0x2000(,%eax,4)", "call 1100"], first.texts())
-        self.assertEqual(["sinf@plt", "cosf"], first.called)
+        self.assertEqual(["mov %eax,%ebx", "jmp *0x2000(,%eax,4)", "call 1100", "call 100e"], first.texts())
+        self.assertEqual(["sinf@plt", "cosf", "_First", "atan"], first.called)
+        # A call names its callee, in a program by <...>, in an object by its relocation.
+        self.assertEqual(["sinf@plt", "atan"], [i.target for i in first.instructions if i.mnemonic == "call"])
         self.assertEqual([("stos", "%eax,%es:(%edi)"), ("ret", "")],
                          [(i.mnemonic, i.operands) for i in functions["Second"].instructions])
 

@@ -9,6 +9,7 @@
 
 #include "measure/program_identity.h"
 #include "measure/run_log.h"
+#include "measure/standard_output.h"
 #include "shell/display.h"
 #include "shell/posix/plain_display.h"
 #include "shell/posix/terminal/terminal_display.h"
@@ -21,15 +22,17 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   SetRunLogIdentity(ProgramFileName(), SuiteVersion());
+  OpenStandardStreams();
   int status = 0;
-  if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine.c_str(), &status)) return status;
+  if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine.c_str(), &status))
+    return FinishStandardOutput(status);
   shell::terminal::TerminalDisplay terminal;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && terminal.Open()) {
     shell::UseDisplay(&terminal);
     status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
     terminal.Finish();  // idempotent: restores the terminal whatever happened
     shell::UseDisplay(nullptr);
-    return status;
+    return FinishStandardOutput(status);
   }
   if (isatty(STDIN_FILENO)) {
     // Someone may be typing: say what plain mode expects.
@@ -44,5 +47,5 @@ int main(int argc, char** argv) {
   shell::UseDisplay(&plain);
   status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
   shell::UseDisplay(nullptr);
-  return status;
+  return FinishStandardOutput(status);
 }

@@ -29,6 +29,53 @@ void OnRecordEnded(const std::string& line) {
 }
 const ProgressSink kPlainSink = {OnMeasured, OnRecordEnded};
 
+// The length of the well-formed UTF-8 sequence at text[i] that is no control
+// character (C1 controls, U+0080 to U+009F, included), or 0.
+size_t PrintableSequence(const std::string& text, size_t i) {
+  const auto at = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+  const unsigned lead = at(i);
+  size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                 : 0;
+  if (length == 0) return 0;
+  // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+  const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : lead == 0xC2 ? 0xA0 : 0x80;
+  const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (at(i + 1) < low || at(i + 1) > high) return 0;
+  for (size_t k = 2; k < length; ++k)
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  return length;
+}
+
+// Input as typed, safe to show on a terminal: control characters (escape sequences
+// included), bytes that are not UTF-8, the backslash and the double quote written as
+// \xNN, \\ and \", everything else as it is.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (size_t length = c >= 0x80 ? PrintableSequence(text, i) : 0) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> PlainLines(const ListBoxContent& list) {
@@ -232,7 +279,7 @@ int PlainDisplay::RunMessageLoop() {
     bool numeric = word.size() <= 9;
     for (char c : word) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
     if (!numeric) {
-      ShowMessage("Unknown command \"" + word +
+      ShowMessage("Unknown command \"" + Escaped(word) +
                   "\": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run "
                   "Tests, 12 Save Results)");
       continue;

@@ -50,6 +50,7 @@ class PlainDisplay : public Display {
   void ShowAboutBox() override;
   void Finish() override;
   void ShowNotice(const std::string& text) override { ShowMessage(text); }
+  bool SomeoneToAnswer() const override { return false; }
 
  private:
   struct Panel {

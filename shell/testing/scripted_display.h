@@ -33,6 +33,8 @@ class ScriptedDisplay : public Display {
   // What EscapeKeyState returns: bit 15 while Escape is down, bit 0 when it was pressed
   // since the last call (cleared by each call, as GetAsyncKeyState does).
   short escapeState = 0;
+  // False to stand for plain mode, where nobody can answer a question.
+  bool someoneToAnswer = true;
 
   // Record.
   std::vector<Panel> panels;  // every panel created, in order
@@ -58,6 +60,7 @@ class ScriptedDisplay : public Display {
   int ShowMessageBox(const char* text, const char* caption, unsigned style) override;
   bool ShowSaveDialog(char* path, size_t size, const char* initialDir) override;
   short EscapeKeyState() override;
+  bool SomeoneToAnswer() const override { return someoneToAnswer; }
 
  private:
   Display* previous_;

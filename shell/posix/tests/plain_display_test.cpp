@@ -169,6 +169,46 @@ TEST(PlainInput, LongLinesAreCutAndSaidOnce) {
   signal(SIGINT, SIG_DFL);
 }
 
+// An unknown command is echoed so that a terminal shows it and does nothing else:
+// control characters and escape sequences (7-bit and C1), bytes that are not UTF-8,
+// the quote and the backslash escaped; UTF-8 text as it is.
+TEST(PlainInput, UnknownCommandsAreEchoedEscaped) {
+  const struct {
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"run\n", "run"},
+      {"\x1b[2J\x1b]0;title\x07go\n", "\\x1b[2J\\x1b]0;title\\x07go"},
+      {"a\tb\x7f\n", "a\\x09b\\x7f"},
+      {"say \"a\\b\"\n", "say \\\"a\\\\b\\\""},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82\n", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},
+      {"\xc2\x9b"
+       "31m \xc2\xa0\n",
+       "\\xc2\\x9b31m \xc2\xa0"},  // C1 CSI escaped, NBSP kept
+      {"\xff\xc3(\xe0\x80\xaf\xed\xa0\x80\n", "\\xff\\xc3(\\xe0\\x80\\xaf\\xed\\xa0\\x80"},  // not UTF-8
+  };
+  const std::string tail =
+      "\": type a command number (1 About, 9 Exit, 10 Display Results, 11 Run Tests, 12 Save Results)\n"
+      "nothing was measured: give option a, or commands on standard input\n";
+  for (const auto& c : cases) {
+    FILE* in = std::tmpfile();
+    FILE* err = std::tmpfile();
+    ASSERT_TRUE(in && err);
+    std::fputs(c.input.c_str(), in);
+    std::fflush(in);
+    std::rewind(in);
+    QuitFlag = 0;
+    {
+      PlainDisplay display(fileno(in), stdout, err);
+      display.RunMessageLoop();
+    }
+    EXPECT_EQ("Unknown command \"" + c.shown + tail, ReadAll(err)) << c.shown;
+    std::fclose(in);
+    std::fclose(err);
+  }
+  signal(SIGINT, SIG_DFL);
+}
+
 }  // namespace
 }  // namespace posix
 }  // namespace shell
