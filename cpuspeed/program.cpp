@@ -36,7 +36,7 @@ SaveOutcome SaveWithDialog() {
 void ConnectRunEvents() { DriverEvents = shell::ProgramRunEvents(RebuildTestPanel); }
 
 int WriteCpuLog() {
-  if (const char* failure = AppendCpuLog(LastRunReport())) {
+  if (const char* failure = AppendCpuLog(LastRunReport(CpuRun))) {
     // Ctrl-C while another save held the log: nothing was written, and the program ends.
     if (plat::InterruptRequested()) {
       shell::QuitFlag = 1;
@@ -46,7 +46,7 @@ int WriteCpuLog() {
     shell::ExitStatus = 1;
     return 0;
   }
-  ResultsSaved = 1;
+  CpuRun.resultsSaved = 1;
   return 1;
 }
 
@@ -87,7 +87,7 @@ void CpuBeforeLoop() {
       return;
     }
   }
-  if (RunAllCpuTests()) {
+  if (RunAllCpuTests(CpuRun)) {
     RebuildTestPanel();
   } else {
     shell::QuitFlag = 1;
@@ -105,7 +105,7 @@ void CpuBeforeLoop() {
 void CpuCommand(int command) {
   switch (command) {
     case shell::kCommandExit:
-      if (!ResultsSaved) {
+      if (!CpuRun.resultsSaved) {
         int answer = shell::ShowMessageBox("Save last results ?", "Last Results Not Saved",
                                            shell::kMbYesNo | shell::kMbIconQuestion);
         // A save that was wanted but failed keeps the program open, so the results
@@ -115,7 +115,7 @@ void CpuCommand(int command) {
       shell::QuitFlag = 1;
       break;
     case shell::kCommandRun:
-      if (!RunAllCpuTests()) shell::QuitFlag = 1;
+      if (!RunAllCpuTests(CpuRun)) shell::QuitFlag = 1;
       RebuildTestPanel();
       break;
     case shell::kCommandSave:

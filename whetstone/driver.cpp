@@ -189,7 +189,7 @@ int StopWithoutSse(RunScope* run, const ProgramOptions& options) {
 
 // Starts thread 2 suspended; when there is none, says so and ends the record.
 bool StartThread2(RunScope* run, FILE* console) {
-  if (run->StartThread2()) return true;
+  if (run->StartThread2(Thread2Main)) return true;
   WriteNoThread2(run->file());
   PrintNoThread2(console);
   SayFailureOnStandardError(console, NoThread2Text());

@@ -5,7 +5,6 @@
 
 #include "platform/platform.h"
 #include "shell/command_line.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -84,13 +83,14 @@ TEST(CommandLine, AutoRunAndTokensHandedToTheProgram) {
   };
   for (const auto& c : cases) {
     visited.clear();
-    shell::AutoRunOption = 1;  // left over from before: parsing clears it first
-    ApplyOptions(SplitCommandLine(PrepareCommandLine(c.line), 9), RecordOption);
-    EXPECT_EQ(shell::AutoRunOption, c.autoRun) << c.line;
+    int autoRun = 1;  // left over from before: parsing clears it first
+    ApplyOptions(SplitCommandLine(PrepareCommandLine(c.line), 9), RecordOption, &autoRun);
+    EXPECT_EQ(autoRun, c.autoRun) << c.line;
     EXPECT_EQ(visited, c.visited) << c.line;
   }
-  ApplyOptions({"A"}, nullptr);  // a program without options still gets auto-run
-  EXPECT_EQ(shell::AutoRunOption, 1);
+  int autoRun = 0;
+  ApplyOptions({"A"}, nullptr, &autoRun);  // a program without options still gets auto-run
+  EXPECT_EQ(autoRun, 1);
 }
 
 }  // namespace
