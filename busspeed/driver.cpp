@@ -53,8 +53,8 @@ void MeasurePart1(BusResultsState& results, int s, int n) {
     StartTimer();
     RunTestKernel(&Readers[1]);
     EndTimer();
-    if (trial == 1) results.CalibrateMicroseconds[n][s] = TruncateToInt32(Timer.ElapsedSeconds * 1000000.0);
-    if (AdjustPasses(Timer.ElapsedSeconds)) break;
+    if (trial == 1) results.CalibrateMicroseconds[n][s] = TruncateToInt32(Timer.elapsedSeconds * 1000000.0);
+    if (AdjustPasses(Timer.elapsedSeconds)) break;
   }
   results.SavedPasses[n][s] = Passes;
   results.Part1Passes[n][s] = Passes;
@@ -62,7 +62,7 @@ void MeasurePart1(BusResultsState& results, int s, int n) {
   StartTimer();
   for (int32_t r = 0; r < BusSettings.RepeatCount; ++r) RunTestKernel(&Readers[1]);
   EndTimer();
-  double t = Timer.ElapsedSeconds;
+  double t = Timer.elapsedSeconds;
   results.Part1Rates[n][s] = RateOf(SizeMB(s), Passes, BusSettings.RepeatCount, TestIncrement(n), t);
   results.Part1Milliseconds[n][s] = TruncateToInt32(t * 1000.0);
   StepDone(DriverEvents);

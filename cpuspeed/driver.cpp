@@ -188,9 +188,9 @@ PassResult TimedPass(KernelKind kind) {
     MainCalls = MainCalls + 10.0;
     if (kind == KernelKind::Integer) IntegerStartA = 1;
     EndTimer();
-    if (Timer.ElapsedSeconds >= kMinimumPassSeconds) break;
+    if (Timer.elapsedSeconds >= kMinimumPassSeconds) break;
   }
-  return PassResult{Timer.ElapsedSeconds, MainCalls};
+  return PassResult{Timer.elapsedSeconds, MainCalls};
 }
 
 int RunAllCpuTests(CpuRunState& run) {

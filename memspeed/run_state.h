@@ -8,12 +8,12 @@ const int kRowTextSize = 256;
 const int kTestLabelSize = 20;
 
 struct MemRunState {
-  int testNumber = 0;                          // result column being filled, 1 to 12
-  int rowNumber = 0;                           // panel row being filled, 1 to 8
-  char rowTexts[9][kRowTextSize] = {};         // rows 1 to 8
-  char testLabels[13][kTestLabelSize] = {};    // columns 1 to 12, runtime-table labels
-  int resultsAvailable = 0;                    // set once a run has its array; never cleared
-  int testsRunning = 0;                        // set by the run command, cleared when a run ends
+  int testNumber = 0;                        // result column being filled, 1 to 12
+  int rowNumber = 0;                         // panel row being filled, 1 to 8
+  char rowTexts[9][kRowTextSize] = {};       // rows 1 to 8
+  char testLabels[13][kTestLabelSize] = {};  // columns 1 to 12, runtime-table labels
+  int resultsAvailable = 0;                  // set once a run has its array; never cleared
+  int testsRunning = 0;                      // set by the run command, cleared when a run ends
   // Set for a run nobody watches (option A): a cancelled run says so on standard error.
   int unattendedRun = 0;
 };

@@ -76,7 +76,7 @@ void RunLoopPasses(int loop, bool measured, plat::Thread thread2) {
 // calibration run's results and, in the measured run, its rates and its console block.
 void RecordLoop(FILE* console, int loop, bool measured, int32_t mainPasses, int32_t thread2Passes) {
   const int i = loop - 1;
-  double seconds = Timer.ElapsedSeconds;
+  double seconds = Timer.elapsedSeconds;
   if (loop == 1) seconds /= N1Multiplier;
   Run.LoopSeconds[i] = static_cast<float>(seconds);
   Run.CheckSum += ResultValue(loop, MainState) + ResultValue(loop, Thread2State);

@@ -51,10 +51,9 @@ class FakeClock {
     value_ = 1000000;
     reads_ = 0;
     owner_ = std::this_thread::get_id();
-    Probe().counterNow = Now;
-    Probe().counterFrequency = [] { return static_cast<int64_t>(10000000); };
+    probe_.calls().counterNow = Now;
+    probe_.calls().counterFrequency = [] { return static_cast<int64_t>(10000000); };
   }
-  ~FakeClock() { ResetProbe(); }
   static int64_t MainReads() { return reads_; }
 
  private:
@@ -65,6 +64,7 @@ class FakeClock {
     }
     return value_.load() + otherStep_;
   }
+  ProbeReplacement probe_;
   static inline std::atomic<int64_t> value_{0};
   static inline int64_t mainStep_ = 0, otherStep_ = 0, reads_ = 0;
   static inline std::thread::id owner_;

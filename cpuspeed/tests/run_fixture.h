@@ -23,7 +23,7 @@ class RunDisplay : public shell::ScriptedDisplay {
       // The four-thread test has ended and its workers are suspended: the rows of the
       // last pass come from their counts over the main thread's seconds.
       for (int k = 0; k < kCpuWorkers; ++k) workerCalls[k] = CpuWorkers[k].passCalls;
-      secondsAtStop = Timer.ElapsedSeconds;
+      secondsAtStop = Timer.elapsedSeconds;
       mainCallsAtStop = MainCalls;
     }
     return ScriptedDisplay::CreatePanel(panel);
