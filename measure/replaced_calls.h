@@ -3,7 +3,6 @@
 // entries it wants in calls(); when the object ends, the real calls are back.
 #pragma once
 
-
 template <class Table, Table& (*Active)(), const Table& (*Real)()>
 class ReplacedCalls {
  public:
