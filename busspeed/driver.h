@@ -7,44 +7,25 @@
 #include <cstdio>
 
 #include "busspeed/result_tables.h"
+#include "busspeed/run_state.h"
 #include "measure/run_events.h"
 
 namespace busspeed {
 
 const int kResultsFileNameSize = 260;
-const int kStatusTextSize = 64;
 
-// Run settings from the command line, kept for the life of the program.
+// Run settings from the command line, kept for the life of the program; a fresh value
+// holds the defaults.
 struct BusSettingsState {
-  double TargetSeconds;  // calibration target of one kernel run
-  int32_t RepeatCount;   // calibrated kernel runs per timed measurement, per thread
-  char ResultsFileName[kResultsFileNameSize];
-  int DebugTables;  // diagnostic tables in the results file
+  double TargetSeconds = 0.05;  // calibration target of one kernel run
+  int32_t RepeatCount = 10;     // calibrated kernel runs per timed measurement, per thread
+  char ResultsFileName[kResultsFileNameSize] = "Quindle.txt";
+  int DebugTables = 0;  // diagnostic tables in the results file
 };
 extern BusSettingsState BusSettings;
-// Puts the settings back to their defaults (0.05 s, 10, "Quindle.txt", no tables).
-void ResetBusSettings();
 
-extern int32_t SizeCount;  // sizes used by the current (or last) run
 // 8 sizes from 384 MB of memory, 7 from 32 MB, 6 below.
 int32_t SizeCountFor(int32_t memoryMB);
-
-extern BusResultsState BusResults;
-
-// Rows the panel shows: sizes that part 1 and part 2 have begun. Part1Rows is -2 at
-// program start; below 1 the panel shows the system description.
-extern int32_t Part1Rows;
-extern int32_t Part2Rows;
-extern char StatusText[kStatusTextSize];
-
-// What the run has open; the data check writes its messages into the file.
-struct BusRunState {
-  FILE* ResultsFile;  // null outside a run
-};
-extern BusRunState BusRun;
-
-// Program-start values of the tables, rows and status (the settings are not touched).
-void ResetBusState();
 
 // The calibration rule for a trial that took t seconds: changes Passes and returns
 // true when the calibration ends. Pass counts stop growing at the largest 32-bit count.
@@ -59,24 +40,24 @@ int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double 
 // a reader still running after that wait is waited for to its end before anything it
 // uses is released. 1 when it completed, 0 when it could not start (results file or memory)
 // or stopped short (a write to the results file failed, a reader could not start, an
-// interrupt).
-int RunBusTest();
+// interrupt). Its figures, rows and status go to state.
+int RunBusTest(BusRunState& state);
 
 // Size s in words of the build and in MB of 1,000,000 bytes.
 int32_t SizeWords(int s);
 double SizeMB(int s);
 // One measurement of test n at size s (CurrentWords already set): part 1 calibrates
 // Passes and times reader 1 alone; part 2 times both readers at once with part 1's
-// pass count. Both fill their entries of BusResults and announce a step done. The second
+// pass count. Both fill their entries of results and announce a step done. The second
 // returns null, or the cause when a reader thread or a semaphore could not be made
 // ("Cannot start a thread", "Cannot create a semaphore"): it then measured nothing.
-void MeasurePart1(int s, int n);
-const char* MeasurePart2(int s, int n);
+void MeasurePart1(BusResultsState& results, int s, int n);
+const char* MeasurePart2(BusResultsState& results, int s, int n);
 
 // The data check after all tests of a size: part 1 checks reader 1, part 2 readers 1
 // and 2. Every difference is a warning ("DATA ERROR"), written to the results file
-// (when one is open) and reset. sizeBytes gives the KB of the messages.
-void CheckReaderData(int part, int64_t sizeBytes);
+// (when file is not null) and reset. sizeBytes gives the KB of the messages.
+void CheckReaderData(int part, int64_t sizeBytes, FILE* file);
 
 // What the run tells its program: every change of the panel's data (stepDone), a
 // results file, memory or reader that cannot be had or a failed write (fatalFailure),

@@ -47,6 +47,8 @@ struct alignas(kCacheLineBytes) ReaderContext {
 extern ReaderContext Readers[3];
 
 // Shared test state: written before kernels run or threads start, only read meanwhile.
+// Kept global because the kernels and both reader threads read it at one fixed place
+// (RunTestKernel takes only its reader), not because it is run state of its own.
 extern int32_t CurrentTest;   // 1 to 7; 0 between runs
 extern int32_t CurrentWords;  // words of the data size being measured
 extern int32_t Passes;        // passes per kernel run

@@ -32,11 +32,11 @@ const char* MainTitle() {
 
 const char* CreationTitle() { return " Vantrel's MP Bus Speed Program "; }
 
-std::vector<std::string> BusPanelLines() {
+std::vector<std::string> BusPanelLines(const BusRunState& run) {
   std::vector<std::string> lines;
   const char t = '\t';
   char line[300];
-  if (Part1Rows < 1) {
+  if (run.part1Rows < 1) {
     static const DescriptionLine kShown[] = {CpuLine, ClockLine,  FeaturesLine,     ArchitectureLine,
                                              OsLine,  MemoryLine, VirtualMemoryLine};
     for (DescriptionLine i : kShown) lines.push_back(SystemDescription.Lines[i]);
@@ -46,13 +46,13 @@ std::vector<std::string> BusPanelLines() {
     std::snprintf(line, sizeof line, " Kbytes%c Inc32w%c Inc16w%c Inc 8w%c Inc 4w%c Inc 2w%c Inc 1w%c  SSE2  Threads",
                   t, t, t, t, t, t, t);
     lines.push_back(line);
-    for (int s = 0; s < Part1Rows && s < kMaxSizes; ++s) lines.push_back(RowLine(BusResults.Part1Rates, s, 1));
+    for (int s = 0; s < run.part1Rows && s < kMaxSizes; ++s) lines.push_back(RowLine(run.results.Part1Rates, s, 1));
   }
-  if (Part2Rows >= 1) {
+  if (run.part2Rows >= 1) {
     lines.push_back("  ");
-    for (int s = 0; s < Part2Rows && s < kMaxSizes; ++s) lines.push_back(RowLine(BusResults.Part2Rates, s, 2));
+    for (int s = 0; s < run.part2Rows && s < kMaxSizes; ++s) lines.push_back(RowLine(run.results.Part2Rates, s, 2));
   }
-  std::snprintf(line, sizeof line, " %c %c %c %s", t, t, t, StatusText);
+  std::snprintf(line, sizeof line, " %c %c %c %s", t, t, t, run.statusText);
   lines.push_back(line);
   return lines;
 }
@@ -61,8 +61,8 @@ std::vector<shell::ListBoxContent> BusPanelFill() {
   shell::ListBoxContent list;
   list.controlId = shell::kTestPanelList;
   list.tabStops = {33, 65, 97, 129, 161, 193, 225, 257, 265, 321, 333};
-  list.lines = BusPanelLines();
-  list.headingLines = Part1Rows >= 1 ? 1 : 0;  // the column heading over the rate rows
+  list.lines = BusPanelLines(BusRun);
+  list.headingLines = BusRun.part1Rows >= 1 ? 1 : 0;  // the column heading over the rate rows
   return {list};
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "busspeed/run_state.h"
 #include "shell/shell.h"
 
 namespace busspeed {
@@ -16,7 +17,7 @@ const char* CreationTitle();
 
 // The panel's lines from the current data: the machine description before any results,
 // else the heading and the part-1 and part-2 rows; the status line last.
-std::vector<std::string> BusPanelLines();
+std::vector<std::string> BusPanelLines(const BusRunState& run);
 // The list box as the panel's template fills it (tab stops and lines).
 std::vector<shell::ListBoxContent> BusPanelFill();
 // The panel's WM_COMMAND: Exit and Run post commands 9 and 11, then the panel is

@@ -15,6 +15,8 @@
 
 namespace busspeed {
 
+BusRunState BusRun;
+
 namespace {
 
 // The leading integer of a value token, as "%d" reads it; false when there is none.
@@ -101,7 +103,7 @@ void BusFirstPanel() { RebuildTestPanel(); }
 
 void BusBeforeLoop() {
   if (!shell::AutoRunOption) return;
-  int done = RunBusTest();
+  int done = RunBusTest(BusRun);
   if (done && !shell::QuitFlag) ClosePanel();
   if (!done) shell::EndAfterFailedRun();
   shell::QuitFlag = 1;
@@ -111,7 +113,7 @@ void BusCommand(int command) {
   if (command == shell::kCommandExit) {
     shell::QuitFlag = 1;
   } else if (command == shell::kCommandRun) {
-    if (!RunBusTest()) shell::EndAfterFailedRun();
+    if (!RunBusTest(BusRun)) shell::EndAfterFailedRun();
     RebuildTestPanel();
   }
 }

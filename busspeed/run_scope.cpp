@@ -1,24 +1,15 @@
 #include "busspeed/run_scope.h"
 
-#include "busspeed/driver.h"
 #include "busspeed/kernels.h"
 #include "measure/run_services.h"
 
 namespace busspeed {
 
-bool RunScope::Open(const char* path) {
-  if (!OpenResultsFile(&writer_, path)) return false;
-  BusRun.ResultsFile = writer_.file;
-  return true;
-}
+bool RunScope::Open(const char* path) { return OpenResultsFile(&writer_, path); }
 
 bool RunScope::Flush() { return FlushResultsFile(&writer_); }
 
-bool RunScope::Close() {
-  const bool closed = CloseResultsFile(&writer_);
-  BusRun.ResultsFile = nullptr;
-  return closed;
-}
+bool RunScope::Close() { return CloseResultsFile(&writer_); }
 
 const char* RunScope::FailureText() const { return ResultsFileFailureText(writer_); }
 

@@ -1,19 +1,32 @@
 // The life of one run of the bus speed test: its results file, open and locked from the
-// run's start, and the readers' memory. However the run ends (finished, failed or
-// interrupted), the end of the scope closes the file, keeping what of the record is on
-// disk, frees the memory and leaves no test current.
+// run's start, the readers' memory, the state its steps fill and how it ends. However
+// the run ends (finished, failed or interrupted), the end of the scope closes the file,
+// keeping what of the record is on disk, frees the memory and leaves no test current.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 
+#include <ctime>
+
+#include "busspeed/run_state.h"
 #include "measure/results_file.h"
 
 namespace busspeed {
 
+// How a run ends, for its line in the run log: its start (the record's date), the rows
+// its record holds whole, and whether the line is written.
+struct RunEnding {
+  time_t started = 0;
+  bool begun = false;  // the header reached the file
+  int rowsWritten = 0;
+  bool logged = false;
+};
+
 class RunScope {
  public:
-  RunScope() = default;
+  // The run fills state (its figures from zero, its rows and status).
+  explicit RunScope(BusRunState& state) : state_(state) {}
   ~RunScope() { End(); }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -35,6 +48,9 @@ class RunScope {
   // the blocks obtained are freed with the rest at the end.
   bool AllocateReaders(size_t bufferBytes);
 
+  BusRunState& state() { return state_; }
+  RunEnding ending;
+
   // Closes the file if it is still open (a failure is not looked at), frees the
   // readers' memory, sets the current test and size to none. Safe to call again.
   void End();
@@ -42,6 +58,7 @@ class RunScope {
  private:
   void FreeReaders();
 
+  BusRunState& state_;
   ResultsWriter writer_;
   bool holdsReaders_ = false;
 };

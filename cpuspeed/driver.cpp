@@ -16,11 +16,7 @@
 
 namespace cpuspeed {
 
-int32_t CpuTestResults[kCpuRows][kCpuPasses];
-int32_t CpuTestState = -2;
-char RunTimeStamp[32] = "";
-time_t RunStartTime = 0;
-int32_t ResultsSaved = 0;
+CpuRunState CpuRun;
 alignas(64) volatile double MainCalls = 0.0;
 RunEvents DriverEvents;
 
@@ -40,8 +36,8 @@ enum {
   kFourWorker3Integer,
 };
 
-void Notify(int32_t state) {
-  CpuTestState = state;
+void Notify(CpuRunState& run, CpuStep step) {
+  run.step = step;
   StepDone(DriverEvents);
 }
 
@@ -49,7 +45,7 @@ void Notify(int32_t state) {
 int stepsAnnounced = 0;
 
 // Pass p of rows first to last (measured by threads threads at once) is done.
-void AnnouncePass(int first, int last, int p, int threads) {
+void AnnouncePass(const CpuRunState& run, int first, int last, int p, int threads) {
   static const char* const kRowNames[kCpuRows] = {"float",
                                                   "integer",
                                                   "float (main thread)",
@@ -63,7 +59,7 @@ void AnnouncePass(int first, int last, int p, int threads) {
     char name[48], pass[16];
     std::snprintf(name, sizeof name, "%s%s", isFloat ? (SseKernelInUse() ? "SSE " : "x87 ") : "", kRowNames[row]);
     std::snprintf(pass, sizeof pass, "pass %d", p + 1);
-    ReportMeasured({name, pass, threads, static_cast<double>(CpuTestResults[row][p]), isFloat ? "MFLOPS" : "MIPS",
+    ReportMeasured({name, pass, threads, static_cast<double>(run.results[row][p]), isFloat ? "MFLOPS" : "MIPS",
                     ++stepsAnnounced, kCpuRows * kCpuPasses});
   }
 }
@@ -76,48 +72,48 @@ bool Interrupted() { return plat::InterruptRequested(); }
 void FailRun(const char* text) { FatalFailure(DriverEvents, text, "ERROR WILL EXIT"); }
 
 // A run's beginning: its results unsaved, its time stamp from the run's clock.
-void BeginRun() {
-  ResultsSaved = 0;
-  RunStartTime = Services().now();
-  FormatRunDate(RunTimeStamp, sizeof RunTimeStamp, RunStartTime);
+void BeginRun(CpuRunState& run) {
+  run.resultsSaved = 0;
+  run.startTime = Services().now();
+  FormatRunDate(run.timeStamp, sizeof run.timeStamp, run.startTime);
   stepsAnnounced = 0;
-  Notify(-1);
+  Notify(run, CpuStep::SeparateFloat);
 }
 
 // The three passes of one row on the main thread alone.
-void MeasureSeparately(int row, KernelKind kind, double operationsPerCall) {
+void MeasureSeparately(CpuRunState& run, int row, KernelKind kind, double operationsPerCall) {
   for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
-    CpuTestResults[row][p] = 0;
+    run.results[row][p] = 0;
     PassResult r = TimedPass(kind);
-    CpuTestResults[row][p] = RegisterAddRate(r.calls, operationsPerCall, r.seconds);
-    AnnouncePass(row, row, p, 1);
+    run.results[row][p] = RegisterAddRate(r.calls, operationsPerCall, r.seconds);
+    AnnouncePass(run, row, row, p, 1);
   }
 }
 
 // The main thread's float passes with worker 1's integer kernel beside them, both at
 // normal priority.
-void MeasureTwoThreads(double floatOps) {
+void MeasureTwoThreads(CpuRunState& run, double floatOps) {
   CpuWorker& worker1 = CpuWorkers[0];
   for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
-    CpuTestResults[kTwoMainFloat][p] = 0;
-    CpuTestResults[kTwoWorker1Integer][p] = 0;
+    run.results[kTwoMainFloat][p] = 0;
+    run.results[kTwoWorker1Integer][p] = 0;
     Resume(worker1);
     Prioritise(worker1, plat::Priority::Normal);
     const double baseline = worker1.calls;
     PassResult r = TimedPass(KernelKind::Float);
     Suspend(worker1);
     worker1.passCalls = worker1.calls - baseline;
-    CpuTestResults[kTwoMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
-    CpuTestResults[kTwoWorker1Integer][p] = RegisterAddRate(worker1.passCalls, kIntegerOperationsPerCall, r.seconds);
-    AnnouncePass(kTwoMainFloat, kTwoWorker1Integer, p, 2);
+    run.results[kTwoMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
+    run.results[kTwoWorker1Integer][p] = RegisterAddRate(worker1.passCalls, kIntegerOperationsPerCall, r.seconds);
+    AnnouncePass(run, kTwoMainFloat, kTwoWorker1Integer, p, 2);
   }
 }
 
 // The main thread's float passes with all three workers beside them, below normal.
-void MeasureFourThreads(double floatOps) {
+void MeasureFourThreads(CpuRunState& run, double floatOps) {
   double baseline[kCpuWorkers];
   for (int p = 0; p < kCpuPasses && !Interrupted(); ++p) {
-    for (int row = kFourMainFloat; row <= kFourWorker3Integer; ++row) CpuTestResults[row][p] = 0;
+    for (int row = kFourMainFloat; row <= kFourWorker3Integer; ++row) run.results[row][p] = 0;
     for (int k = 0; k < kCpuWorkers; ++k) {
       Resume(CpuWorkers[k]);
       Prioritise(CpuWorkers[k], plat::Priority::BelowNormal);
@@ -126,49 +122,39 @@ void MeasureFourThreads(double floatOps) {
     PassResult r = TimedPass(KernelKind::Float);
     for (int k = 0; k < kCpuWorkers; ++k) Suspend(CpuWorkers[k]);
     for (int k = 0; k < kCpuWorkers; ++k) CpuWorkers[k].passCalls = CpuWorkers[k].calls - baseline[k];
-    CpuTestResults[kFourMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
-    CpuTestResults[kFourWorker1Integer][p] =
+    run.results[kFourMainFloat][p] = RegisterAddRate(r.calls, floatOps, r.seconds);
+    run.results[kFourWorker1Integer][p] =
         RegisterAddRate(CpuWorkers[0].passCalls, kIntegerOperationsPerCall, r.seconds);
-    CpuTestResults[kFourWorker2Float][p] = RegisterAddRate(CpuWorkers[1].passCalls, floatOps, r.seconds);
-    CpuTestResults[kFourWorker3Integer][p] =
+    run.results[kFourWorker2Float][p] = RegisterAddRate(CpuWorkers[1].passCalls, floatOps, r.seconds);
+    run.results[kFourWorker3Integer][p] =
         RegisterAddRate(CpuWorkers[2].passCalls, kIntegerOperationsPerCall, r.seconds);
-    AnnouncePass(kFourMainFloat, kFourWorker3Integer, p, 4);
+    AnnouncePass(run, kFourMainFloat, kFourWorker3Integer, p, 4);
   }
 }
 
 // Every step of the run within its scope, which has given back the blocks and ended the
 // workers by the time this returns. Null when the run went through (to its end or to an
 // interrupt), else why it could not.
-const char* MeasureAllSteps() {
+const char* MeasureAllSteps(CpuRunState& run) {
   CpuRunScope scope;
   if (!scope.ObtainBlocks()) return "Cannot allocate memory";
-  BeginRun();
+  BeginRun(run);
   const double floatOps = FloatOperationsPerCall();
-  MeasureSeparately(kSeparateFloat, KernelKind::Float, floatOps);
-  Notify(0);
-  MeasureSeparately(kSeparateInteger, KernelKind::Integer, kIntegerOperationsPerCall);
-  Notify(1);
+  MeasureSeparately(run, kSeparateFloat, KernelKind::Float, floatOps);
+  Notify(run, CpuStep::SeparateInteger);
+  MeasureSeparately(run, kSeparateInteger, KernelKind::Integer, kIntegerOperationsPerCall);
+  Notify(run, CpuStep::TwoThreads);
   // Without its workers the two- and four-thread tests would show one thread's rate
   // as the total: like memory that cannot be had, the run ends with the reason.
   if (!scope.StartWorkers()) return "Cannot start a thread";
-  MeasureTwoThreads(floatOps);
-  Notify(2);
-  MeasureFourThreads(floatOps);
-  Notify(3);
+  MeasureTwoThreads(run, floatOps);
+  Notify(run, CpuStep::FourThreads);
+  MeasureFourThreads(run, floatOps);
+  Notify(run, CpuStep::StoppingWorkers);
   return nullptr;
 }
 
 }  // namespace
-
-bool SseKernelInUse() {
-#if defined(CPUSPEED_HAS_X87_KERNELS)
-  return ProcessorInfo.HasSSE != 0;
-#else
-  return true;
-#endif
-}
-
-double FloatOperationsPerCall() { return SseKernelInUse() ? kSseOperationsPerCall : kX87OperationsPerCall; }
 
 int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds) {
   if (!(seconds > 0.0)) return 0;
@@ -202,28 +188,30 @@ PassResult TimedPass(KernelKind kind) {
     MainCalls = MainCalls + 10.0;
     if (kind == KernelKind::Integer) IntegerStartA = 1;
     EndTimer();
-    if (Timer.ElapsedSeconds >= kMinimumPassSeconds) break;
+    if (Timer.elapsedSeconds >= kMinimumPassSeconds) break;
   }
-  return PassResult{Timer.ElapsedSeconds, MainCalls};
+  return PassResult{Timer.elapsedSeconds, MainCalls};
 }
 
-int RunAllCpuTests() {
+int RunAllCpuTests(CpuRunState& run) {
   // The record of a whole run is appended when it is saved, and its line with it; a run
   // that ends short has no record, but its line says how it ended.
-  RunStartTime = Services().now();
-  if (const char* failure = MeasureAllSteps()) {
-    AppendRunLog(LogFileName, RunStartTime, RunEnd::Failed);
+  run.startTime = Services().now();
+  if (const char* failure = MeasureAllSteps(run)) {
+    AppendRunLog(LogFileName, run.startTime, RunEnd::Failed);
     FailRun(failure);
     return 0;
   }
-  Notify(10);
+  Notify(run, CpuStep::Finished);
   if (Interrupted()) {
-    AppendRunLog(LogFileName, RunStartTime, RunEnd::Interrupted);
+    AppendRunLog(LogFileName, run.startTime, RunEnd::Interrupted);
     return 0;
   }
   return 1;
 }
 
-CpuReport LastRunReport() { return CpuReport{CpuTestResults, SseKernelInUse(), RunTimeStamp, RunStartTime}; }
+CpuReport LastRunReport(const CpuRunState& run) {
+  return CpuReport{run.results, SseKernelInUse(), run.timeStamp, run.startTime};
+}
 
 }  // namespace cpuspeed

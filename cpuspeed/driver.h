@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "cpuspeed/float_kernel.h"
 #include "cpuspeed/result_rows.h"
 #include "cpuspeed/results_file.h"
 #include "measure/run_events.h"
@@ -13,22 +14,32 @@ namespace cpuspeed {
 
 enum class KernelKind { Float, Integer };  // Float: SSE, or x87 where SSE is missing
 
-// The run's figures, whole MIPS or MFLOPS, in the order measured and shown.
-extern int32_t CpuTestResults[kCpuRows][kCpuPasses];
+// How far the run has come, as the panel shows it.
+enum class CpuStep {
+  NoRun,            // before the first run
+  SeparateFloat,    // the float passes on the main thread alone
+  SeparateInteger,  // the integer passes on the main thread alone
+  TwoThreads,       // float on the main thread, integer on worker 1
+  FourThreads,      // the main thread and all three workers
+  StoppingWorkers,  // the passes are done; the workers are being ended
+  Finished,         // the run is over (completed or cut short)
+};
 
-// How far the run has come: -2 no run yet, -1 separate float test, 0 separate integer
-// test, 1 two-thread test, 2 four-thread test, 3 stopping the workers, 10 finished.
-extern int32_t CpuTestState;
-// The ctime text of the run's start (24 characters and a newline); empty before a run.
-extern char RunTimeStamp[32];
-extern time_t RunStartTime;  // the time RunTimeStamp shows
-// Cleared when a run starts, set when its results have been written to the log.
-extern int32_t ResultsSaved;
+// What one run leaves for the panel and the log: its figures, whole MIPS or MFLOPS in
+// the order measured and shown, how far it has come and when it started.
+struct CpuRunState {
+  int32_t results[kCpuRows][kCpuPasses] = {};
+  CpuStep step = CpuStep::NoRun;
+  // The ctime text of the run's start (24 characters and a newline); empty before a run.
+  char timeStamp[32] = "";
+  time_t startTime = 0;  // the time timeStamp shows
+  // Cleared when a run starts, set when its results have been written to the log.
+  int32_t resultsSaved = 0;
+};
 
-// The float kernel the program uses: SSE where the processor has it (always in the
-// 64-bit build, as every x86-64 processor does), x87 otherwise.
-bool SseKernelInUse();
-double FloatOperationsPerCall();
+// The program's run state: the runs fill it, and the panel's fill procedure (which the
+// display calls without arguments) and the log read it.
+extern CpuRunState CpuRun;
 
 // One measuring pass on the calling thread with copy A of the kernel: groups of ten
 // calls until at least one second has passed.
@@ -45,13 +56,13 @@ int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds);
 // The whole run (about 12 seconds): 1 when completed, 0 when it could not start because
 // memory or threads could not be had (a fatal failure) or an interrupt cut it short.
 // Its memory comes from Services(); its time stamp from Services().now.
-int RunAllCpuTests();
+int RunAllCpuTests(CpuRunState& run);
 
-// The last run's figures and time stamp as the log receives them, with the float
-// kernel in use now.
-CpuReport LastRunReport();
+// The run's figures and time stamp as the log receives them, with the float kernel in
+// use now.
+CpuReport LastRunReport(const CpuRunState& run);
 
-// What the run tells its program: every change of CpuTestState (stepDone), and memory
+// What the run tells its program: every change of the run's step (stepDone), and memory
 // or worker threads that cannot be had (fatalFailure).
 extern RunEvents DriverEvents;
 

@@ -17,8 +17,8 @@ namespace {
 // Rows 1, 3, 5 and 7 (0, 2, 4, 6 counted from 0) are float rows.
 bool IsFloatRow(int row) { return row % 2 == 0; }
 
-std::string PanelRow(int row, const char* label) {
-  const int32_t* r = CpuTestResults[row];
+std::string PanelRow(const CpuRunState& run, int row, const char* label) {
+  const int32_t* r = run.results[row];
   const char* format = !IsFloatRow(row)   ? " 32 bit Integer MIPS %c%8d %c%8d %c%8d %c%s"
                        : SseKernelInUse() ? " 32 bit SSE MFLOPS %c%8d %c%8d %c%8d %c%s"
                                           : " 32 bit Float MFLOPS %c%8d %c%8d %c%8d %c%s";
@@ -27,7 +27,7 @@ std::string PanelRow(int row, const char* label) {
   return line;
 }
 
-std::vector<shell::ListBoxContent> FillTestPanel() { return {TestPanelContent()}; }
+std::vector<shell::ListBoxContent> FillTestPanel() { return {TestPanelContent(CpuRun)}; }
 
 const shell::PanelDefinition kTestPanelDefinition = {"TEST_PANEL", FillTestPanel, TestPanelCommand};
 
@@ -40,7 +40,7 @@ const char* MainTitle() {
                            : " Vantrel's Multi-Thread CPU ID and Speed Test";
 }
 
-shell::ListBoxContent TestPanelContent() {
+shell::ListBoxContent TestPanelContent(const CpuRunState& run) {
   shell::ListBoxContent list;
   list.controlId = shell::kTestPanelList;
   list.tabStops = {74, 112, 150, 185};
@@ -48,45 +48,45 @@ shell::ListBoxContent TestPanelContent() {
   const int described[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine, OsLine, MemoryLine, VirtualMemoryLine};
   for (int line : described) lines.push_back(SystemDescription.Lines[line]);
 
-  const int32_t state = CpuTestState;
-  if (state == -1) {
+  const CpuStep state = run.step;
+  if (state == CpuStep::SeparateFloat) {
     lines.push_back(" ");
     lines.push_back(" Floating Point Test Running");
   }
-  if (state >= 0) {
+  if (state >= CpuStep::SeparateInteger) {
     lines.push_back(" ");
     char heading[100];
     std::snprintf(heading, sizeof heading, " Register add speed  %c --Pass1--- %c---Pass2--- %c---Pass3--- %c ", 9, 9,
                   9, 9);
     lines.push_back(heading);
-    lines.push_back(PanelRow(0, "Separate test"));
-    if (state == 0) {
+    lines.push_back(PanelRow(run, 0, "Separate test"));
+    if (state == CpuStep::SeparateInteger) {
       lines.push_back(" ");
       lines.push_back(" Integer Test Running");
     }
   }
-  if (state >= 1) {
-    lines.push_back(PanelRow(1, "Separate test"));
-    if (state == 1) {
+  if (state >= CpuStep::TwoThreads) {
+    lines.push_back(PanelRow(run, 1, "Separate test"));
+    if (state == CpuStep::TwoThreads) {
       lines.push_back(" ");
       lines.push_back(" Two Thread Test Running");
     }
   }
-  if (state >= 2) {
-    lines.push_back(PanelRow(2, "Thread a1 Same Priority"));
-    lines.push_back(PanelRow(3, "Thread a2 Same Priority"));
-    if (state == 2) {
+  if (state >= CpuStep::FourThreads) {
+    lines.push_back(PanelRow(run, 2, "Thread a1 Same Priority"));
+    lines.push_back(PanelRow(run, 3, "Thread a2 Same Priority"));
+    if (state == CpuStep::FourThreads) {
       lines.push_back(" ");
       lines.push_back(" Four Thread Test Running");
     }
   }
-  if (state >= 3) {
-    lines.push_back(PanelRow(4, "Thread b1 Priority Norm"));
-    lines.push_back(PanelRow(5, "Thread b2 Priority Norm-1"));
-    lines.push_back(PanelRow(6, "Thread b3 Priority Norm-1"));
-    lines.push_back(PanelRow(7, "Thread b4 Priority Norm-1"));
+  if (state >= CpuStep::StoppingWorkers) {
+    lines.push_back(PanelRow(run, 4, "Thread b1 Priority Norm"));
+    lines.push_back(PanelRow(run, 5, "Thread b2 Priority Norm-1"));
+    lines.push_back(PanelRow(run, 6, "Thread b3 Priority Norm-1"));
+    lines.push_back(PanelRow(run, 7, "Thread b4 Priority Norm-1"));
   }
-  if (state > 9) {
+  if (state == CpuStep::Finished) {
     lines.push_back(" ");
     lines.push_back(" Test Finished");
     list.selected = 17;  // the blank line above " Test Finished"

@@ -2,6 +2,7 @@
 // system description, its buttons, and the titles of the main window.
 #pragma once
 
+#include "cpuspeed/driver.h"
 #include "shell/shell.h"
 
 namespace cpuspeed {
@@ -10,7 +11,7 @@ const char* CreationTitle();  // the main window's title at creation
 const char* MainTitle();      // the main window's title while the panel shows
 
 // The panel's list box from the current state, results and description.
-shell::ListBoxContent TestPanelContent();
+shell::ListBoxContent TestPanelContent(const CpuRunState& run);
 // WM_COMMAND of the panel: buttons post their commands; every click and selection
 // change rebuilds the panel.
 void TestPanelCommand(int control, int code);

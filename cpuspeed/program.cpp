@@ -38,7 +38,7 @@ SaveOutcome SaveWithDialog() {
 void ConnectRunEvents() { DriverEvents = shell::ProgramRunEvents(RebuildTestPanel); }
 
 int WriteCpuLog() {
-  if (const char* failure = AppendCpuLog(LastRunReport())) {
+  if (const char* failure = AppendCpuLog(LastRunReport(CpuRun))) {
     // Ctrl-C while another save held the log: nothing was written, and the program ends.
     if (plat::InterruptRequested()) {
       shell::QuitFlag = 1;
@@ -48,7 +48,7 @@ int WriteCpuLog() {
     shell::ExitStatus = 1;
     return 0;
   }
-  ResultsSaved = 1;
+  CpuRun.resultsSaved = 1;
   return 1;
 }
 
@@ -91,7 +91,7 @@ void CpuBeforeLoop() {
       return;
     }
   }
-  if (RunAllCpuTests()) {
+  if (RunAllCpuTests(CpuRun)) {
     RebuildTestPanel();
   } else {
     shell::QuitFlag = 1;
@@ -109,7 +109,7 @@ void CpuBeforeLoop() {
 void CpuCommand(int command) {
   switch (command) {
     case shell::kCommandExit:
-      if (!ResultsSaved) {
+      if (!CpuRun.resultsSaved) {
         shell::Display* display = shell::CurrentDisplay();
         if (display && !display->SomeoneToAnswer() && logNamed) {
           // Nobody to answer, but the person named the log with option l: that is
@@ -129,7 +129,7 @@ void CpuCommand(int command) {
       shell::QuitFlag = 1;
       break;
     case shell::kCommandRun:
-      if (!RunAllCpuTests()) shell::QuitFlag = 1;
+      if (!RunAllCpuTests(CpuRun)) shell::QuitFlag = 1;
       RebuildTestPanel();
       break;
     case shell::kCommandSave:

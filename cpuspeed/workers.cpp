@@ -1,6 +1,6 @@
 #include "cpuspeed/workers.h"
 
-#include "cpuspeed/driver.h"
+#include "cpuspeed/float_kernel.h"
 #include "cpuspeed/kernels.h"
 
 namespace cpuspeed {

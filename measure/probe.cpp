@@ -12,4 +12,4 @@ MachineProbe activeProbe = kRealProbe;
 }  // namespace
 
 MachineProbe& Probe() { return activeProbe; }
-void ResetProbe() { activeProbe = kRealProbe; }
+const MachineProbe& RealProbe() { return kRealProbe; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "measure/replaced_calls.h"
 #include "platform/platform.h"
 
 struct MachineProbe {
@@ -18,5 +19,7 @@ struct MachineProbe {
 
 // The table in use; starts with the real platform calls.
 MachineProbe& Probe();
-// Puts the real platform calls back.
-void ResetProbe();
+// The real platform calls.
+const MachineProbe& RealProbe();
+// Replaces entries of Probe() for as long as it lives (measure/replaced_calls.h).
+using ProbeReplacement = ReplacedCalls<MachineProbe, Probe, RealProbe>;

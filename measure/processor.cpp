@@ -81,7 +81,7 @@ void SampleCycles() {
   TscSample.StartCycles = static_cast<uint32_t>(Probe().readTsc());
   for (;;) {
     EndTimer();
-    if (static_cast<uint32_t>(Timer.ElapsedMilliseconds) >= kSampleMilliseconds) break;
+    if (static_cast<uint32_t>(Timer.elapsedMilliseconds) >= kSampleMilliseconds) break;
     CountDown();
     TscSample.EndCycles = static_cast<uint32_t>(Probe().readTsc());
   }
@@ -104,7 +104,7 @@ void MeasureMHz() {
   int32_t best = 0;
   for (int i = 0; i < 10; ++i) {
     SampleCycles();
-    int32_t mhz = MhzFromSample(TscSample.CycleCount, Timer.ElapsedSeconds);
+    int32_t mhz = MhzFromSample(TscSample.CycleCount, Timer.elapsedSeconds);
     if (mhz > best) best = mhz;
   }
   ProcessorInfo.MeasuredMHz = best;

@@ -43,8 +43,8 @@ void CollectSuiteProgram(const char* name, void* arg) {
 
 }  // namespace
 
-ActivityProbe& ActiveActivityProbe() { return activeProbe; }
-void ResetActivityProbe() { activeProbe = kRealActivityProbe; }
+ActivityProbe& Activity() { return activeProbe; }
+const ActivityProbe& RealActivity() { return kRealActivityProbe; }
 
 bool IsSuiteProgram(const std::string& processName) {
   const std::string name = BareName(processName);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/replaced_calls.h"
 #include "platform/platform.h"
 
 // What the check saw over its short sample.
@@ -39,8 +40,12 @@ struct ActivityProbe {
   void (*listOtherProcesses)(void (*visit)(const char* name, void* arg), void* arg);
   void (*sleepMilliseconds)(uint32_t ms);
 };
-ActivityProbe& ActiveActivityProbe();  // starts with the real platform calls
-void ResetActivityProbe();
+// The table in use; starts with the real platform calls.
+ActivityProbe& Activity();
+// The real platform calls.
+const ActivityProbe& RealActivity();
+// Replaces entries of Activity() for as long as it lives (measure/replaced_calls.h).
+using ActivityReplacement = ReplacedCalls<ActivityProbe, Activity, RealActivity>;
 
 // How long the check samples the processors (a fraction of a second), and in how many
 // steps it reads the runnable count meanwhile.

@@ -13,4 +13,4 @@ RunServices activeServices = kRealServices;
 }  // namespace
 
 RunServices& Services() { return activeServices; }
-void ResetServices() { activeServices = kRealServices; }
+const RunServices& RealServices() { return kRealServices; }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "measure/replaced_calls.h"
+
 struct RunServices {
   void* (*allocate)(size_t bytes, size_t alignment);  // aligned block, null when refused
   void (*release)(void* block);                       // a block from allocate; null is fine
@@ -19,5 +21,7 @@ struct RunServices {
 
 // The table in use; starts with the real platform calls.
 RunServices& Services();
-// Puts the real platform calls back.
-void ResetServices();
+// The real platform calls.
+const RunServices& RealServices();
+// Replaces entries of Services() for as long as it lives (measure/replaced_calls.h).
+using ServicesReplacement = ReplacedCalls<RunServices, Services, RealServices>;

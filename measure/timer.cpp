@@ -4,7 +4,7 @@
 
 TimerState Timer = {0, 0.0, 0};
 
-void StartTimer() { Timer.StartCount = Probe().counterNow(); }
+void StartTimer() { Timer.startCount = Probe().counterNow(); }
 
 static double SecondsFrom(int64_t start, int64_t now) {
   int64_t ticks = now - start;
@@ -14,12 +14,12 @@ static double SecondsFrom(int64_t start, int64_t now) {
 
 void EndTimer() {
   int64_t now = Probe().counterNow();
-  Timer.ElapsedSeconds = SecondsFrom(Timer.StartCount, now);
-  Timer.ElapsedMilliseconds =
-      static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(Timer.ElapsedSeconds * 1000.0)));
+  Timer.elapsedSeconds = SecondsFrom(Timer.startCount, now);
+  Timer.elapsedMilliseconds =
+      static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(Timer.elapsedSeconds * 1000.0)));
 }
 
 double SecondsSinceStart() {
   int64_t now = Probe().counterNow();
-  return SecondsFrom(Timer.StartCount, now);
+  return SecondsFrom(Timer.startCount, now);
 }

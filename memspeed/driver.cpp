@@ -15,13 +15,6 @@
 
 namespace memspeed {
 
-int TestNumber = 0;
-int RowNumber = 0;
-char RowTexts[9][kRowTextSize];
-char TestLabels[13][kTestLabelSize];
-int ResultsAvailable = 0;
-int TestsRunning = 0;
-int UnattendedRun = 0;
 RunEvents DriverEvents;
 
 namespace {
@@ -47,10 +40,6 @@ const TestLabelSet kLabels[kTestTotal + 1] = {
 // How the run goes on after a step: on, or its end (cancelled, a write that failed, or
 // a failure already reported).
 enum class Next { Go, Cancel, WriteFailed, Stopped };
-
-// Figures of this run that are whole in its record: a single-thread figure once
-// written, a two-thread test's figures once its second thread's row is written too.
-int wholeFigures = 0;
 
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
 
@@ -93,7 +82,7 @@ bool PrepareMeasuring(RunScope& run, const RunPlan& plan) {
   }
   run.BeginTimerPeriod();
   std::memset(&ResultTables, 0, sizeof ResultTables);
-  ResultsAvailable = 1;
+  run.state().resultsAvailable = 1;
   return true;
 }
 
@@ -118,12 +107,13 @@ void AnnounceMeasured(int test, int sizeIndex, double figure) {
 // key asks to cancel, and a figure the file did not take ends the run. whole: the
 // figure is whole in the record once written.
 Next FollowUp(RunScope& run, double rowFigure, double fileFigure, bool whole) {
-  char* row = RowTexts[RowNumber];
+  MemRunState& state = run.state();
+  char* row = state.rowTexts[state.rowNumber];
   size_t used = std::strlen(row);
   if (used < kRowTextSize - 1) std::snprintf(row + used, kRowTextSize - used, "%c%8.0f", 9, rowFigure);
   WriteFigure(run.File(), fileFigure);
   const bool written = run.Flush();
-  if (written && whole) ++wholeFigures;
+  if (written && whole) ++run.wholeFigures;
   StepDone(DriverEvents);
   if (!written) return Next::WriteFailed;
   return CancelRequested(DriverEvents) ? Next::Cancel : Next::Go;
@@ -139,13 +129,14 @@ Next EndTest(RunScope& run) {
 
 // Test 1 to 4: its panel row, its runtime-table label and its file row, size by size.
 Next RunSingleThreadTest(RunScope& run, const RunPlan& plan, int test) {
-  TestNumber = test;
-  RowNumber = test;
-  CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
-  CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].runtime);
+  MemRunState& state = run.state();
+  state.testNumber = test;
+  state.rowNumber = test;
+  CopyText(state.rowTexts[state.rowNumber], kRowTextSize, kLabels[test].row);
+  CopyText(state.testLabels[state.testNumber], kTestLabelSize, kLabels[test].runtime);
   WriteRowLabel(run.File(), kLabels[test].file1);
   for (int i = 0; i < SizeCount; ++i) {
-    const double m = plan.measureSingle(test, i, TestNumber);
+    const double m = plan.measureSingle(test, i, state.testNumber);
     AnnounceMeasured(test, i, m);
     const Next next = FollowUp(run, m, m, true);
     if (next != Next::Go) return next;
@@ -167,24 +158,26 @@ Next ThreadsFailed(RunScope& run, const char* reason) {
 // Test 5 to 8: the panel row holds both threads' totals, the file the first thread's
 // row as measured and the second thread's row at the end.
 Next RunTwoThreadTest(RunScope& run, const RunPlan& plan, int test) {
-  TestNumber = 5 + 2 * (test - 5);
-  RowNumber = test;
-  CopyText(RowTexts[RowNumber], kRowTextSize, kLabels[test].row);
-  CopyText(TestLabels[TestNumber], kTestLabelSize, kLabels[test].file1);
-  CopyText(TestLabels[TestNumber + 1], kTestLabelSize, kLabels[test].file2);
+  MemRunState& state = run.state();
+  const int column = 5 + 2 * (test - 5);
+  state.testNumber = column;
+  state.rowNumber = test;
+  CopyText(state.rowTexts[state.rowNumber], kRowTextSize, kLabels[test].row);
+  CopyText(state.testLabels[column], kTestLabelSize, kLabels[test].file1);
+  CopyText(state.testLabels[column + 1], kTestLabelSize, kLabels[test].file2);
   WriteRowLabel(run.File(), kLabels[test].file1);
   for (int i = 0; i < SizeCount; ++i) {
-    const PairResult pair = plan.measurePair(test, i, TestNumber);
+    const PairResult pair = plan.measurePair(test, i, column);
     if (pair.failure) return ThreadsFailed(run, pair.failure);
     AnnounceMeasured(test, i, pair.first + pair.second);
     const Next next = FollowUp(run, pair.first + pair.second, pair.first, false);
     if (next != Next::Go) return next;
   }
   double second[kDataSizeTotal];
-  for (int i = 0; i < SizeCount; ++i) second[i] = ResultTables.MBytesPerSecond[i][TestNumber + 1];
+  for (int i = 0; i < SizeCount; ++i) second[i] = ResultTables.MBytesPerSecond[i][column + 1];
   WriteSecondThreadRow(run.File(), test, kLabels[test].file2, second, SizeCount);
   const Next next = EndTest(run);
-  if (next == Next::Go) wholeFigures += SizeCount;
+  if (next == Next::Go) run.wholeFigures += SizeCount;
   return next;
 }
 
@@ -207,7 +200,7 @@ Next RunTests(RunScope& run, const RunPlan& plan) {
 // the run then ends as interrupted.
 RunEnd Cancel(RunScope& run) {
   WriteCancelEnd(run.File());
-  if (UnattendedRun)
+  if (run.state().unattendedRun)
     std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n", run.Path());
   run.Release();
   if (run.Writer().error != 0) return RunEnd::Failed;
@@ -228,7 +221,7 @@ RunEnd FinishRecord(RunScope& run) {
   run.ReleaseArrayAndTimer();
   RuntimeTables tables;
   tables.labels[0] = "";
-  for (int column = 1; column <= kColumnTotal; ++column) tables.labels[column] = TestLabels[column];
+  for (int column = 1; column <= kColumnTotal; ++column) tables.labels[column] = run.state().testLabels[column];
   tables.times = &ResultTables;
   tables.sizeCount = SizeCount;
   WriteTrailer(run.File(), run.date, TimingDetails ? &tables : nullptr);
@@ -252,9 +245,8 @@ RunEnd RunRecord(RunScope& run, const RunPlan& plan, bool* begun) {
 
 }  // namespace
 
-int RunMeasurements(const RunPlan& plan) {
-  RunScope run(plan.resultsFile);
-  wholeFigures = 0;
+int RunMeasurements(MemRunState& state, const RunPlan& plan) {
+  RunScope run(plan.resultsFile, state);
   // A run interrupted while it waits for the file has no date of its own yet.
   run.started = Services().now();
   bool begun = false;
@@ -264,7 +256,7 @@ int RunMeasurements(const RunPlan& plan) {
   AppendRunLog(run.Path(), run.started, end);
   if (end == RunEnd::Complete) ReportResultsAppended(run.Path());
   if ((end == RunEnd::Cancelled || end == RunEnd::Interrupted) && begun)
-    ReportRecordIncomplete(run.Path(), wholeFigures, kTestTotal * SizeCount);
+    ReportRecordIncomplete(run.Path(), run.wholeFigures, kTestTotal * SizeCount);
   return end == RunEnd::Complete ? 1 : 0;
 }
 

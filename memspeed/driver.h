@@ -7,20 +7,9 @@
 #include "memspeed/index_array.h"
 #include "memspeed/measurement.h"
 #include "memspeed/results_file.h"
+#include "memspeed/run_state.h"
 
 namespace memspeed {
-
-// Run state, shown by the panels.
-const int kRowTextSize = 256;
-const int kTestLabelSize = 20;
-extern int TestNumber;                       // result column being filled, 1 to 12
-extern int RowNumber;                        // panel row being filled, 1 to 8
-extern char RowTexts[9][kRowTextSize];       // rows 1 to 8
-extern char TestLabels[13][kTestLabelSize];  // columns 1 to 12, runtime-table labels
-extern int ResultsAvailable;                 // set once a run has its array; never cleared
-extern int TestsRunning;                     // set by the run command, cleared when a run ends
-// Set for a run nobody watches (option A): a cancelled run says so on standard error.
-extern int UnattendedRun;
 
 // What a run measures with and where it appends its record: the program's own
 // measurements, array and "Vimbrel.txt" unless told otherwise. Tests hand the run their
@@ -39,7 +28,8 @@ struct RunPlan {
 extern RunEvents DriverEvents;
 
 // The whole run. Returns 1 when it ended normally, 0 when it could not start (file or
-// memory), stopped short (a failed write, a thread) or was cancelled.
-int RunMeasurements(const RunPlan& plan = RunPlan());
+// memory), stopped short (a failed write, a thread) or was cancelled. Its rows, labels
+// and flags go to state.
+int RunMeasurements(MemRunState& state, const RunPlan& plan = RunPlan());
 
 }  // namespace memspeed

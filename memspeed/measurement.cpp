@@ -104,8 +104,8 @@ void Calibrate(int sizeIndex, Kernel kernel) {
     kernel();
     EndTimer();
     k += 1.0;
-    if (Timer.ElapsedSeconds > target) {
-      k = (target / Timer.ElapsedSeconds) * k;
+    if (Timer.elapsedSeconds > target) {
+      k = (target / Timer.elapsedSeconds) * k;
       int32_t n = static_cast<int32_t>(k);
       slot.WordsPerCall = n > 0 ? n * slot.Step : slot.End;
       found = true;
@@ -138,8 +138,8 @@ void Calibrate(int sizeIndex, Kernel kernel) {
     StartTimer();
     kernel();
     EndTimer();
-    if (Timer.ElapsedSeconds > target) {
-      int32_t repeat = static_cast<int32_t>((MinimumSeconds / (Timer.ElapsedSeconds / slot.Repeat)) * 0.01);
+    if (Timer.elapsedSeconds > target) {
+      int32_t repeat = static_cast<int32_t>((MinimumSeconds / (Timer.elapsedSeconds / slot.Repeat)) * 0.01);
       slot.Repeat = repeat < 1 ? 1 : repeat;
       break;
     }
@@ -167,8 +167,8 @@ double MeasureSingle(int test, int sizeIndex, int column) {
     ++slot.Calls;
     Advance(slot, words);
     EndTimer();
-  } while (Timer.ElapsedSeconds < MinimumSeconds);
-  slot.Seconds = Timer.ElapsedSeconds;
+  } while (Timer.elapsedSeconds < MinimumSeconds);
+  slot.Seconds = Timer.elapsedSeconds;
   slot.Milliseconds = plat::MillisecondClock() - clockStart;
 
   CheckTimers(slot.Milliseconds, slot.Seconds);

@@ -43,9 +43,9 @@ std::vector<std::string> ResultsTableLines(bool runningLog) {
   lines.push_back(runningLog ? "   \t \t \t MBytes Per Second At" : "  \t \t \t MBytes Per Second At");
   lines.push_back("         \t   6 KB   \t  24 KB \t  96 KB  \t 384 KB \t 768 KB \t1536 KB  \t  12 MB  \t 96 MB");
   lines.push_back(" 1 Thread");
-  for (int row = 1; row <= RowNumber && row <= 8; ++row) {
+  for (int row = 1; row <= MemRun.rowNumber && row <= 8; ++row) {
     if (row == 5) lines.push_back(" 2 Threads Total");
-    lines.push_back(RowTexts[row]);
+    lines.push_back(MemRun.rowTexts[row]);
   }
   return lines;
 }
@@ -65,7 +65,7 @@ std::vector<shell::ListBoxContent> FillTestPanel() {
   return {
       List(shell::kMemoryPanelNotesList,
            {" Click on Run Tests or Exit button.", " After running, results should be in file Vimbrel.txt and above"}),
-      List(shell::kMemoryPanelResultsList, ResultsAvailable ? ResultsTableLines(false) : IntroductionLines()),
+      List(shell::kMemoryPanelResultsList, MemRun.resultsAvailable ? ResultsTableLines(false) : IntroductionLines()),
   };
 }
 
@@ -75,7 +75,7 @@ std::vector<shell::ListBoxContent> FillRunningLog() {
            {"Flashing disk light suggest insufficient RAM and paging activity to/from RAM and disk.",
             "Press ESC to cancel and exit program. It might take some time."}),
   };
-  if (ResultsAvailable) lists.push_back(List(shell::kMemoryLogResultsList, ResultsTableLines(true)));
+  if (MemRun.resultsAvailable) lists.push_back(List(shell::kMemoryLogResultsList, ResultsTableLines(true)));
   return lists;
 }
 
@@ -87,7 +87,7 @@ void TestPanelCommand(int control, int code) {
 
 void OpenTestPanel() {
   shell::SetMainTitle(MainTitle());
-  if (TestsRunning) {
+  if (MemRun.testsRunning) {
     shell::DestroyPanel(TestPanel);
     TestPanel = nullptr;
     return;

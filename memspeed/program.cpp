@@ -7,6 +7,8 @@
 
 namespace memspeed {
 
+MemRunState MemRun;
+
 short EscapeStateAtStart = 0;
 
 namespace {
@@ -39,9 +41,9 @@ void ConnectRunEvents() {
 
 int RunMemoryTests(const RunPlan& plan) {
   ConnectRunEvents();
-  UnattendedRun = shell::AutoRunOption;
-  const int done = RunMeasurements(plan);
-  TestsRunning = 0;
+  MemRun.unattendedRun = shell::AutoRunOption;
+  const int done = RunMeasurements(MemRun, plan);
+  MemRun.testsRunning = 0;
   if (!done) {
     // A run that stops short ends the program with a failure status.
     shell::EndAfterFailedRun();
@@ -83,7 +85,7 @@ void RunCommand(int command, const RunPlan& plan) {
       OpenTestPanel();
       break;
     case shell::kCommandRun:
-      TestsRunning = 1;
+      MemRun.testsRunning = 1;
       OpenTestPanel();
       RunMemoryTests(plan);
       break;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "measure/results_file.h"
+#include "memspeed/run_state.h"
 
 namespace memspeed {
 
@@ -14,7 +15,8 @@ namespace memspeed {
 // timer period.
 class RunScope {
  public:
-  explicit RunScope(const char* path) : path_(path) {}
+  // The run appends to path and fills state.
+  RunScope(const char* path, MemRunState& state) : path_(path), state_(state) {}
   ~RunScope() { Release(); }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -43,14 +45,19 @@ class RunScope {
   FILE* File() const { return results_.file; }
   const char* Path() const { return path_; }
   const ResultsWriter& Writer() const { return results_; }
+  MemRunState& state() { return state_; }
   char date[32] = {0};  // the run's date text, in the heading and at the end
   time_t started = 0;   // the time that date shows
+  // Figures of this run that are whole in its record: a single-thread figure once
+  // written, a two-thread test's figures once its second thread's row is written too.
+  int wholeFigures = 0;
 
  private:
   void ReleaseArray();
   void EndTimerPeriod();
 
   const char* path_;
+  MemRunState& state_;
   ResultsWriter results_;
   bool holdsArray_ = false;
   bool holdsTimerPeriod_ = false;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -71,10 +70,10 @@ const char* TypedValue(const std::vector<std::string>& tokens, size_t index) {
 }
 
 void ApplyOptions(const std::vector<std::string>& tokens,
-                  void (*option)(const std::vector<std::string>& tokens, size_t index)) {
-  AutoRunOption = 0;
+                  void (*option)(const std::vector<std::string>& tokens, size_t index), int* autoRun) {
+  *autoRun = 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i][0] == 'A') AutoRunOption = 1;
+    if (tokens[i][0] == 'A') *autoRun = 1;
     if (option) option(tokens, i);
   }
 }

@@ -40,10 +40,10 @@ const char* FileNameValue(const std::vector<std::string>& tokens, size_t index);
 // (on both platforms); null when there is none.
 const char* TypedValue(const std::vector<std::string>& tokens, size_t index);
 
-// Clears AutoRunOption, then visits every token in order: one starting with 'A' sets
-// AutoRunOption, and every token (value tokens and A tokens included) is handed to
-// option(tokens, index) when option is given.
+// Clears *autoRun (the auto-run option), then visits every token in order: one starting
+// with 'A' sets *autoRun, and every token (value tokens and A tokens included) is handed
+// to option(tokens, index) when option is given, after *autoRun has seen it.
 void ApplyOptions(const std::vector<std::string>& tokens,
-                  void (*option)(const std::vector<std::string>& tokens, size_t index));
+                  void (*option)(const std::vector<std::string>& tokens, size_t index), int* autoRun);
 
 }  // namespace shell

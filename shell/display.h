@@ -3,7 +3,9 @@
 // tests. The shell's display services forward to the backend in use.
 #pragma once
 
-#include "shell/shell.h"
+#include <string>
+
+#include "shell/panel_definition.h"
 
 namespace shell {
 

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "shell/command_line.h"
 #include "shell/display.h"
+#include "shell/shell.h"
 
 namespace shell {
 

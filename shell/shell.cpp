@@ -54,7 +54,7 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
   DescribeSystem();
   std::vector<std::string> tokens = SplitCommandLine(line, program.maxTokens);
   KeepTypedTokens(SplitCommandLine(CutCommandLine(commandLine), program.maxTokens));
-  ApplyOptions(tokens, program.option);
+  ApplyOptions(tokens, program.option, &AutoRunOption);
   if (program.afterOptions) program.afterOptions();
   display->ShowMainWindow();
   if (program.firstPanel) program.firstPanel();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "measure/run_events.h"
+#include "shell/panel_definition.h"
 
 namespace shell {
 
@@ -60,28 +61,6 @@ extern int AutoRunOption;  // command-line option A
 // every display mode, so that scripts see the failure.
 extern int ExitStatus;
 
-// ---- Panels ----
-// The contents of one list box as a panel's fill procedure gives them.
-struct ListBoxContent {
-  int controlId = 0;
-  std::vector<int> tabStops;       // dialog template units; empty: the list box's default stops
-  std::vector<std::string> lines;  // columns separated by tab characters
-  int selected = -1;               // LB_SETCURSEL index, -1 for none
-  // Lines at the top (a column heading) that a display which scrolls the list itself
-  // keeps in view while the lines below them scroll; Windows list boxes ignore it.
-  int headingLines = 0;
-};
-
-// A modeless panel: a dialog template of the program's resources, filled by the
-// program's own procedures (its dialog procedure, split in two).
-struct PanelDefinition {
-  const char* templateName;                // "TEST_PANEL", "DIALOG_8", "DIALOG_9"
-  std::vector<ListBoxContent> (*fill)();   // WM_INITDIALOG: contents from current data
-  void (*command)(int control, int code);  // WM_COMMAND; null ignores every command
-};
-
-typedef void* PanelHandle;  // null when there is none
-
 // ---- Display services, answered by the display backend in use ----
 // Creates the panel (CreateDialogParamA) owned by the main window, filled at once.
 PanelHandle CreatePanel(const PanelDefinition& panel);
@@ -114,7 +93,6 @@ bool ShowSaveDialog(char* path, size_t size, const char* initialDir);
 short EscapeKeyState();
 
 // ---- What each windowed program gives the shell ----
-enum class ProgramKind { Memory, Bus, Cpu };
 
 struct ProgramDefinition {
   ProgramKind kind;           // selects menus, About box and panel templates

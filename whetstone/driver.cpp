@@ -76,7 +76,7 @@ void RunLoopPasses(int loop, bool measured, plat::Thread thread2) {
 // calibration run's results and, in the measured run, its rates and its console block.
 void RecordLoop(FILE* console, int loop, bool measured, int32_t mainPasses, int32_t thread2Passes) {
   const int i = loop - 1;
-  double seconds = Timer.ElapsedSeconds;
+  double seconds = Timer.elapsedSeconds;
   if (loop == 1) seconds /= N1Multiplier;
   Run.LoopSeconds[i] = static_cast<float>(seconds);
   Run.CheckSum += ResultValue(loop, MainState) + ResultValue(loop, Thread2State);
@@ -189,7 +189,7 @@ int StopWithoutSse(RunScope* run, const ProgramOptions& options) {
 
 // Starts thread 2 suspended; when there is none, says so and ends the record.
 bool StartThread2(RunScope* run, FILE* console) {
-  if (run->StartThread2()) return true;
+  if (run->StartThread2(Thread2Main)) return true;
   WriteNoThread2(run->file());
   PrintNoThread2(console);
   SayFailureOnStandardError(console, NoThread2Text());

@@ -2,7 +2,6 @@
 
 #include "measure/system_description.h"
 #include "platform/platform.h"
-#include "whetstone/driver.h"
 #include "whetstone/run_state.h"
 
 namespace whetstone {
@@ -16,9 +15,9 @@ bool RunScope::Open(const char* path) { return OpenResultsFile(&results_, path);
 
 bool RunScope::Flush() { return FlushResultsFile(&results_); }
 
-bool RunScope::StartThread2() {
+bool RunScope::StartThread2(plat::ThreadBody body) {
   Run.RunFlag = 1;
-  Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
+  Run.Thread2Handle = plat::StartThread(body, nullptr);
   if (!Run.Thread2Handle) return false;
   // Thread 2 is never raised above below normal again: a lasting lowering.
   plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "measure/results_file.h"
+#include "platform/platform.h"
 
 namespace whetstone {
 
@@ -25,9 +26,9 @@ class RunScope {
   // Flushes what was written; false once any write to the file has failed.
   bool Flush();
 
-  // Starts thread 2 (Run.Thread2Handle), lowered to below normal for good and
+  // Starts thread 2 (Run.Thread2Handle) running body, lowered to below normal for good and
   // suspended; false when the system gives no thread.
-  bool StartThread2();
+  bool StartThread2(plat::ThreadBody body);
   // Resumes thread 2 with RunFlag cleared, so that it ends after its current step, and
   // closes its handle. Nothing when it is not running.
   void ReleaseThread2();

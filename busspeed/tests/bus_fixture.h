@@ -24,17 +24,17 @@
 
 namespace busspeed {
 
-// Fills every table of figures a record writes (all of BusResults but SavedPasses) with
+// Fills every table of figures a record writes (all of BusRun.results but SavedPasses) with
 // entry(table, test, size), so that each figure read back can be told apart.
 inline void FillFigureTables(int32_t (*entry)(int table, int test, int size)) {
-  int32_t(*tables[])[kMaxSizes] = {BusResults.Part1Rates,
-                                   BusResults.Part2Rates,
-                                   BusResults.CalibrateMicroseconds,
-                                   BusResults.Part1Milliseconds,
-                                   BusResults.Part1Passes,
-                                   BusResults.Part2ThreadCount,
-                                   BusResults.Part2MillisecondsThread1,
-                                   BusResults.Part2MillisecondsThread2};
+  int32_t(*tables[])[kMaxSizes] = {BusRun.results.Part1Rates,
+                                   BusRun.results.Part2Rates,
+                                   BusRun.results.CalibrateMicroseconds,
+                                   BusRun.results.Part1Milliseconds,
+                                   BusRun.results.Part1Passes,
+                                   BusRun.results.Part2ThreadCount,
+                                   BusRun.results.Part2MillisecondsThread1,
+                                   BusRun.results.Part2MillisecondsThread2};
   for (int t = 0; t < 8; ++t)
     for (int n = 1; n <= 7; ++n)
       for (int s = 0; s < kMaxSizes; ++s) tables[t][n][s] = entry(t, n, s);
@@ -51,10 +51,9 @@ class FakeClock {
     value_ = 1000000;
     reads_ = 0;
     owner_ = std::this_thread::get_id();
-    Probe().counterNow = Now;
-    Probe().counterFrequency = [] { return static_cast<int64_t>(10000000); };
+    probe_.calls().counterNow = Now;
+    probe_.calls().counterFrequency = [] { return static_cast<int64_t>(10000000); };
   }
-  ~FakeClock() { ResetProbe(); }
   static int64_t MainReads() { return reads_; }
 
  private:
@@ -65,6 +64,7 @@ class FakeClock {
     }
     return value_.load() + otherStep_;
   }
+  ProbeReplacement probe_;
   static inline std::atomic<int64_t> value_{0};
   static inline int64_t mainStep_ = 0, otherStep_ = 0, reads_ = 0;
   static inline std::thread::id owner_;
@@ -112,8 +112,9 @@ class BusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     services.emplace();
-    ResetBusSettings();
-    ResetBusState();
+    BusSettings = BusSettingsState();
+    BusRun = BusRunState();
+    CurrentTest = CurrentWords = Passes = 0;
     ConnectRunEvents();
     std::memset(&ProcessorInfo, 0, sizeof ProcessorInfo);
     ProcessorInfo.HasSSE2 = 1;
@@ -123,8 +124,9 @@ class BusTest : public ::testing::Test {
     shell::ExitStatus = 0;
   }
   void TearDown() override {
-    ResetBusSettings();
-    ResetBusState();
+    BusSettings = BusSettingsState();
+    BusRun = BusRunState();
+    CurrentTest = CurrentWords = Passes = 0;
     services.reset();
   }
   // New fake services in place of the current ones, with their counts at zero.

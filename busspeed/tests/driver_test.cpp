@@ -55,15 +55,15 @@ TEST_F(DriverTest, RateArithmetic) {
 TEST_F(DriverTest, Part1CalibratesTimesAndStoresItsEntries) {
   ReaderBuffers buffers(6144);
   FakeClock clock(Ticks(0.06), 0);  // every interval 60 ms: the first trial ends it
-  MeasurePart1(0, 1);
+  MeasurePart1(BusRun.results, 0, 1);
   EXPECT_EQ(FakeClock::MainReads(), 4);
-  EXPECT_EQ(BusResults.CalibrateMicroseconds[1][0], 60000);
-  EXPECT_EQ(BusResults.Part1Passes[1][0], 1);
-  EXPECT_EQ(BusResults.SavedPasses[1][0], 1);
-  EXPECT_EQ(BusResults.Part1Milliseconds[1][0], 60);
-  EXPECT_EQ(BusResults.Part1Rates[1][0], 0);  // 0.006144 x 10 / (32 x 0.06) = 0.032
-  MeasurePart1(0, 6);
-  EXPECT_EQ(BusResults.Part1Rates[6][0], 1);  // 1.024
+  EXPECT_EQ(BusRun.results.CalibrateMicroseconds[1][0], 60000);
+  EXPECT_EQ(BusRun.results.Part1Passes[1][0], 1);
+  EXPECT_EQ(BusRun.results.SavedPasses[1][0], 1);
+  EXPECT_EQ(BusRun.results.Part1Milliseconds[1][0], 60);
+  EXPECT_EQ(BusRun.results.Part1Rates[1][0], 0);  // 0.006144 x 10 / (32 x 0.06) = 0.032
+  MeasurePart1(BusRun.results, 0, 6);
+  EXPECT_EQ(BusRun.results.Part1Rates[6][0], 1);  // 1.024
   EXPECT_FALSE(display.panels.empty());
 }
 
@@ -71,25 +71,25 @@ TEST_F(DriverTest, ACalibrationThatNeverReachesHalfTheTargetStopsAfterTenTrials)
   ReaderBuffers buffers(6144);
   BusSettings.RepeatCount = 3;
   FakeClock clock(Ticks(0.02), 0);  // every trial 20 ms: doubles and goes on
-  MeasurePart1(0, 7);
+  MeasurePart1(BusRun.results, 0, 7);
   EXPECT_EQ(FakeClock::MainReads(), 2 * 10 + 2);
-  EXPECT_EQ(BusResults.Part1Passes[7][0], 1024);
-  EXPECT_EQ(BusResults.CalibrateMicroseconds[7][0], 20000);
+  EXPECT_EQ(BusRun.results.Part1Passes[7][0], 1024);
+  EXPECT_EQ(BusRun.results.CalibrateMicroseconds[7][0], 20000);
   // 0.006144 x 1024 x 3 / (1 x 0.02)
-  EXPECT_EQ(BusResults.Part1Rates[7][0], 943);
+  EXPECT_EQ(BusRun.results.Part1Rates[7][0], 943);
   EXPECT_EQ(Readers[1].VectorAccumulator->word[0], kVectorPattern);
 }
 
 TEST_F(DriverTest, Part2AddsBothReadersBytesOverTheLaterFinish) {
   ReaderBuffers buffers(1572864);
   BusSettings.RepeatCount = 1;
-  BusResults.SavedPasses[6][5] = 3;
+  BusRun.results.SavedPasses[6][5] = 3;
   FakeClock clock(Ticks(0.001), Ticks(0.06));  // each reader ends 60 ms after the start
-  MeasurePart2(5, 6);
-  EXPECT_EQ(BusResults.Part2Rates[6][5], 157);  // 1.572864 x 3 x 2 / (1 x 0.06)
-  EXPECT_EQ(BusResults.Part2ThreadCount[6][5], 1);
-  EXPECT_EQ(BusResults.Part2MillisecondsThread1[6][5], 60);
-  EXPECT_EQ(BusResults.Part2MillisecondsThread2[6][5], 60);
+  MeasurePart2(BusRun.results, 5, 6);
+  EXPECT_EQ(BusRun.results.Part2Rates[6][5], 157);  // 1.572864 x 3 x 2 / (1 x 0.06)
+  EXPECT_EQ(BusRun.results.Part2ThreadCount[6][5], 1);
+  EXPECT_EQ(BusRun.results.Part2MillisecondsThread1[6][5], 60);
+  EXPECT_EQ(BusRun.results.Part2MillisecondsThread2[6][5], 60);
   EXPECT_EQ(Readers[1].WordAccumulator, kFillPattern);
   EXPECT_EQ(Readers[2].WordAccumulator, kFillPattern);
   EXPECT_EQ(CurrentTest, 6);
@@ -97,15 +97,15 @@ TEST_F(DriverTest, Part2AddsBothReadersBytesOverTheLaterFinish) {
 
 TEST_F(DriverTest, Part2ReadersReadTheirOwnBuffersWithPart1sPassCount) {
   ReaderBuffers buffers(6144);
-  BusResults.SavedPasses[1][0] = 2;
+  BusRun.results.SavedPasses[1][0] = 2;
   Readers[2].buffer[0] = 0;                      // only reader 2 reads this
   FakeClock clock(Ticks(0.0001), Ticks(0.001));  // each reader ends 1 ms after the start
-  MeasurePart2(0, 1);
+  MeasurePart2(BusRun.results, 0, 1);
   EXPECT_EQ(Passes, 2);
   EXPECT_EQ(Readers[1].WordAccumulator, kFillPattern);
   EXPECT_EQ(Readers[2].WordAccumulator, 0u);
-  EXPECT_EQ(BusResults.Part2ThreadCount[1][0], 10);
-  EXPECT_EQ(BusResults.Part2Rates[1][0], 7);  // 0.006144 x 2 x 20 / (32 x 0.001) = 7.68
+  EXPECT_EQ(BusRun.results.Part2ThreadCount[1][0], 10);
+  EXPECT_EQ(BusRun.results.Part2Rates[1][0], 7);  // 0.006144 x 2 x 20 / (32 x 0.001) = 7.68
 }
 
 // The done signals are waited for 1 ms only, far less than the readers take: the
@@ -116,15 +116,16 @@ TEST_F(DriverTest, ReadersOutlastingTheWaitAreWaitedForBeforeAnythingIsReleased)
     ReaderBuffers buffers(1572864);
     services->SetWaitLimit(1);
     BusSettings.RepeatCount = 1;
-    BusResults.SavedPasses[6][5] = 2000;  // about 100 ms of reading per reader
+    BusRun.results.SavedPasses[6][5] = 2000;  // about 100 ms of reading per reader
     int64_t start = plat::CounterNow();
-    MeasurePart2(5, 6);
+    MeasurePart2(BusRun.results, 5, 6);
     double took = static_cast<double>(plat::CounterNow() - start) / plat::CounterFrequency();
-    int32_t slower = std::max(BusResults.Part2MillisecondsThread1[6][5], BusResults.Part2MillisecondsThread2[6][5]);
+    int32_t slower =
+        std::max(BusRun.results.Part2MillisecondsThread1[6][5], BusRun.results.Part2MillisecondsThread2[6][5]);
     EXPECT_GT(slower, 5);
     EXPECT_LE(slower, static_cast<int32_t>(took * 1000) + 1);
-    EXPECT_GE(took * 1000, BusResults.Part2MillisecondsThread1[6][5]);
-    EXPECT_GE(took * 1000, BusResults.Part2MillisecondsThread2[6][5]);
+    EXPECT_GE(took * 1000, BusRun.results.Part2MillisecondsThread1[6][5]);
+    EXPECT_GE(took * 1000, BusRun.results.Part2MillisecondsThread2[6][5]);
     EXPECT_EQ(Readers[1].WordAccumulator, kFillPattern);
     EXPECT_EQ(Readers[2].WordAccumulator, kFillPattern);
   }  // buffers freed here: no reader may still be reading them

@@ -38,8 +38,8 @@ TEST_F(KernelTest, EveryKernelKeepsThePatternOverManyPassesAndTheCheckIsSilent) 
     EXPECT_EQ(Readers[2].WordAccumulator, kFillPattern) << "test " << n;
     EXPECT_TRUE(VectorIsPattern(1) && VectorIsPattern(2)) << "test " << n;
   }
-  CheckReaderData(1, 24576);
-  CheckReaderData(2, 24576);
+  CheckReaderData(1, 24576, nullptr);
+  CheckReaderData(2, 24576, nullptr);
   EXPECT_TRUE(display.messages.empty());
 }
 
@@ -140,10 +140,8 @@ class CheckTest : public BusTest {
   void SetUp() override {
     BusTest::SetUp();
     file = std::tmpfile();
-    BusRun.ResultsFile = file;
   }
   void TearDown() override {
-    BusRun.ResultsFile = nullptr;
     std::fclose(file);
     BusTest::TearDown();
   }
@@ -159,7 +157,7 @@ TEST_F(CheckTest, Part1WordAndVectorErrorsAreShownWrittenAndReset) {
   ReaderBuffers buffers(kSmallest);
   Readers[1].WordAccumulator = kFillPattern & ~static_cast<DataWord>(1);
   Readers[1].VectorAccumulator->word[2] = 0x55555554u;
-  CheckReaderData(1, 24576);
+  CheckReaderData(1, 24576, file);
   std::string word = std::string("Wrong result Expected ") + kExpectedText + " Was " +
                      WordValue(kFillPattern & ~static_cast<DataWord>(1)) + " at 24 KB";
   std::string vector = "Wrong result Expected 0x55555555 Was 0x55555554 at 24 KB SSE2";
@@ -169,7 +167,7 @@ TEST_F(CheckTest, Part1WordAndVectorErrorsAreShownWrittenAndReset) {
   EXPECT_EQ(Readers[1].WordAccumulator, kFillPattern);
   EXPECT_TRUE(VectorIsPattern(1));
   display.messages.clear();
-  CheckReaderData(1, 24576);
+  CheckReaderData(1, 24576, file);
   EXPECT_TRUE(display.messages.empty());
 }
 
@@ -180,7 +178,7 @@ TEST_F(CheckTest, Part2NamesTheReaderWhoseDataWasWrong) {
   Passes = 2;
   RunTestKernel(&Readers[1]);
   RunTestKernel(&Readers[2]);
-  CheckReaderData(2, kSmallest);
+  CheckReaderData(2, kSmallest, file);
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_EQ(display.messages[0].text, std::string("Wrong result Thread 2 Expected ") + kExpectedText + " Was " +
                                           WordValue(kFillPattern & ~static_cast<DataWord>(1)) + " at 6 KB");
@@ -192,7 +190,7 @@ TEST_F(CheckTest, Part2VectorErrorsComeWordByWordReaderOneFirst) {
   Readers[2].VectorAccumulator->word[0] = 0x11111111u;
   Readers[1].VectorAccumulator->word[3] = 0x55555554u;
   Readers[2].VectorAccumulator->word[3] = 0x00000000u;
-  CheckReaderData(2, kSmallest);
+  CheckReaderData(2, kSmallest, file);
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "DATA ERROR|Wrong result Thread 2 Expected 0x55555555 Was 0x11111111 at 6 KB SSE2",
                             "DATA ERROR|Wrong result Thread 1 Expected 0x55555555 Was 0x55555554 at 6 KB SSE2",
@@ -205,8 +203,8 @@ TEST_F(CheckTest, WithoutSse2TheVectorAccumulatorsAreNotChecked) {
   ReaderBuffers buffers(kSmallest);
   ProcessorInfo.HasSSE2 = 0;
   Readers[1].VectorAccumulator->word[1] = 0;
-  CheckReaderData(1, kSmallest);
-  CheckReaderData(2, kSmallest);
+  CheckReaderData(1, kSmallest, file);
+  CheckReaderData(2, kSmallest, file);
   EXPECT_TRUE(display.messages.empty());
 }
 

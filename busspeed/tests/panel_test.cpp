@@ -40,12 +40,12 @@ TEST_F(PanelTest, BeforeTheFirstRunTheDescriptionIsShown) {
 }
 
 TEST_F(PanelTest, DuringPart1TheCurrentRowFillsFromTheLeft) {
-  Part1Rows = 2;
-  Part2Rows = 0;
-  BusResults.Part1Rates[1][0] = 3840;
-  BusResults.Part1Rates[7][0] = 12345678;
-  BusResults.Part1Rates[1][1] = 7;
-  std::snprintf(StatusText, sizeof StatusText, " ------ Test Running ------");
+  BusRun.part1Rows = 2;
+  BusRun.part2Rows = 0;
+  BusRun.results.Part1Rates[1][0] = 3840;
+  BusRun.results.Part1Rates[7][0] = 12345678;
+  BusRun.results.Part1Rates[1][1] = 7;
+  std::snprintf(BusRun.statusText, sizeof BusRun.statusText, " ------ Test Running ------");
   RebuildTestPanel();
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          kHeading,
@@ -55,13 +55,13 @@ TEST_F(PanelTest, DuringPart1TheCurrentRowFillsFromTheLeft) {
 }
 
 TEST_F(PanelTest, AfterACompleteRunBothPartsAndTheFinishedStatus) {
-  Part1Rows = Part2Rows = 8;
+  BusRun.part1Rows = BusRun.part2Rows = 8;
   for (int n = 1; n <= 7; ++n)
     for (int s = 0; s < 8; ++s) {
-      BusResults.Part1Rates[n][s] = n * 10 + s;
-      BusResults.Part2Rates[n][s] = n * 100 + s;
+      BusRun.results.Part1Rates[n][s] = n * 10 + s;
+      BusRun.results.Part2Rates[n][s] = n * 100 + s;
     }
-  std::snprintf(StatusText, sizeof StatusText, " ------ Test Finished ------");
+  std::snprintf(BusRun.statusText, sizeof BusRun.statusText, " ------ Test Finished ------");
   RebuildTestPanel();
   std::vector<std::string> lines = Shown();
   ASSERT_EQ(lines.size(), 1u + 8 + 1 + 8 + 1);
@@ -104,7 +104,7 @@ TEST_F(PanelTest, ARunShowsItsStepsAndEndsWithTheFinishedPanel) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   SystemDescription.MemoryMB = 16;
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "PanelTest_Quindle.txt");
-  ASSERT_EQ(RunBusTest(), 1);
+  ASSERT_EQ(RunBusTest(BusRun), 1);
   std::remove("PanelTest_Quindle.txt");
   // The first panel of the run: description with the running status.
   EXPECT_EQ(display.panels.front().contents[0].lines.back(), " \t \t \t  ------ Test Running ------");

@@ -37,7 +37,7 @@ TEST_F(ProgramTest, OptionsSetTheRunSettings) {
       {{"P", "2147483647"}, 0.05, 2147483647, "Quindle.txt", 0},
   };
   for (const Case& c : cases) {
-    ResetBusSettings();
+    BusSettings = BusSettingsState();
     Apply(c.tokens);
     EXPECT_DOUBLE_EQ(BusSettings.TargetSeconds, c.target);
     EXPECT_EQ(BusSettings.RepeatCount, c.repeats);
@@ -67,7 +67,7 @@ TEST_F(ProgramTest, ValuesThatAreNotNumbersAreNamedWithTheValueUsed) {
       {{"L", "PX", "M"}, ""},  // PX is the file name: its own value M is not looked at
   };
   for (const Case& c : cases) {
-    ResetBusSettings();
+    BusSettings = BusSettingsState();
     testing::internal::CaptureStderr();
     Apply(c.tokens);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings) << c.tokens[0] << " " << c.tokens.size();

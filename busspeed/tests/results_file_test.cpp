@@ -110,11 +110,11 @@ TEST_F(ResultsFileTest, HeaderAndPart2Heading) {
 }
 
 TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
-  BusResults.Part1Rates[1][0] = 3840;
-  BusResults.Part1Rates[7][0] = 0;
-  BusResults.Part1Rates[6][1] = 123456789;
-  BusResults.Part1Rates[2][1] = -5;
-  WriteRateTable(file, BusResults.Part1Rates, 2);
+  BusRun.results.Part1Rates[1][0] = 3840;
+  BusRun.results.Part1Rates[7][0] = 0;
+  BusRun.results.Part1Rates[6][1] = 123456789;
+  BusRun.results.Part1Rates[2][1] = -5;
+  WriteRateTable(file, BusRun.results.Part1Rates, 2);
   EXPECT_EQ(StreamText(file),
             "        6     3840        0        0        0        0        0        0\n"
             "       24        0       -5        0        0        0 123456789        0\n");
@@ -122,13 +122,13 @@ TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
 
 TEST_F(ResultsFileTest, TrailerWithoutDebugTables) {
   FillTables();
-  WriteRunTrailer(file, BusResults, 3, false);
+  WriteRunTrailer(file, BusRun.results, 3, false);
   EXPECT_EQ(StreamText(file), std::string("\n ") + ExpectedTexts().note + "\n\n" + kDescription);
 }
 
 TEST_F(ResultsFileTest, TrailerWithDebugTablesHoldsSixTablesBeforeTheDescription) {
   FillTables();
-  WriteRunTrailer(file, BusResults, 2, true);
+  WriteRunTrailer(file, BusRun.results, 2, true);
   std::string expected = std::string("\n ") + ExpectedTexts().note + "\n\n";
   const char* titles[] = {"calibrate pass 1 microsecs", "part 1 msecs",          "part 1 passes",
                           "part 2 threadcount",         "part 2 msecs Thread 1", "part 2 msecs Thread 2"};
@@ -171,7 +171,7 @@ TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   BusSettings.RepeatCount = 2;
   RecordEndLines ends;
-  for (int run = 0; run < 3; ++run) ASSERT_EQ(RunBusTest(), 1);
+  for (int run = 0; run < 3; ++run) ASSERT_EQ(RunBusTest(BusRun), 1);
   EXPECT_TRUE(display.messages.empty());
   EXPECT_EQ(ends.lines, std::vector<std::string>(3, ResultsAppendedLine(AbsolutePath(name.c_str()))));
   EXPECT_EQ(RunLogStatuses(""), (std::vector<std::string>{"complete", "complete", "complete"}));
@@ -206,15 +206,14 @@ TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
   // Known figures of the smallest and largest rows.
   EXPECT_EQ(SplitLines(record)[20], "        6        0        0        0        0        0        0        0");
   EXPECT_EQ(SplitLines(record)[25], "     1536        1        3        6       13       26       52       52");
-  EXPECT_EQ(BusResults.Part1Rates[6][5], 52);
-  EXPECT_EQ(BusResults.Part2Rates[6][5], 104);
-  EXPECT_EQ(Part1Rows, 6);
-  EXPECT_EQ(Part2Rows, 6);
-  EXPECT_STREQ(StatusText, " ------ Test Finished ------");
+  EXPECT_EQ(BusRun.results.Part1Rates[6][5], 52);
+  EXPECT_EQ(BusRun.results.Part2Rates[6][5], 104);
+  EXPECT_EQ(BusRun.part1Rows, 6);
+  EXPECT_EQ(BusRun.part2Rows, 6);
+  EXPECT_STREQ(BusRun.statusText, " ------ Test Finished ------");
   EXPECT_EQ(CurrentTest, 0);
   EXPECT_EQ(CurrentWords, 0);
   EXPECT_EQ(Readers[1].buffer, nullptr);
-  EXPECT_EQ(BusRun.ResultsFile, nullptr);
   // Each run pauses a second after its record is complete, then frees its memory.
   EXPECT_EQ(services->pauses, 3);
   EXPECT_EQ(services->pausedMs, 3000u);
@@ -233,7 +232,7 @@ TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
     requests.push_back(bytes);
     return plat::AlignedAlloc(bytes, alignment);
   };
-  ASSERT_EQ(RunBusTest(), 1);
+  ASSERT_EQ(RunBusTest(BusRun), 1);
   // Two buffers of the largest size, then the two vector accumulators, each alone on
   // a cache line.
   EXPECT_EQ(requests, (std::vector<size_t>{16773120, 16773120, 64, 64}));
@@ -260,25 +259,25 @@ TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
 TEST_F(RunTest, WithoutSse2The128BitColumnStaysZero) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   ProcessorInfo.HasSSE2 = 0;
-  BusResults.Part1Rates[7][0] = 99;  // left from an earlier run
-  ASSERT_EQ(RunBusTest(), 1);
+  BusRun.results.Part1Rates[7][0] = 99;  // left from an earlier run
+  ASSERT_EQ(RunBusTest(BusRun), 1);
   for (int s = 0; s < 6; ++s) {
-    EXPECT_EQ(BusResults.Part1Rates[7][s], 0);
-    EXPECT_EQ(BusResults.Part2Rates[7][s], 0);
-    EXPECT_GT(BusResults.Part1Rates[6][s], 0);
+    EXPECT_EQ(BusRun.results.Part1Rates[7][s], 0);
+    EXPECT_EQ(BusRun.results.Part2Rates[7][s], 0);
+    EXPECT_GT(BusRun.results.Part1Rates[6][s], 0);
   }
 }
 
 TEST_F(RunTest, AResultsFileThatCannotBeOpenedStopsTheRunBeforeAnything) {
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/OUT.TXT");
-  EXPECT_EQ(RunBusTest(), 0);
+  EXPECT_EQ(RunBusTest(BusRun), 0);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"no_such_dir/OUT.TXT|Cannot open log file"}));
   EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
-  EXPECT_EQ(Part1Rows, -2);
+  EXPECT_EQ(BusRun.part1Rows, -2);
   EXPECT_TRUE(display.panels.empty());
   shell::AutoRunOption = 1;  // nobody to close a box: nothing is shown
   display.messages.clear();
-  EXPECT_EQ(RunBusTest(), 0);
+  EXPECT_EQ(RunBusTest(BusRun), 0);
   EXPECT_TRUE(display.messages.empty());
   // The log beside the file that could not be opened cannot be written either: said once.
   EXPECT_TRUE(RunLogLines("no_such_dir").empty());
@@ -296,7 +295,7 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
       shell::AutoRunOption = autoRun;
       FakeServices& fake = FreshServices();
       fake.failFromBlock = failAt;
-      EXPECT_EQ(RunBusTest(), 0);
+      EXPECT_EQ(RunBusTest(BusRun), 0);
       EXPECT_EQ(fake.blocksGiven, failAt - 1) << "fail at " << failAt;
       EXPECT_EQ(fake.blocksReleased, fake.blocksGiven) << "fail at " << failAt;
       EXPECT_EQ(fake.pauses, 0);
@@ -307,7 +306,6 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
         EXPECT_TRUE(display.messages.empty());
       else
         EXPECT_EQ(Messages(), (std::vector<std::string>{"ERROR WILL EXIT|Cannot allocate memory"}));
-      EXPECT_EQ(BusRun.ResultsFile, nullptr);
     }
   }
 }
@@ -349,13 +347,13 @@ TEST_F(RunTest, AnInterruptKeepsTheRowsMeasuredWhole) {
       if (++steps == interruptAt) plat::RequestInterrupt();
     };
     RecordEndLines ends;
-    EXPECT_EQ(RunBusTest(), 0);
+    EXPECT_EQ(RunBusTest(BusRun), 0);
     plat::ClearInterrupt();
     Capture rows;
-    WriteRateTable(rows.file(), BusResults.Part1Rates, c.part1Rows);
+    WriteRateTable(rows.file(), BusRun.results.Part1Rates, c.part1Rows);
     if (c.part2Rows >= 0) {
       std::fputs(part2Heading.c_str(), rows.file());
-      WriteRateTable(rows.file(), BusResults.Part2Rates, c.part2Rows);
+      WriteRateTable(rows.file(), BusRun.results.Part2Rates, c.part2Rows);
     }
     EXPECT_EQ(FileText(name), ExpectedHeader(RunDate()) + rows.Text() + "\n Run interrupted\n\n")
         << "step " << c.interruptAtStep;
@@ -366,7 +364,6 @@ TEST_F(RunTest, AnInterruptKeepsTheRowsMeasuredWhole) {
     EXPECT_EQ(fake.blocksReleased, fake.blocksGiven);
     EXPECT_EQ(fake.blocksGiven, 4);
     EXPECT_EQ(fake.pauses, 0);
-    EXPECT_EQ(BusRun.ResultsFile, nullptr);
     EXPECT_EQ(CurrentTest, 0);
     EXPECT_EQ(Readers[1].buffer, nullptr);
     EXPECT_TRUE(display.messages.empty());

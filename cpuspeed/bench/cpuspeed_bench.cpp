@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
 
   if (runAll) {
     std::printf("\nwhole run (about 12 s), rows against the single-thread rates above:\n");
-    if (!RunAllCpuTests()) return 1;
+    if (!RunAllCpuTests(CpuRun)) return 1;
     const char* labels[] = {"separate float",
                             "separate integer",
                             "2 threads: main float",
@@ -234,8 +234,8 @@ int main(int argc, char** argv) {
       double reference = separate[row % 2 == 0 ? 0 : 1];
       std::printf("  %-28s", labels[row]);
       for (int p = 0; p < kCpuPasses; ++p)
-        std::printf(" %7d (%+5.1f%%)", CpuTestResults[row][p],
-                    100.0 * (CpuTestResults[row][p] - reference) / reference);
+        std::printf(" %7d (%+5.1f%%)", CpuRun.results[row][p],
+                    100.0 * (CpuRun.results[row][p] - reference) / reference);
       std::printf("\n");
     }
     std::printf("core clock after the run: %.0f MHz\n", bench::CoreClockMHz());

@@ -40,12 +40,12 @@ class CpuFixtureWith : public ::testing::Test {
     for (int i = 0; i < kDescriptionLines; ++i)
       std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
     for (int r = 0; r < kCpuRows; ++r)
-      for (int p = 0; p < kCpuPasses; ++p) CpuTestResults[r][p] = 1000 * (r + 1) + 10 * p + 1;
-    CpuTestResults[7][2] = 12345678;  // a full %8d field
-    CpuTestState = 10;
-    std::snprintf(RunTimeStamp, sizeof RunTimeStamp, "%s", "Tue Dec 22 10:23:42 2026\n");
-    RunStartTime = FakeServices::kFixedTime;
-    ResultsSaved = 0;
+      for (int p = 0; p < kCpuPasses; ++p) CpuRun.results[r][p] = 1000 * (r + 1) + 10 * p + 1;
+    CpuRun.results[7][2] = 12345678;  // a full %8d field
+    CpuRun.step = CpuStep::Finished;
+    std::snprintf(CpuRun.timeStamp, sizeof CpuRun.timeStamp, "%s", "Tue Dec 22 10:23:42 2026\n");
+    CpuRun.startTime = FakeServices::kFixedTime;
+    CpuRun.resultsSaved = 0;
     ProcessorInfo.HasSSE = 1;
     shell::QuitFlag = 0;
     shell::AutoRunOption = 0;

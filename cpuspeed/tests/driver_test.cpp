@@ -99,28 +99,29 @@ TEST_F(RunTest, StatesRowsAndWorkerRatesOfOneRun) {
       "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
       "library");
 
-  ResultsSaved = 1;
-  RunTimeStamp[0] = 0;
-  ASSERT_EQ(RunAllCpuTests(), 1);
-  EXPECT_EQ(run().states, (std::vector<int>{-1, 0, 1, 2, 3, 10}));
-  EXPECT_EQ(CpuTestState, 10);
-  EXPECT_EQ(ResultsSaved, 0);
+  CpuRun.resultsSaved = 1;
+  CpuRun.timeStamp[0] = 0;
+  ASSERT_EQ(RunAllCpuTests(CpuRun), 1);
+  EXPECT_EQ(run().states, (std::vector<CpuStep>{CpuStep::SeparateFloat, CpuStep::SeparateInteger, CpuStep::TwoThreads,
+                                                CpuStep::FourThreads, CpuStep::StoppingWorkers, CpuStep::Finished}));
+  EXPECT_EQ(CpuRun.step, CpuStep::Finished);
+  EXPECT_EQ(CpuRun.resultsSaved, 0);
   const time_t start = FakeServices::kFixedTime;  // the run's clock
-  EXPECT_STREQ(RunTimeStamp, std::ctime(&start));
-  EXPECT_EQ(RunTimeStamp[24], '\n');
+  EXPECT_STREQ(CpuRun.timeStamp, std::ctime(&start));
+  EXPECT_EQ(CpuRun.timeStamp[24], '\n');
 
   // Main-thread rows: 20 calls in one second of 8,000,000 or 2,200,000 operations.
   for (int p = 0; p < 3; ++p) {
-    EXPECT_EQ(CpuTestResults[0][p], 160) << p;
-    EXPECT_EQ(CpuTestResults[1][p], 44) << p;
-    EXPECT_EQ(CpuTestResults[2][p], 160) << p;
-    EXPECT_EQ(CpuTestResults[4][p], 160) << p;
+    EXPECT_EQ(CpuRun.results[0][p], 160) << p;
+    EXPECT_EQ(CpuRun.results[1][p], 44) << p;
+    EXPECT_EQ(CpuRun.results[2][p], 160) << p;
+    EXPECT_EQ(CpuRun.results[4][p], 160) << p;
   }
   EXPECT_EQ(run().mainCallsAtStop, 20);
   EXPECT_DOUBLE_EQ(run().secondsAtStop, 1.0);
-  EXPECT_EQ(CpuTestResults[5][2], RegisterAddRate(run().workerCalls[0], 2200000, 1.0));
-  EXPECT_EQ(CpuTestResults[6][2], RegisterAddRate(run().workerCalls[1], 8000000, 1.0));
-  EXPECT_EQ(CpuTestResults[7][2], RegisterAddRate(run().workerCalls[2], 2200000, 1.0));
+  EXPECT_EQ(CpuRun.results[5][2], RegisterAddRate(run().workerCalls[0], 2200000, 1.0));
+  EXPECT_EQ(CpuRun.results[6][2], RegisterAddRate(run().workerCalls[1], 8000000, 1.0));
+  EXPECT_EQ(CpuRun.results[7][2], RegisterAddRate(run().workerCalls[2], 2200000, 1.0));
 
   // Every panel drew itself from the state it was made in.
   const char* lastLines[] = {" Floating Point Test Running", " Integer Test Running", " Two Thread Test Running",
@@ -137,12 +138,12 @@ TEST_F(RunTest, StatesRowsAndWorkerRatesOfOneRun) {
 // ended; a whole run's line comes with its record, when it is saved.
 TEST_F(RunTest, AnInterruptedRunLeavesItsLineAndNoRecord) {
   plat::RequestInterrupt();
-  EXPECT_EQ(RunAllCpuTests(), 0);
+  EXPECT_EQ(RunAllCpuTests(CpuRun), 0);
   plat::ClearInterrupt();
   EXPECT_FALSE(std::filesystem::exists(dir / "CPUInfo.txt"));
   EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
   EXPECT_EQ(RunLogField(RunLogLines("")[0], "file"), "CPUInfo.txt");
-  ASSERT_EQ(RunAllCpuTests(), 1);
+  ASSERT_EQ(RunAllCpuTests(CpuRun), 1);
   EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
 }
 
@@ -151,8 +152,8 @@ TEST_F(RunTest, EveryRunHasItsOwnWorkersAndBlocksAndFreesThemAfterTheWorkersEnd)
       "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
       "library");
 
-  ASSERT_EQ(RunAllCpuTests(), 1);
-  ASSERT_EQ(RunAllCpuTests(), 1);
+  ASSERT_EQ(RunAllCpuTests(CpuRun), 1);
+  ASSERT_EQ(RunAllCpuTests(CpuRun), 1);
   EXPECT_EQ(services->blocksGiven, 2 * kBlocks);
   EXPECT_EQ(services->blocksReleased, 2 * kBlocks);
   EXPECT_FALSE(releasedWhileWorkerRan);
@@ -166,13 +167,13 @@ TEST_F(RunTest, EveryRunHasItsOwnWorkersAndBlocksAndFreesThemAfterTheWorkersEnd)
 #if defined(CPUSPEED_HAS_X87_KERNELS)
 TEST_F(RunTest, WithoutSseTheFloatRowsAreX87) {
   ProcessorInfo.HasSSE = 0;
-  ASSERT_EQ(RunAllCpuTests(), 1);
+  ASSERT_EQ(RunAllCpuTests(CpuRun), 1);
   for (int p = 0; p < 3; ++p) {
-    EXPECT_EQ(CpuTestResults[0][p], 40) << p;  // 20 calls of 2,000,000 additions
-    EXPECT_EQ(CpuTestResults[2][p], 40) << p;
-    EXPECT_EQ(CpuTestResults[4][p], 40) << p;
+    EXPECT_EQ(CpuRun.results[0][p], 40) << p;  // 20 calls of 2,000,000 additions
+    EXPECT_EQ(CpuRun.results[2][p], 40) << p;
+    EXPECT_EQ(CpuRun.results[4][p], 40) << p;
   }
-  EXPECT_EQ(CpuTestResults[6][2], RegisterAddRate(run().workerCalls[1], 2000000, 1.0));
+  EXPECT_EQ(CpuRun.results[6][2], RegisterAddRate(run().workerCalls[1], 2000000, 1.0));
   EXPECT_EQ(display.LastLines(949)[9].substr(0, 21), " 32 bit Float MFLOPS ");
 }
 #endif
@@ -187,17 +188,17 @@ TEST_F(RunTest, MemoryThatCannotBeHadEndsTheProgramAndChangesNothing) {
       shell::AutoRunOption = autoRun;
       shell::QuitFlag = 0;
       shell::ExitStatus = 0;
-      ResultsSaved = 1;
-      CpuTestState = 10;
-      int32_t before = CpuTestResults[3][1];
-      EXPECT_EQ(RunAllCpuTests(), 0);
+      CpuRun.resultsSaved = 1;
+      CpuRun.step = CpuStep::Finished;
+      int32_t before = CpuRun.results[3][1];
+      EXPECT_EQ(RunAllCpuTests(CpuRun), 0);
       EXPECT_EQ(services->blocksGiven, failAt);
       EXPECT_EQ(services->blocksReleased, failAt) << "blocks obtained before the failure are freed";
       EXPECT_EQ(shell::QuitFlag, 1);
       EXPECT_EQ(shell::ExitStatus, 1) << "in every mode";
-      EXPECT_EQ(CpuTestState, 10);
-      EXPECT_EQ(CpuTestResults[3][1], before);
-      EXPECT_EQ(ResultsSaved, 1);
+      EXPECT_EQ(CpuRun.step, CpuStep::Finished);
+      EXPECT_EQ(CpuRun.results[3][1], before);
+      EXPECT_EQ(CpuRun.resultsSaved, 1);
       EXPECT_EQ(RunLogStatuses("").back(), "failed");
       EXPECT_TRUE(display.panels.empty());
       if (autoRun) {

@@ -45,33 +45,34 @@ class PanelTest : public CpuFixture {};
 
 TEST_F(PanelTest, LinesAtEveryStateOfTheRun) {
   const struct {
-    int state;
+    CpuStep state;
     Lines lines;
     int selected;
   } cases[] = {
-      {-2, With({}), -1},
-      {-1, With({" ", " Floating Point Test Running"}), -1},
-      {0, With({" ", kHeading, kRow1, " ", " Integer Test Running"}), -1},
-      {1, With({" ", kHeading, kRow1, kRow2, " ", " Two Thread Test Running"}), -1},
-      {2, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, " ", " Four Thread Test Running"}), -1},
-      {3, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, kRow5, kRow6, kRow7, kRow8}), -1},
-      {10, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, kRow5, kRow6, kRow7, kRow8, " ", " Test Finished"}), 17},
+      {CpuStep::NoRun, With({}), -1},
+      {CpuStep::SeparateFloat, With({" ", " Floating Point Test Running"}), -1},
+      {CpuStep::SeparateInteger, With({" ", kHeading, kRow1, " ", " Integer Test Running"}), -1},
+      {CpuStep::TwoThreads, With({" ", kHeading, kRow1, kRow2, " ", " Two Thread Test Running"}), -1},
+      {CpuStep::FourThreads, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, " ", " Four Thread Test Running"}), -1},
+      {CpuStep::StoppingWorkers, With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, kRow5, kRow6, kRow7, kRow8}), -1},
+      {CpuStep::Finished,
+       With({" ", kHeading, kRow1, kRow2, kRow3, kRow4, kRow5, kRow6, kRow7, kRow8, " ", " Test Finished"}), 17},
   };
   for (const auto& c : cases) {
-    CpuTestState = c.state;
-    shell::ListBoxContent list = TestPanelContent();
+    CpuRun.step = c.state;
+    shell::ListBoxContent list = TestPanelContent(CpuRun);
     EXPECT_EQ(list.controlId, 949);
     EXPECT_EQ(list.tabStops, (std::vector<int>{74, 112, 150, 185}));
-    EXPECT_EQ(list.lines, c.lines) << "state " << c.state;
-    EXPECT_EQ(list.selected, c.selected) << "state " << c.state;
+    EXPECT_EQ(list.lines, c.lines) << "state " << static_cast<int>(c.state);
+    EXPECT_EQ(list.selected, c.selected) << "state " << static_cast<int>(c.state);
   }
-  EXPECT_EQ(TestPanelContent().lines[17], " ") << "the selection is the blank line";
+  EXPECT_EQ(TestPanelContent(CpuRun).lines[17], " ") << "the selection is the blank line";
 }
 
 #if defined(CPUSPEED_HAS_X87_KERNELS)
 TEST_F(PanelTest, FloatWordingWithoutSse) {
   ProcessorInfo.HasSSE = 0;
-  Lines lines = TestPanelContent().lines;
+  Lines lines = TestPanelContent(CpuRun).lines;
   EXPECT_EQ(lines[9], " 32 bit Float MFLOPS \t    1001 \t    1011 \t    1021 \tSeparate test");
   EXPECT_EQ(lines[15], " 32 bit Float MFLOPS \t    7001 \t    7011 \t    7021 \tThread b3 Priority Norm-1");
   EXPECT_EQ(lines[10], kRow2);

@@ -38,8 +38,9 @@ TEST_F(CommandLineTest, OptionsAutoRunAndLogFile) {
     ResetCpuOptions();
     const shell::ProgramDefinition& program = CpuProgram();
     std::vector<std::string> tokens = shell::SplitCommandLine(shell::PrepareCommandLine(c.line), program.maxTokens);
-    shell::ApplyOptions(tokens, program.option);
-    EXPECT_EQ(shell::AutoRunOption, c.autoRun) << '"' << c.line << '"';
+    int autoRun = 1;  // left over from before: parsing clears it first
+    shell::ApplyOptions(tokens, program.option, &autoRun);
+    EXPECT_EQ(autoRun, c.autoRun) << '"' << c.line << '"';
     EXPECT_STREQ(LogFileName, c.logFile) << '"' << c.line << '"';
   }
 }
@@ -72,8 +73,8 @@ TEST_F(StartTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
   EXPECT_FALSE(display.panels.back().open);
   EXPECT_TRUE(display.saveDialogDirs.empty());
   EXPECT_TRUE(display.messages.empty());
-  EXPECT_EQ(ReadFile(dir / "CPUInfo.txt"), CpuLogText(LastRunReport()));
-  EXPECT_EQ(ResultsSaved, 1);
+  EXPECT_EQ(ReadFile(dir / "CPUInfo.txt"), CpuLogText(LastRunReport(CpuRun)));
+  EXPECT_EQ(CpuRun.resultsSaved, 1);
 }
 
 TEST_F(StartTest, AutoRunThatCannotOpenItsLogFailsBeforeMeasuring) {
@@ -97,7 +98,9 @@ TEST_F(StartTest, InteractiveStartRunsOnceAndWaits) {
   CpuFirstPanel();
   CpuBeforeLoop();
   EXPECT_EQ(shell::QuitFlag, 0);
-  EXPECT_EQ(run().states, (std::vector<int>{10, -1, 0, 1, 2, 3, 10, 10}));
+  EXPECT_EQ(run().states, (std::vector<CpuStep>{CpuStep::Finished, CpuStep::SeparateFloat, CpuStep::SeparateInteger,
+                                                CpuStep::TwoThreads, CpuStep::FourThreads, CpuStep::StoppingWorkers,
+                                                CpuStep::Finished, CpuStep::Finished}));
   EXPECT_TRUE(display.panels.back().open);
   EXPECT_FALSE(std::filesystem::exists(dir / "CPUInfo.txt"));
 
@@ -120,7 +123,7 @@ class FlowTest : public CpuFixture {
 };
 
 TEST_F(FlowTest, ExitAfterSavingAsksNothing) {
-  ResultsSaved = 1;
+  CpuRun.resultsSaved = 1;
   CpuCommand(shell::kCommandExit);
   EXPECT_TRUE(display.messages.empty());
   EXPECT_EQ(shell::QuitFlag, 1);
@@ -141,7 +144,7 @@ TEST_F(FlowTest, ExitWithUnsavedResults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResultsSaved = 0;
+    CpuRun.resultsSaved = 0;
     shell::QuitFlag = 0;
     display.messages.clear();
     display.saveDialogDirs.clear();
@@ -155,7 +158,7 @@ TEST_F(FlowTest, ExitWithUnsavedResults) {
     EXPECT_EQ(display.messages[0].style, shell::kMbYesNo | shell::kMbIconQuestion);
     EXPECT_EQ(display.saveDialogDirs.size(), c.chosen ? 1u : 0u);
     EXPECT_EQ(std::filesystem::exists(dir / "chosen.txt"), c.written);
-    EXPECT_EQ(ResultsSaved, c.written ? 1 : 0);
+    EXPECT_EQ(CpuRun.resultsSaved, c.written ? 1 : 0);
     EXPECT_EQ(shell::QuitFlag, c.quits ? 1 : 0);
     EXPECT_EQ(display.messages.size(), c.quits ? 1u : 2u);
   }
@@ -212,9 +215,9 @@ TEST_F(FlowTest, SaveAppendsToTheChosenFileAndRestoresTheStartupDirectory) {
   CpuCommand(shell::kCommandSave);
   EXPECT_EQ(std::filesystem::current_path(), dir);
 
-  std::string report = CpuLogText(LastRunReport());
+  std::string report = CpuLogText(LastRunReport(CpuRun));
   EXPECT_EQ(ReadFile(dir / "saved.txt"), report + report);  // two saves, two reports
-  EXPECT_EQ(ResultsSaved, 1);
+  EXPECT_EQ(CpuRun.resultsSaved, 1);
   EXPECT_EQ(std::string(LogFileName), Path("saved.txt"));  // what the next dialog proposes
   EXPECT_EQ(display.saveDialogDirs, (std::vector<std::string>{dir.string(), dir.string()}));
   // The panel was removed before each dialog and rebuilt after it.
@@ -232,7 +235,7 @@ TEST_F(FlowTest, SaveCancelledOrFailedWritesNothingAndStaysUnsaved) {
   display.saveAnswers = {"", Path("missing/x.txt")};
   CpuCommand(shell::kCommandSave);
   CpuCommand(shell::kCommandSave);
-  EXPECT_EQ(ResultsSaved, 0);
+  EXPECT_EQ(CpuRun.resultsSaved, 0);
   EXPECT_EQ(display.messages.size(), 1u);  // the file that cannot be opened
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   EXPECT_EQ(OpenPanels(), 1);

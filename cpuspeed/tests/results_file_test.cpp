@@ -50,13 +50,13 @@ TEST_F(LogTest, ReportTextForFixedResults) {
       "  32 bit SSE   MFLOPS          7001     7011     7021\n"
       "  32 bit Integer MIPS          8001     8011 12345678\n"
       "\n";
-  EXPECT_EQ(CpuLogText(LastRunReport()), expected);
+  EXPECT_EQ(CpuLogText(LastRunReport(CpuRun)), expected);
   EXPECT_EQ(std::string(AssemblerBanner()), std::string("Kernels assembled by ") + AssemblerText());
 }
 
 // The x87 kernels' rows (a 32-bit build on a processor without SSE) say Float.
 TEST_F(LogTest, FloatWordingWithoutSse) {
-  CpuReport report = LastRunReport();
+  CpuReport report = LastRunReport(CpuRun);
   report.sse = false;
   std::string log = CpuLogText(report);
   EXPECT_NE(log.find("  32 bit Float MFLOPS          1001     1011     1021\n"), std::string::npos);
@@ -66,13 +66,13 @@ TEST_F(LogTest, FloatWordingWithoutSse) {
 }
 
 TEST_F(LogTest, EveryWriteAppendsOneWholeReport) {
-  std::string report = CpuLogText(LastRunReport());
+  std::string report = CpuLogText(LastRunReport(CpuRun));
   {
     std::ofstream earlier("CPUInfo.txt");
     earlier << "an earlier run\n";
   }
   EXPECT_EQ(WriteCpuLog(), 1);
-  EXPECT_EQ(ResultsSaved, 1);
+  EXPECT_EQ(CpuRun.resultsSaved, 1);
   EXPECT_EQ(WriteCpuLog(), 1);
   EXPECT_EQ(ReadFile(dir / "CPUInfo.txt"), "an earlier run\n" + report + report);
   EXPECT_TRUE(display.messages.empty());
@@ -89,7 +89,7 @@ TEST_F(LogTest, EveryWriteAppendsOneWholeReport) {
 TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndLeavesTheResultsUnsaved) {
   std::snprintf(LogFileName, sizeof LogFileName, "%s", Path("missing/CPUInfo.txt").c_str());
   EXPECT_EQ(WriteCpuLog(), 0);
-  EXPECT_EQ(ResultsSaved, 0);
+  EXPECT_EQ(CpuRun.resultsSaved, 0);
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_EQ(display.messages[0].text, "Cannot open log file");
   EXPECT_EQ(display.messages[0].caption, LogFileName);
@@ -106,7 +106,7 @@ TEST_F(LogTest, ReportThatDoesNotReachTheDiskIsNotSaved) {
   std::snprintf(LogFileName, sizeof LogFileName, "%s", "/dev/full");
   ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
   EXPECT_EQ(WriteCpuLog(), 0);
-  EXPECT_EQ(ResultsSaved, 0);
+  EXPECT_EQ(CpuRun.resultsSaved, 0);
   ASSERT_EQ(display.messages.size(), 1u);
   EXPECT_EQ(display.messages[0].text, "Cannot write log file");
 }

@@ -18,17 +18,17 @@ namespace cpuspeed {
 class RunDisplay : public shell::ScriptedDisplay {
  public:
   shell::PanelHandle CreatePanel(const shell::PanelDefinition& panel) override {
-    states.push_back(CpuTestState);
-    if (CpuTestState == 3) {
+    states.push_back(CpuRun.step);
+    if (CpuRun.step == CpuStep::StoppingWorkers) {
       // The four-thread test has ended and its workers are suspended: the rows of the
       // last pass come from their counts over the main thread's seconds.
       for (int k = 0; k < kCpuWorkers; ++k) workerCalls[k] = CpuWorkers[k].passCalls;
-      secondsAtStop = Timer.ElapsedSeconds;
+      secondsAtStop = Timer.elapsedSeconds;
       mainCallsAtStop = MainCalls;
     }
     return ScriptedDisplay::CreatePanel(panel);
   }
-  std::vector<int> states;
+  std::vector<CpuStep> states;
   double workerCalls[kCpuWorkers] = {};
   double secondsAtStop = 0, mainCallsAtStop = 0;
 };

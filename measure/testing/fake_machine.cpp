@@ -76,11 +76,6 @@ void FakeMachine::Install() {
   p.systemFactsSource = FakeSource;
 }
 
-void FakeMachine::Remove() {
-  ResetProbe();
-  active = nullptr;
-}
-
 void ResetMeasurementState() {
   std::memset(&ProcessorInfo, 0, sizeof ProcessorInfo);
   ProcessorInfo.VendorString[0] = ' ';
@@ -95,7 +90,4 @@ FakeMachineScope::FakeMachineScope(FakeMachine* m) {
   m->Install();
 }
 
-FakeMachineScope::~FakeMachineScope() {
-  FakeMachine::Remove();
-  ResetMeasurementState();
-}
+FakeMachineScope::~FakeMachineScope() { ResetMeasurementState(); }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "measure/probe.h"
 #include "platform/platform.h"
 
 struct FakeMachine {
@@ -26,8 +27,9 @@ struct FakeMachine {
   // A Windows XP SP2 PC with 4 processors and 2 GB: a starting point for tests.
   void SetTypicalFacts();
 
-  void Install();        // route the probe here
-  static void Remove();  // back to the real machine
+  // Routes the probe here; a ProbeReplacement that lives meanwhile puts the real
+  // machine back.
+  void Install();
 };
 
 // Installs the machine for one test and resets the measurement records.
@@ -35,6 +37,9 @@ class FakeMachineScope {
  public:
   explicit FakeMachineScope(FakeMachine* m);
   ~FakeMachineScope();
+
+ private:
+  ProbeReplacement probe_;
 };
 
 // Puts ProcessorInfo and the description back to their program-start values.

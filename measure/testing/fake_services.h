@@ -20,16 +20,13 @@ class FakeServices {
 
   FakeServices() {
     current_ = this;
-    RunServices& s = Services();
+    RunServices& s = replaced_.calls();
     s.allocate = Allocate;
     s.release = Release;
     s.pause = Pause;
     s.now = Now;
   }
-  ~FakeServices() {
-    ResetServices();
-    current_ = nullptr;
-  }
+  ~FakeServices() { current_ = nullptr; }
   FakeServices(const FakeServices&) = delete;
   FakeServices& operator=(const FakeServices&) = delete;
 
@@ -46,6 +43,7 @@ class FakeServices {
   void SetWaitLimit(uint32_t milliseconds) { Services().waitLimitMs = milliseconds; }
 
  private:
+  ServicesReplacement replaced_;
   static inline FakeServices* current_ = nullptr;
   int attempts_ = 0;
 

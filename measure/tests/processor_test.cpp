@@ -87,7 +87,7 @@ TEST(ClockMeasurement, SampleSpinsUntilTenMillisecondsAndTakesTheBest) {
   FakeMachineScope scope(&m);
   SampleCycles();
   // StartTimer, TSC, then EndTimer at 1..10 ms; a TSC read after each of the first nine.
-  EXPECT_EQ(Timer.ElapsedMilliseconds, 10);
+  EXPECT_EQ(Timer.elapsedMilliseconds, 10);
   EXPECT_EQ(TscSample.CycleCount, 9u * 3000000u);
   EXPECT_EQ(TscSample.EndCycles - TscSample.StartCycles, TscSample.CycleCount);
   MeasureMHz();

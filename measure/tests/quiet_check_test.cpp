@@ -70,7 +70,7 @@ class ReadActivityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake = &machine;
-    ActivityProbe& p = ActiveActivityProbe();
+    ActivityProbe& p = activity.calls();
     p.readProcessorTimes = [](plat::ProcessorTimes* out) {
       if (fake->timesRead >= fake->times.size()) return false;
       *out = fake->times[fake->timesRead++];
@@ -85,10 +85,8 @@ class ReadActivityTest : public ::testing::Test {
     };
     p.sleepMilliseconds = [](uint32_t ms) { fake->slept += ms; };
   }
-  void TearDown() override {
-    ResetActivityProbe();
-    fake = nullptr;
-  }
+  void TearDown() override { fake = nullptr; }
+  ActivityReplacement activity;
   FakeActivity machine;
 };
 

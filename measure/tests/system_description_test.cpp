@@ -29,9 +29,9 @@ class DescriptionTest : public ::testing::Test {
   // Describes the fake machine; the lines stay for the test to read.
   void Describe() {
     ResetMeasurementState();
+    ProbeReplacement probe;
     machine.Install();
     DescribeSystem();
-    FakeMachine::Remove();
   }
   FakeMachine machine;
 };

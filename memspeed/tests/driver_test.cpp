@@ -20,10 +20,10 @@ TEST_F(RunTest, PanelRowsHoldTotalsOfBothThreads) {
   RunMemoryTests();
   EXPECT_EQ(ends.lines, std::vector<std::string>{ResultsAppendedLine(AbsolutePath(kFile))});
   EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"complete"});
-  EXPECT_EQ(8, RowNumber);
-  EXPECT_EQ(" Ser RD\t    1001\t    1002\t    1003\t    1004\t    1005\t    1006", std::string(RowTexts[1]));
+  EXPECT_EQ(8, MemRun.rowNumber);
+  EXPECT_EQ(" Ser RD\t    1001\t    1002\t    1003\t    1004\t    1005\t    1006", std::string(MemRun.rowTexts[1]));
   // Row 5: columns 5 and 6 added.
-  EXPECT_EQ(" Ser RD\t   11002\t   11004\t   11006\t   11008\t   11010\t   11012", std::string(RowTexts[5]));
+  EXPECT_EQ(" Ser RD\t   11002\t   11004\t   11006\t   11008\t   11010\t   11012", std::string(MemRun.rowTexts[5]));
 }
 
 TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
@@ -169,7 +169,7 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     EXPECT_EQ(1, shell::ExitStatus);
     EXPECT_EQ(nullptr, IndexArray);
     EXPECT_EQ(services.blocksGiven, services.blocksReleased);
-    EXPECT_EQ(0, TestsRunning);
+    EXPECT_EQ(0, MemRun.testsRunning);
     ASSERT_EQ(autoRun ? 0u : 1u, display.messages.size());
     if (!autoRun) {
       EXPECT_EQ(" Cannot start a thread", display.messages[0].text);

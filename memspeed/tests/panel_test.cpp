@@ -21,9 +21,9 @@ class PanelTest : public MemoryRunFixture {
   static void Rows(int count) {
     const char* labels[] = {"", " Ser RD", " Ser RW", " Ran RD", " Ran RW", " Ser RD", " Ser RW", " Ran RD", " Ran RW"};
     for (int row = 1; row <= count; ++row)
-      std::snprintf(RowTexts[row], kRowTextSize, "%s\t%8.0f\t%8.0f", labels[row], row * 100.0, row * 100.0 + 1);
-    RowNumber = count;
-    ResultsAvailable = 1;
+      std::snprintf(MemRun.rowTexts[row], kRowTextSize, "%s\t%8.0f\t%8.0f", labels[row], row * 100.0, row * 100.0 + 1);
+    MemRun.rowNumber = count;
+    MemRun.resultsAvailable = 1;
   }
   std::string Version() const { return VersionText(); }
 };

@@ -28,7 +28,7 @@ TEST_F(ProgramTest, RunCommandClosesThePanelRunsAndShowsResults) {
   display.Click(937);
   display.DeliverPosted(Command);
   EXPECT_FALSE(display.panels[0].open);
-  EXPECT_EQ(0, TestsRunning);
+  EXPECT_EQ(0, MemRun.testsRunning);
   EXPECT_EQ(0, shell::QuitFlag);
   // Logs during the run, then the panel with the results table.
   const auto* last = display.LastPanel();
@@ -38,7 +38,7 @@ TEST_F(ProgramTest, RunCommandClosesThePanelRunsAndShowsResults) {
   Lines table = display.LastLines(949);
   ASSERT_EQ(14u, table.size());
   EXPECT_EQ(" 2 Threads Total", table[9]);
-  EXPECT_EQ(RowTexts[8], table[13]);
+  EXPECT_EQ(MemRun.rowTexts[8], table[13]);
   // 48 measurements and 8 test ends refresh the log; the array, and so the results
   // table, exists before the first of them.
   size_t logs = 0;

@@ -110,13 +110,8 @@ class MemoryRunFixture : public ::testing::Test {
   static void ResetState() {
     FreeIndexArray();
     TimingDetails = 0;
-    ResultsAvailable = 0;
-    TestsRunning = 0;
-    TestNumber = 0;
-    RowNumber = 0;
+    MemRun = MemRunState();
     EscapeStateAtStart = 0;
-    std::memset(RowTexts, 0, sizeof RowTexts);
-    std::memset(TestLabels, 0, sizeof TestLabels);
     TestPanel = nullptr;
     RunningLog = nullptr;
     shell::QuitFlag = 0;

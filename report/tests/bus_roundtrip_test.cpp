@@ -30,14 +30,14 @@ class BusRoundTrip : public ::testing::TestWithParam<Variant> {
  protected:
   void SetUp() override {
     std::remove(kFile);
-    ResetBusSettings();
+    BusSettings = BusSettingsState();
     SetMachine(&fake, GetParam().system);
     DescribeSystem();
     FillFigureTables(Entry);
   }
   void TearDown() override {
     std::remove(kFile);
-    ResetBusSettings();
+    BusSettings = BusSettingsState();
   }
 
   void WriteRecord(int rows, bool finished) {
@@ -45,10 +45,10 @@ class BusRoundTrip : public ::testing::TestWithParam<Variant> {
     ASSERT_NE(nullptr, file);
     WriteRunHeader(file, kStamp);
     if (finished) {
-      WriteRateTable(file, BusResults.Part1Rates, rows);
+      WriteRateTable(file, BusRun.results.Part1Rates, rows);
       WritePart2Heading(file);
-      WriteRateTable(file, BusResults.Part2Rates, rows);
-      WriteRunTrailer(file, BusResults, rows, BusSettings.DebugTables != 0);
+      WriteRateTable(file, BusRun.results.Part2Rates, rows);
+      WriteRunTrailer(file, BusRun.results, rows, BusSettings.DebugTables != 0);
     }
     std::fclose(file);
   }
@@ -135,10 +135,10 @@ TEST_P(BusRoundTrip, RecordCutByAnInterruptKeepsItsRowsAsFigures) {
     FILE* file = std::fopen(kFile, "a+");
     ASSERT_NE(nullptr, file);
     WriteRunHeader(file, kStamp);
-    WriteRateTable(file, BusResults.Part1Rates, c.part1Rows);
+    WriteRateTable(file, BusRun.results.Part1Rates, c.part1Rows);
     if (c.part2Rows >= 0) {
       WritePart2Heading(file);
-      WriteRateTable(file, BusResults.Part2Rates, c.part2Rows);
+      WriteRateTable(file, BusRun.results.Part2Rates, c.part2Rows);
     }
     WriteInterruptedEnd(file);
     std::fclose(file);

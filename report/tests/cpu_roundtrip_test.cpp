@@ -26,11 +26,11 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
     SetMachine(&fake, GetParam().system, sse);
     DescribeSystem();
     for (int r = 0; r < kCpuRows; ++r)
-      for (int p = 0; p < kCpuPasses; ++p) CpuTestResults[r][p] = r * 1000 + p + 1;
-    std::snprintf(RunTimeStamp, sizeof RunTimeStamp, "%s", "Wed Dec 23 17:00:07 2026\n");
+      for (int p = 0; p < kCpuPasses; ++p) CpuRun.results[r][p] = r * 1000 + p + 1;
+    std::snprintf(CpuRun.timeStamp, sizeof CpuRun.timeStamp, "%s", "Wed Dec 23 17:00:07 2026\n");
     FILE* file = std::fopen(kFile, "a+");
     ASSERT_NE(nullptr, file);
-    std::fputs(CpuLogText(LastRunReport()).c_str(), file);
+    std::fputs(CpuLogText(LastRunReport(CpuRun)).c_str(), file);
     std::fclose(file);
   }
 

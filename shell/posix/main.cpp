@@ -14,6 +14,7 @@
 #include "shell/posix/plain_display.h"
 #include "shell/posix/terminal/terminal_display.h"
 #include "shell/program_help.h"
+#include "shell/shell.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/display.h"
+#include "shell/shell.h"
 
 namespace shell {
 namespace posix {

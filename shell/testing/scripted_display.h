@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/display.h"
+#include "shell/shell.h"
 
 namespace shell {
 

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "shell/command_line.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -64,47 +62,35 @@ TEST(CommandLine, ValueIsTheNextTokenOnlyWhenThereIsOne) {
   EXPECT_EQ(OptionValue(tokens, 2), nullptr);
 }
 
-// The CPU speed test's options as that program reads them: L takes the next token,
-// read with "%s", as the log file name.
-char logFile[260];
+// An option handler that only records the tokens it is handed; the programs' own
+// handlers are tested with their programs (cpuspeed/tests/program_test.cpp).
 std::vector<size_t> visited;
-void CpuOption(const Tokens& tokens, size_t index) {
-  visited.push_back(index);
-  if (tokens[index][0] == 'L')
-    if (const char* value = OptionValue(tokens, index)) std::sscanf(value, "%s", logFile);
-}
+void RecordOption(const Tokens&, size_t index) { visited.push_back(index); }
 
-TEST(CommandLine, CpuProgramOptions) {
-  struct Case {
+// Auto-run is any kept token starting with A (a value token too), cleared before the
+// line is read; every kept token reaches the program's handler, in order.
+TEST(CommandLine, AutoRunAndTokensHandedToTheProgram) {
+  const struct {
     const char* line;
     int autoRun;
-    const char* logFile;
+    std::vector<size_t> visited;
   } cases[] = {
-      {"", 0, "CPUInfo.txt"},
-      {"a", 1, "CPUInfo.txt"},
-      {"a l mylog.txt", 1, "MYLOG.TXT"},
-      {"l abc.txt", 1, "ABC.TXT"},  // the value token starts with A: auto-run too
-      {"l xyz.txt", 0, "XYZ.TXT"},
-      {"l", 0, "CPUInfo.txt"},                    // no value token: the name stays
-      {"x y,z", 0, "CPUInfo.txt"},                // other letters are ignored
-      {"1 2 3 4 5 6 7 8 9 a", 0, "CPUInfo.txt"},  // the tenth token is not read
-      {"1 2 3 4 5 6 7 a l", 1, "CPUInfo.txt"},    // the value would be the tenth
+      {"", 0, {}},
+      {"a", 1, {0}},
+      {"l abc.txt", 1, {0, 1}},
+      {"x y,z", 0, {0, 1, 2}},
+      {"1 2 3 4 5 6 7 8 9 a", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // the tenth token is not kept
   };
-  for (const Case& c : cases) {
-    std::snprintf(logFile, sizeof logFile, "CPUInfo.txt");
-    shell::AutoRunOption = 1;  // left over from before: parsing clears it first
-    ApplyOptions(SplitCommandLine(PrepareCommandLine(c.line), 9), CpuOption);
-    EXPECT_EQ(shell::AutoRunOption, c.autoRun) << c.line;
-    EXPECT_STREQ(logFile, c.logFile) << c.line;
+  for (const auto& c : cases) {
+    visited.clear();
+    int autoRun = 1;  // left over from before: parsing clears it first
+    ApplyOptions(SplitCommandLine(PrepareCommandLine(c.line), 9), RecordOption, &autoRun);
+    EXPECT_EQ(autoRun, c.autoRun) << c.line;
+    EXPECT_EQ(visited, c.visited) << c.line;
   }
-}
-
-TEST(CommandLine, EveryKeptTokenReachesTheProgramInOrder) {
-  visited.clear();
-  ApplyOptions({"A", "L", "ABC", "D"}, CpuOption);
-  EXPECT_EQ(visited, (std::vector<size_t>{0, 1, 2, 3}));
-  ApplyOptions({"A"}, nullptr);  // a program without options still gets auto-run
-  EXPECT_EQ(shell::AutoRunOption, 1);
+  int autoRun = 0;
+  ApplyOptions({"A"}, nullptr, &autoRun);  // a program without options still gets auto-run
+  EXPECT_EQ(autoRun, 1);
 }
 
 }  // namespace

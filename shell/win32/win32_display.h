@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "shell/display.h"
+#include "shell/shell.h"
 
 namespace shell {
 

@@ -10,6 +10,7 @@
 
 #include "shell/display.h"
 #include "shell/posix/terminal/layout.h"
+#include "shell/shell.h"
 
 namespace shell {
 namespace terminal {

@@ -17,7 +17,7 @@
 namespace shell {
 namespace terminal {
 
-class MainWindow {
+class MainWindow : public MenuHost, public PanelHost {
  public:
   bool started = false;  // the screen is open
   std::string title;
@@ -28,6 +28,8 @@ class MainWindow {
   std::vector<std::unique_ptr<Panel>> panels;  // open panels, the last on top
   FocusMemory focusMemory;
   ViewMemory viewMemory;
+  FocusMemory& Focus() override { return focusMemory; }
+  ViewMemory& Views() override { return viewMemory; }
   std::deque<Event> input;  // events read during a run, kept for the message loop
   // Modal boxes, drawn over everything in the order they opened.
   std::vector<std::function<void()>> overlays;
@@ -36,13 +38,13 @@ class MainWindow {
 
   // Below the menu bar and above the key-hint row (a terminal too small for both gives
   // the hint row up).
-  CellRect ClientArea() const;
+  CellRect ClientArea() const override;
   // Draws everything again; nothing before the screen is open.
-  void Redraw();
+  void Redraw() override;
   // The next event (those kept first); wait says whether to block. A resize redraws
   // and is not returned. False when there is none, and when Ctrl-C or a terminal that
   // has gone away closed the window.
-  bool ReadEvent(Event& e, bool wait);
+  bool ReadEvent(Event& e, bool wait) override;
   // Handles an event of the message loop: menus, the exit keys, the top panel.
   void HandleEvent(const Event& e);
 

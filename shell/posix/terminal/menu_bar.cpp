@@ -5,7 +5,6 @@
 
 #include "shell/posix/terminal/controls.h"
 #include "shell/posix/terminal/input.h"
-#include "shell/posix/terminal/main_window.h"
 #include "shell/posix/terminal/screen.h"
 #include "shell/shell.h"
 
@@ -48,7 +47,7 @@ int MenuBar::PopupForKey(int key) const {
 
 int MenuBar::PopupAt(int column) const { return MenuBarHit(bar_, column); }
 
-int MenuBar::Run(int popup, MainWindow& window) {
+int MenuBar::Run(int popup, MenuHost& window) {
   if (!popups_ || popup < 0 || popup >= static_cast<int>(bar_.size())) return 0;
   open_ = popup;
   item_ = 0;

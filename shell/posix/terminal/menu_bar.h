@@ -4,13 +4,23 @@
 
 #include <vector>
 
+#include "shell/posix/terminal/input.h"
 #include "shell/posix/terminal/layout.h"
 #include "shell/templates.h"
 
 namespace shell {
 namespace terminal {
 
-class MainWindow;
+// What an open menu needs of the window it belongs to: the whole screen drawn again
+// (the open popup over it), and the next input event.
+class MenuHost {
+ public:
+  virtual void Redraw() = 0;
+  virtual bool ReadEvent(Event& e, bool wait) = 0;
+
+ protected:
+  ~MenuHost() = default;
+};
 
 const int kMenuRow = 1;  // the screen row of the bar, under the title
 
@@ -31,7 +41,7 @@ class MenuBar {
 
   // Runs the popup's menu until an item is chosen (its command) or the menu is closed
   // (0); arrow keys and the mouse move between popups.
-  int Run(int popup, MainWindow& window);
+  int Run(int popup, MenuHost& window);
 
  private:
   const std::vector<PopupTemplate>* popups_ = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "shell/posix/terminal/controls.h"
-#include "shell/posix/terminal/main_window.h"
 #include "shell/posix/terminal/screen_lock.h"
 
 namespace shell {
@@ -93,9 +92,9 @@ void Panel::RememberViews(ViewMemory& views) const {
   for (const ListBox& list : lists_) views[dialog_->name][list.id] = list.view;
 }
 
-void Panel::SendCommand(int control, int code, MainWindow& window) {
-  RememberFocus(window.focusMemory);
-  RememberViews(window.viewMemory);
+void Panel::SendCommand(int control, int code, PanelHost& window) {
+  RememberFocus(window.Focus());
+  RememberViews(window.Views());
   void (*command)(int, int) = definition_.command;
   ProgramCall call;
   if (command) command(control, code);
@@ -118,7 +117,7 @@ void Panel::Draw(const CellRect& area, bool active) {
   }
 }
 
-void Panel::MoveFocus(int step, bool buttonsOnly, MainWindow& window) {
+void Panel::MoveFocus(int step, bool buttonsOnly, PanelHost& window) {
   if (focusable_.empty()) return;
   size_t n = focusable_.size();
   size_t k = focus_;
@@ -130,7 +129,7 @@ void Panel::MoveFocus(int step, bool buttonsOnly, MainWindow& window) {
   window.Redraw();
 }
 
-void Panel::HandleKey(const Event& e, MainWindow& window) {
+void Panel::HandleKey(const Event& e, PanelHost& window) {
   size_t focused = FocusedControl();
   bool onList = focused != kNone && dialog_->controls[focused].type == ControlType::ListBox;
   ListBox* list = ScrollTarget();
@@ -161,7 +160,7 @@ void Panel::HandleKey(const Event& e, MainWindow& window) {
     SendCommand(dialog_->controls[focused].id, kNotifyClicked, window);
 }
 
-bool Panel::Scroll(const Event& e, MainWindow& window) {
+bool Panel::Scroll(const Event& e, PanelHost& window) {
   ListBox* list = ScrollTarget();
   if (!list) return false;
   DialogLayout layout = Layout(window.ClientArea());
@@ -181,7 +180,7 @@ bool Panel::Scroll(const Event& e, MainWindow& window) {
   return true;
 }
 
-bool Panel::HandleMouse(const Event& e, MainWindow& window) {
+bool Panel::HandleMouse(const Event& e, PanelHost& window) {
   DialogLayout layout = Layout(window.ClientArea());
   int row = e.row, col = e.col;
   if (!layout.frame.Contains(row, col)) return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/display.h"
+#include "shell/shell.h"
 #include "shell/templates.h"
 
 namespace shell {
