@@ -183,8 +183,9 @@ TEST_F(FlowTest, ExitWithUnsavedResultsAndNobodyToAnswer) {
     std::vector<std::string> tokens = c.options;
     for (std::string& token : tokens)
       if (token != "L") token = Path(token.c_str());
-    shell::ApplyOptions(tokens, CpuProgram().option);
-    ResultsSaved = 0;
+    int autoRun = 0;
+    shell::ApplyOptions(tokens, CpuProgram().option, &autoRun);
+    CpuRun.resultsSaved = 0;
     shell::QuitFlag = 0;
     display.messages.clear();
     std::filesystem::remove(dir / "named.txt");
@@ -196,9 +197,9 @@ TEST_F(FlowTest, ExitWithUnsavedResultsAndNobodyToAnswer) {
     EXPECT_EQ(display.messages.size(), c.written ? 0u : 1u);  // the question, answered No
     EXPECT_EQ(std::filesystem::exists(dir / "named.txt"), c.written);
     if (c.written) {
-      EXPECT_EQ(ReadFile(dir / "named.txt"), CpuLogText(LastRunReport()));
+      EXPECT_EQ(ReadFile(dir / "named.txt"), CpuLogText(LastRunReport(CpuRun)));
     }
-    EXPECT_EQ(ResultsSaved, c.written ? 1 : 0);
+    EXPECT_EQ(CpuRun.resultsSaved, c.written ? 1 : 0);
     EXPECT_EQ(shell::QuitFlag, 1);
   }
   ResetCpuOptions();
