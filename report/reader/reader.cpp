@@ -51,12 +51,25 @@ const char* ProgramTitle(Program p) {
   return "";
 }
 
-void ProblemSink::Report(int line, const std::string& message) {
-  if (++count_ <= kListed) out_->push_back(Problem{file_, line, message});
+void ProblemSink::Report(int line, const std::string& message, bool damage) {
+  if (++count_ <= kListed) {
+    out_->push_back(Problem{file_, line, message, damage});
+  } else {
+    damageLeftOff_ = damageLeftOff_ || damage;
+  }
 }
 
 void ProblemSink::Finish() {
-  if (count_ > kListed) out_->push_back(Problem{file_, 0, std::to_string(count_ - kListed) + " more lines not read"});
+  if (count_ > kListed)
+    out_->push_back(Problem{file_, 0, std::to_string(count_ - kListed) + " more lines not read", damageLeftOff_});
+}
+
+void RecordInput::Doubled(size_t i, std::string_view row) const {
+  Report(i, "a second \"" + std::string(row) + "\" row, doubled: row skipped, record incomplete");
+}
+
+void RecordInput::Missing(size_t i, std::string_view row) const {
+  Report(i, "row \"" + std::string(row) + "\" missing before this line, record incomplete");
 }
 
 void RecordInput::Unexpected(size_t i) const {
@@ -179,13 +192,18 @@ class FileReader {
   }
 
   void End(bool lastLineEnded) {
+    // The last record of a cut file breaks off where the file does, which is named.
+    cut_ = !lastLineEnded;
     if (inRecord_) ParseRecord(offsets_.size());
     TakeNeighbourMachines();
-    if (!lastLineEnded) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
+    if (cut_) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
     if (result_->records.size() == recordsBefore_) {
-      sink_.Report(0, lines_ == 0 ? "empty file, no results records"
-                      : binary_   ? "binary file, no results records"
-                                  : "no results records found");
+      // A note: the lines that were not understood are named as damage on their own.
+      sink_.Report(0,
+                   lines_ == 0 ? "empty file, no results records"
+                   : binary_   ? "binary file, no results records"
+                               : "no results records found",
+                   false);
     }
     sink_.Finish();
   }
@@ -261,6 +279,7 @@ class FileReader {
     lines.reserve(end);
     for (size_t i = 0; i < end; ++i) lines.push_back(Kept(i));
     RecordInput in{&lines, 0, end, &sink_, static_cast<int>(titleLine_)};
+    const int problemsBefore = sink_.count();
     Record record;
     record.program = program_;
     record.file = sink_.file();
@@ -280,12 +299,27 @@ class FileReader {
         break;
     }
     if (overflow_) record.complete = false;
+    if (!record.complete && !EndedByItsProgram(record) && sink_.count() == problemsBefore && !cut_) BrokenOff(end);
     if (!record.complete && record.endNote.empty()) record.endNote = "ends early";
     record.timestamp = IsoTimestamp(record.date);
     record.machineId = MachineId(record.machine);
     std::vector<Record>& records = result_->records;
     if (records.size() == records.capacity()) records.reserve(std::max<size_t>(64, 2 * records.capacity()));
     records.push_back(std::move(record));
+  }
+
+  // A run its program ended early: with the note it writes, or, for the bus test whose
+  // memory was refused, after its header (the program writes nothing more then). A bus
+  // record that stops after part 1 has lost its end.
+  static bool EndedByItsProgram(const Record& record) {
+    return !record.endNote.empty() && record.endNote != "ends after part 1";
+  }
+  // An incomplete record whose lines gave no reason: it stops at its last line.
+  void BrokenOff(size_t end) {
+    size_t last = end;
+    while (last > 1 && Trim(Kept(last - 1)).empty()) --last;
+    sink_.Report(static_cast<int>(titleLine_ + last),
+                 "record breaks off here without the end its program writes, record incomplete");
   }
 
   // A record without its description (a memory run cancelled with Escape writes none)
@@ -321,6 +355,7 @@ class FileReader {
   size_t recordsBefore_ = result_->records.size();
   size_t lines_ = 0;
   bool binary_ = false;
+  bool cut_ = false;  // the file ends inside its last line
   // The record being read: its lines, from its title on.
   bool inRecord_ = false;
   bool overflow_ = false;
@@ -399,6 +434,21 @@ std::string NoRecordReason(const std::filesystem::path& path) {
   return "no results record in it";
 }
 
+// A temporary file the tool writes an output into before it takes the output's name,
+// ".NAME.XXXXXX.tmp": one left behind by an interrupted write holds no results.
+bool IsOutputTemporary(const std::filesystem::path& path) {
+  const std::string name = path.filename().u8string();
+  const std::string_view kEnd = ".tmp";
+  const size_t kTag = 7;  // ".XXXXXX"
+  if (name.size() < 1 + 1 + kTag + kEnd.size() || name[0] != '.') return false;
+  if (name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0) return false;
+  const size_t tag = name.size() - kEnd.size() - kTag;
+  if (name[tag] != '.') return false;
+  for (size_t i = tag + 1; i < tag + kTag; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 bool IsRunLog(const std::filesystem::path& path) { return path.filename().u8string() == kRunLogName; }
 
 // The run log of a folder, if it has one, joined to the records read from it (from the
@@ -458,6 +508,11 @@ bool ReadPath(const std::string& path, ReadResult* result) {
     for (const auto& f : files) {
       std::string name = f.u8string();
       if (IsReportOutput(f) || IsRunLog(f)) continue;
+      if (IsOutputTemporary(f)) {
+        result->problems.push_back(
+            Problem{name, 0, "passed over: the temporary file of an output whose writing was interrupted", false});
+        continue;
+      }
       std::string error;
       // A file of the folder without any record is named once with the reason, not
       // with every line it holds.

@@ -41,7 +41,6 @@ class LineSplitter {
 std::string_view Trim(std::string_view s);
 std::string_view TrimLeft(std::string_view s);
 bool StartsWith(std::string_view s, std::string_view prefix);
-bool EndsWith(std::string_view s, std::string_view suffix);
 // Words separated by blanks and tabs.
 std::vector<std::string_view> Tokens(std::string_view s);
 // Whole-token conversions; false when the token is not a number of that kind. ToDouble
