@@ -476,60 +476,76 @@ bool JoinFolderLog(const std::filesystem::path& folder, ReadResult* result, size
 
 }  // namespace
 
+namespace {
+
+// Every regular file of a folder but the tool's own outputs and the run log, sorted.
+// Entries that cannot be looked at (a link to nothing) are named and left out; *whole
+// is false then.
+std::vector<std::filesystem::path> FolderFiles(const std::filesystem::path& p, const std::string& path,
+                                               ReadResult* result, bool* whole) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  fs::directory_iterator it(p, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code entry;
+    const bool regular = it->is_regular_file(entry);
+    if (entry) {
+      std::error_code link;
+      const bool dangling = it->is_symlink(link) && !link;
+      result->problems.push_back(
+          Problem{it->path().u8string(), 0, (dangling ? "link skipped: " : "skipped: ") + entry.message()});
+      *whole = false;
+      continue;
+    }
+    if (regular && !IsReportOutput(it->path()) && !IsRunLog(it->path())) files.push_back(it->path());
+  }
+  if (ec) {
+    result->problems.push_back(Problem{path, 0, "cannot list folder: " + ec.message()});
+    *whole = false;
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Every entry is checked on its own: one that cannot be read is named and skipped, and
+// the others are read.
+bool ReadFolder(const std::filesystem::path& p, const std::string& path, ReadResult* result) {
+  bool whole = true;
+  const std::vector<std::filesystem::path> files = FolderFiles(p, path, result, &whole);
+  const size_t first = result->records.size();
+  for (const auto& f : files) {
+    std::string name = f.u8string();
+    if (IsOutputTemporary(f)) {
+      result->problems.push_back(
+          Problem{name, 0, "passed over: the temporary file of an output whose writing was interrupted", false});
+      continue;
+    }
+    std::string error;
+    // A file of the folder without any record is named once with the reason, not
+    // with every line it holds.
+    size_t records = result->records.size(), problems = result->problems.size();
+    const bool read = ReadFile(f, name, result, &error);
+    if (read && result->records.size() == records) {
+      result->problems.resize(problems);
+      result->problems.push_back(Problem{name, 0, "skipped: " + NoRecordReason(f)});
+      whole = false;
+    }
+    if (!read) {
+      result->problems.push_back(Problem{name, 0, "cannot read file: " + error});
+      whole = false;
+    }
+  }
+  return JoinFolderLog(p, result, first) && whole;
+}
+
+}  // namespace
+
 bool ReadPath(const std::string& path, ReadResult* result) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path p = fs::u8path(path);
-  if (fs::is_directory(p, ec)) {
-    // Every entry is checked on its own: one that cannot be looked at (a link to
-    // nothing) is named and skipped, and the others are read.
-    bool whole = true;
-    std::vector<fs::path> files;
-    fs::directory_iterator it(p, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-      std::error_code entry;
-      const bool regular = it->is_regular_file(entry);
-      if (entry) {
-        std::error_code link;
-        const bool dangling = it->is_symlink(link) && !link;
-        result->problems.push_back(
-            Problem{it->path().u8string(), 0, (dangling ? "link skipped: " : "skipped: ") + entry.message()});
-        whole = false;
-        continue;
-      }
-      if (regular) files.push_back(it->path());
-    }
-    if (ec) {
-      result->problems.push_back(Problem{path, 0, "cannot list folder: " + ec.message()});
-      whole = false;
-    }
-    std::sort(files.begin(), files.end());
-    const size_t first = result->records.size();
-    for (const auto& f : files) {
-      std::string name = f.u8string();
-      if (IsReportOutput(f) || IsRunLog(f)) continue;
-      if (IsOutputTemporary(f)) {
-        result->problems.push_back(
-            Problem{name, 0, "passed over: the temporary file of an output whose writing was interrupted", false});
-        continue;
-      }
-      std::string error;
-      // A file of the folder without any record is named once with the reason, not
-      // with every line it holds.
-      size_t records = result->records.size(), problems = result->problems.size();
-      const bool read = ReadFile(f, name, result, &error);
-      if (read && result->records.size() == records) {
-        result->problems.resize(problems);
-        result->problems.push_back(Problem{name, 0, "skipped: " + NoRecordReason(f)});
-        whole = false;
-      }
-      if (!read) {
-        result->problems.push_back(Problem{name, 0, "cannot read file: " + error});
-        whole = false;
-      }
-    }
-    return JoinFolderLog(p, result, first) && whole;
-  }
+  if (fs::is_directory(p, ec)) return ReadFolder(p, path, result);
   if (!fs::exists(p, ec)) {
     result->problems.push_back(Problem{path, 0, "no such file or folder"});
     return false;
