@@ -138,7 +138,7 @@ class CpuParser {
     const int thread = threads_ == 1 ? 1 : row.isFloat ? 2 * floats_ + 1 : 2 * integers_ + 2;
     (row.isFloat ? floats_ : integers_)++;
     counts_[threads_][row.isFloat ? 0 : 1]++;
-    std::string_view test = Intern(std::string(row.kind) + (row.isFloat ? " MFLOPS" : " MIPS"));
+    std::string_view test = row.kind == "SSE" ? "SSE MFLOPS" : row.kind == "Float" ? "Float MFLOPS" : "Integer MIPS";
     for (int k = 0; k < 3; ++k)
       r_->figures.push_back(Figure{test, threads_, threads_ == 1 ? 0 : thread, k + 1, 0, static_cast<double>(row.p[k]),
                                    row.isFloat ? "MFLOPS" : "MIPS"});

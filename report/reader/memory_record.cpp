@@ -69,6 +69,18 @@ size_t SizeCountFor(int64_t memoryMB) {
   return mb >= 192 ? 8 : mb >= 32 ? 7 : 6;
 }
 
+// Words separated by blanks, counted without keeping them.
+size_t WordCount(std::string_view s) {
+  size_t n = 0;
+  bool inWord = false;
+  for (char c : s) {
+    const bool blank = c == ' ' || c == '\t';
+    n += !blank && !inWord;
+    inWord = !blank;
+  }
+  return n;
+}
+
 // The figures each row of the record must have: from the description's memory line, or,
 // for a record without one, the longest row.
 size_t ExpectedWidth(const RecordInput& in) {
@@ -80,7 +92,7 @@ size_t ExpectedWidth(const RecordInput& in) {
       int64_t mb = 0;
       if (words.size() == 6 && words[0] == "Memory" && ToInt(words[1], &mb)) return SizeCountFor(mb);
     }
-    if (LabelOf(line)) widest = std::max(widest, Tokens(line).size() - Tokens(LabelOf(line)->label).size());
+    if (const RowLabel* label = LabelOf(line)) widest = std::max(widest, WordCount(line) - WordCount(label->label));
   }
   return std::min<size_t>(widest, 8);
 }

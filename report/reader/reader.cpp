@@ -131,12 +131,31 @@ const Title kTitles[] = {
 bool TitleOf(std::string_view line, Program* program) {
   if (line.size() < 10 || line[0] != ' ') return false;
   std::string_view t = TrimLeft(line);
+  // Each title starts with its own letter: most lines are passed over by it.
+  const char first = t.empty() ? 0 : t[0];
+  if (first != 'W' && first != 'K' && first != 'M' && first != 'C') return false;
   for (const Title& title : kTitles)
-    if (StartsWith(t, title.prefix)) {
+    if (title.prefix[0] == first && StartsWith(t, title.prefix)) {
       *program = title.program;
       return true;
     }
   return false;
+}
+
+// The figures of a whole record of a program (without the optional diagnostic tables),
+// so that most records' figures are allocated once.
+size_t TypicalFigures(Program p) {
+  switch (p) {
+    case Program::Whetstone:
+      return 27;  // 11 of both threads, 8 of each thread
+    case Program::Memory:
+      return 128;  // 8 sizes: 4 tests of one thread, 4 of each of two threads and their sum
+    case Program::Bus:
+      return 112;  // 8 sizes of 7 tests in two parts
+    case Program::Cpu:
+      return 24;  // 8 rows of 3 passes
+  }
+  return 0;
 }
 
 // The line of '#' or '*' that opens a record, just above its title.
@@ -170,7 +189,10 @@ class FileReader {
           "line of more than " + std::to_string(LineSplitter::kLongestLine >> 20) + " MB, no results line: skipped");
       line = kDroppedLine;
     }
-    if (HasBinaryBytes(line) && line != kDroppedLine) binary_ = true;
+    // Only a file without records is called binary: once one is read, its lines need no
+    // look for binary bytes here.
+    if (!binary_ && result_->records.size() == recordsBefore_ && line != kDroppedLine && HasBinaryBytes(line))
+      binary_ = true;
     Program program;
     if (TitleOf(line, &program)) {
       StartRecord(number, program);
@@ -275,8 +297,8 @@ class FileReader {
 
   // Parses the kept lines [0, end) as the record whose title is line 0.
   void ParseRecord(size_t end) {
-    std::vector<std::string_view> lines;
-    lines.reserve(end);
+    std::vector<std::string_view>& lines = recordLines_;
+    lines.clear();
     for (size_t i = 0; i < end; ++i) lines.push_back(Kept(i));
     RecordInput in{&lines, 0, end, &sink_, static_cast<int>(titleLine_)};
     const int problemsBefore = sink_.count();
@@ -284,6 +306,7 @@ class FileReader {
     record.program = program_;
     record.file = sink_.file();
     record.line = static_cast<int>(titleLine_ + 1);
+    record.figures.reserve(TypicalFigures(program_));
     switch (record.program) {
       case Program::Whetstone:
         ParseWhetstoneRecord(in, &record);
@@ -363,6 +386,7 @@ class FileReader {
   Program program_ = Program::Whetstone;
   std::string text_;
   std::vector<size_t> offsets_;
+  std::vector<std::string_view> recordLines_;  // the lines of the record being parsed
   // Before the first record: a marker line that may open it.
   bool pendingMarker_ = false;
   bool blanksAfterMarker_ = false;

@@ -948,8 +948,10 @@ TEST(OutputTest, CsvQuotesFormulaLikeCells) {
   runs[0].label = "=1+1";
   runs[0].data.records.resize(1);
   runs[0].data.records[0].figures.resize(1);
-  runs[0].data.records[0].figures[0].value = -5;  // a number, not a formula
-  runs[0].data.records[0].figures[0].test = "@SUM(A1)";
+  report::Figure figure = runs[0].data.records[0].figures[0];
+  figure.value = -5;  // a number, not a formula
+  figure.test = "@SUM(A1)";
+  runs[0].data.records[0].figures.set(0, figure);
   runs[0].data.records[0].date = "-x,y";
   std::ostringstream out;
   report::WriteCsv(out, runs);
