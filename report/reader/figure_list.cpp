@@ -35,7 +35,9 @@ class NameTable {
   std::string_view At(uint32_t i) const { return names_[i]; }
 
  private:
-  bool Same(uint32_t i, std::string_view name) const { return std::memcmp(names_[i].data(), name.data(), name.size()) == 0; }
+  bool Same(uint32_t i, std::string_view name) const {
+    return std::memcmp(names_[i].data(), name.data(), name.size()) == 0;
+  }
   struct Slot {
     const char* data = nullptr;
     size_t size = 0;

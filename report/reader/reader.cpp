@@ -409,6 +409,18 @@ namespace {
 
 std::string ErrnoText() { return std::strerror(errno ? errno : EIO); }
 
+// Room for the records a file can hold (no record is much shorter than a kilobyte), so
+// that a large file's records are not moved again and again as they grow in number.
+// Room not filled costs address space only.
+void ReserveRecords(const std::filesystem::path& path, ReadResult* result) {
+  std::error_code ec;
+  const uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (ec) return;
+  std::vector<Record>& records = result->records;
+  const size_t need = records.size() + static_cast<size_t>(bytes / 1000) + 1;
+  if (need > records.capacity()) records.reserve(std::max(need, records.capacity() + records.capacity() / 2));
+}
+
 // Reads a file block by block into the reader. False, with the reason in *error, when
 // it cannot be opened or read.
 bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadResult* result, std::string* error) {
@@ -418,6 +430,7 @@ bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadRe
     *error = ErrnoText();
     return false;
   }
+  ReserveRecords(path, result);
   FileReader reader(name, result);
   LineSplitter splitter;
   auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
