@@ -12,13 +12,13 @@ namespace report {
 
 namespace {
 
-const char* const kTests[7] = {"Inc32wds", "Inc16wds", "Inc8wds", "Inc4wds", "Inc2wds", "ReadAll", "128bSSE2"};
+const std::string_view kTests[7] = {"Inc32wds", "Inc16wds", "Inc8wds", "Inc4wds", "Inc2wds", "ReadAll", "128bSSE2"};
 
 // The tables of a record: which threads and unit their figures have.
 struct Table {
   const char* title;  // as written, without blanks around it
   int threads, thread;
-  const char* unit;
+  std::string_view unit;
   bool detail;
 };
 const Table kTables[] = {
@@ -33,7 +33,7 @@ const Table kTables[] = {
 };
 
 bool IsBoilerplate(std::string_view t) {
-  static const char* const kTexts[] = {
+  static const std::string_view kTexts[] = {
       "This version uses integer AND instructions to a single register, streaming",
       "data from caches or RAM. First test reads one word with a 32 word address",
       "increment for the next word. That is 128 bytes with 32 bit words and 256",
@@ -43,7 +43,7 @@ bool IsBoilerplate(std::string_view t) {
       "number of passes as before.",
       "Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2",
   };
-  for (const char* k : kTexts)
+  for (std::string_view k : kTexts)
     if (t == k) return true;
   return false;
 }
@@ -166,7 +166,10 @@ class BusParser {
   }
 
   void Row(size_t i, std::string_view line) {
-    const Fields row = table_ ? FixedFields(line, 9) : Fields();
+    Fields& row = row_;
+    row.values.clear();
+    row.fault = FieldFault::None;
+    if (table_) FixedFields(line, 9, 9, &row);
     int64_t n[8];
     const bool whole = WholeRow(row, n);
     if (!table_ || row.fault == FieldFault::NotNumber || !whole ||
@@ -200,6 +203,7 @@ class BusParser {
   const RecordInput& in_;
   Record* r_;
   const Table* table_ = nullptr;
+  Fields row_;            // the fields of the row being read, its room kept from row to row
   int next_ = 0;          // the place of the size the table expects next
   int part1Sizes_ = 8;    // the sizes part 1 measured (all until it is read)
   int rows_[2] = {0, 0};  // rows of part 1 and part 2

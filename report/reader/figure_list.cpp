@@ -13,15 +13,15 @@ namespace report {
 
 namespace {
 
-// Texts by index. Most figures name their test and unit with the same few literals, so a
-// small cache by the text's address comes before the look-up by content; a hit is
-// checked against the text, so a view of any lasting or passing buffer is safe.
+// Texts by index. A figure's names are views of texts that last as long as the program
+// (literals or Intern's), and most figures use the same few: a small cache by the text's
+// address and length comes before the look-up by content.
 class NameTable {
  public:
   explicit NameTable(size_t most) : most_(most) {}
   uint32_t Index(std::string_view name) {
     Slot& slot = cache_[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kSlots];
-    if (slot.data == name.data() && slot.size == name.size() && Same(slot.index, name)) return slot.index;
+    if (slot.data == name.data() && slot.size == name.size()) return slot.index;
     auto it = index_.find(name);
     if (it == index_.end()) {
       if (names_.size() >= most_) throw std::length_error("more names of figures than the reader can hold");
@@ -35,9 +35,6 @@ class NameTable {
   std::string_view At(uint32_t i) const { return names_[i]; }
 
  private:
-  bool Same(uint32_t i, std::string_view name) const {
-    return std::memcmp(names_[i].data(), name.data(), name.size()) == 0;
-  }
   struct Slot {
     const char* data = nullptr;
     size_t size = 0;
@@ -57,22 +54,27 @@ class SizeTable {
   uint32_t Index(double kb) {
     if (kb == 0) return 0;
     if (std::isnan(kb)) return 1;
-    if (kb == sizes_[last_]) return last_;
+    // A row's sizes follow each other: a small cache by the value's bits.
+    uint64_t bits;
+    std::memcpy(&bits, &kb, sizeof bits);
+    uint32_t& slot = cache_[(bits ^ (bits >> 29) ^ (bits >> 47)) % kSlots];
+    if (sizes_[slot] == kb) return slot;
     auto it = index_.find(kb);
     if (it == index_.end()) {
       if (sizes_.size() >= (1u << 24)) throw std::length_error("more data sizes than the reader can hold");
       it = index_.emplace(kb, static_cast<uint32_t>(sizes_.size())).first;
       sizes_.push_back(kb);
     }
-    last_ = it->second;
-    return last_;
+    slot = it->second;
+    return slot;
   }
   double At(uint32_t i) const { return sizes_[i]; }
 
  private:
+  static const size_t kSlots = 64;
   std::vector<double> sizes_;
   std::unordered_map<double, uint32_t> index_;
-  uint32_t last_ = 0;
+  uint32_t cache_[kSlots] = {};
 };
 
 NameTable& Tests() {

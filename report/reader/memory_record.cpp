@@ -16,7 +16,7 @@ const double kSizesKB[8] = {6, 24, 96, 384, 768, 1536, 12288, 98304};
 
 struct RowLabel {
   const char* label;  // eleven characters as written
-  const char* test;
+  std::string_view test;
   int thread;  // 0 single thread, 1 or 2 the thread of a two-thread test
   int order;   // its place in its table, from 0
 };
@@ -36,17 +36,18 @@ std::string_view LabelAt(bool pairs, int order) {
 
 const RowLabel* LabelOf(std::string_view line) {
   // Labels are matched without their leading blank, so a line that lost it still reads.
+  // Every label starts "Serial " or "Random ": other lines are passed over at once.
   std::string_view t = TrimLeft(line);
+  if (t.size() < 9 || (t[0] != 'S' && t[0] != 'R') || t[6] != ' ') return nullptr;
   for (const RowLabel& row : kRows) {
-    std::string_view label = TrimLeft(row.label);
-    std::string_view word = Trim(label);
+    std::string_view word = Trim(row.label);
     if (StartsWith(t, word) && (t.size() == word.size() || t[word.size()] == ' ')) return &row;
   }
   return nullptr;
 }
 
 bool IsBoilerplate(std::string_view t) {
-  static const char* const kTexts[] = {
+  static const std::string_view kTexts[] = {
       "The program uses the same code for serial and random use via a complex",
       "indexing structure and comprises Read (RD) and Read/Write (RW) tests.",
       "They are run to use data from L1 cache, L2 cache and RAM, firstly as a",
@@ -55,7 +56,7 @@ bool IsBoilerplate(std::string_view t) {
       "6 KB   24 KB   96 KB  384 KB  768 KB 1536 KB   12 MB   96 MB",
       "For approximate speed in MIPS divide MBytes/Second by 3.2",
   };
-  for (const char* k : kTexts)
+  for (std::string_view k : kTexts)
     if (t == k) return true;
   return false;
 }
@@ -199,8 +200,10 @@ class MemoryParser {
   void Row(size_t i, std::string_view line) {
     const RowLabel* label = LabelOf(line);
     const bool inTable = section_ != Section::Header && section_ != Section::AfterEnd;
-    Fields row;
-    if (label) row = FixedFields(TrimLeft(line).substr(Trim(label->label).size()), 8);
+    Fields& row = row_;
+    row.values.clear();
+    row.fault = FieldFault::None;
+    if (label) FixedFields(TrimLeft(line).substr(Trim(label->label).size()), 8, 8, &row);
     if (!label || !inTable || row.fault == FieldFault::NotNumber || row.values.size() > 8) {
       in_.Unexpected(i);
       if (label && inTable) {
@@ -284,7 +287,7 @@ class MemoryParser {
     } else if (label.thread == 1) {
       firstThread_ = v;
       pairTest_ = label.test;
-    } else if (pairTest_ && std::strcmp(pairTest_, label.test) == 0) {
+    } else if (pairTest_ == label.test) {
       PairSums(i, label, v);
     }
   }
@@ -302,12 +305,13 @@ class MemoryParser {
       r_->figures.push_back(Figure{label.test, 2, 0, 0, kSizesKB[s], sum, "MB/s"});
     }
     ++pairRows_;
-    pairTest_ = nullptr;
+    pairTest_ = std::string_view();
   }
 
   const RecordInput& in_;
   Record* r_;
   const size_t width_;
+  Fields row_;  // the fields of the row being read, its room kept from row to row
   Section section_ = Section::Header;
   int next_ = 0;       // the place of the row the table expects next
   uint32_t seen_ = 0;  // bit k: the table has had the row of kRows[k]
@@ -317,7 +321,7 @@ class MemoryParser {
   size_t shortFigures_ = 0;  // last one of a run that says why it stopped
   bool ended_ = false;
   std::vector<double> firstThread_;  // the row of thread 1 waiting for thread 2's
-  const char* pairTest_ = nullptr;
+  std::string_view pairTest_;        // empty when no thread 1 row waits
 };
 
 }  // namespace

@@ -74,6 +74,16 @@ std::string Fields::FaultText() const {
 
 Fields FixedFields(std::string_view text, size_t width, size_t firstWidth) {
   Fields out;
+  out.values.reserve(8);  // the widest table row
+  FixedFields(text, width, firstWidth, &out);
+  return out;
+}
+
+void FixedFields(std::string_view text, size_t width, size_t firstWidth, Fields* into) {
+  Fields& out = *into;
+  out.values.clear();
+  out.fault = FieldFault::None;
+  out.faultText = std::string_view();
   size_t i = 0;
   while (i < text.size()) {
     const size_t b = i;
@@ -86,20 +96,19 @@ Fields FixedFields(std::string_view text, size_t width, size_t firstWidth) {
     out.faultText = text.substr(b, i - b);
     if (number == 0) {
       out.fault = FieldFault::NotNumber;
-      return out;
+      return;
     }
     if (number < 0) {
       out.fault = FieldFault::NotFinite;
-      return out;
+      return;
     }
     if (i - b < (out.values.empty() ? firstWidth : width)) {
       out.fault = FieldFault::Cut;
-      return out;
+      return;
     }
     out.values.push_back(v);
   }
   out.faultText = std::string_view();
-  return out;
 }
 
 bool ToHex32(std::string_view s, uint32_t* value) {

@@ -12,8 +12,8 @@ namespace {
 
 // Summary columns after the three derived figures, in the order written.
 struct Column {
-  const char* test;
-  const char* unit;
+  std::string_view test;
+  std::string_view unit;
 };
 const Column kLoopColumns[8] = {
     {"MFLOPS 1", "MFLOPS"}, {"MFLOPS 2", "MFLOPS"}, {"MFLOPS 3", "MFLOPS"}, {"Cos MOPS", "MOPS"},
