@@ -211,11 +211,37 @@ TEST(ReaderTest, DamagedInputs) {
       EXPECT_EQ(c.damage, r.problems[0].damage);
     }
     for (const auto& p : r.problems) {
-      if (p.line > 0) {
+      if (p.line > 0 || p.message.find("more lines not read") != std::string::npos) {
         EXPECT_TRUE(p.damage) << p.line << ": " << p.message;
       }
     }
   }
+}
+
+// A record's figures are held packed: every field reads back as it was given, whatever
+// the names' storage and the sizes met before.
+TEST(ReaderTest, FiguresReadBackAsGiven) {
+  const std::string passing = "Serial RW clock";  // a name seen first through a passing text
+  const report::Figure figures[] = {
+      {"MWIPS", 2, 0, 0, 0, 10274.5, "MWIPS", false},     {report::Intern(passing), 2, 2, 0, 98304, 1e308, "ms", true},
+      {"Integer MIPS", 4, 3, 3, 0, -0.25, "MIPS", false}, {"ReadAll", 1, 0, 0, 131070, 14274, "MB/s", true},
+      {"ReadAll", 15, 7, 7, 0.5, 0, "", false},
+  };
+  report::FigureList list;
+  for (const auto& f : figures) list.push_back(f);
+  auto same = [](const report::Figure& a, const report::Figure& b) {
+    return a.test == b.test && a.threads == b.threads && a.thread == b.thread && a.pass == b.pass &&
+           a.sizeKB == b.sizeKB && a.value == b.value && a.unit == b.unit && a.detail == b.detail;
+  };
+  ASSERT_EQ(std::size(figures), list.size());
+  size_t i = 0;
+  for (const report::Figure& f : list) EXPECT_TRUE(same(figures[i++], f)) << i;
+  list.set(1, figures[0]);
+  list.erase(list.begin() + 2);
+  ASSERT_EQ(std::size(figures) - 1, list.size());
+  EXPECT_TRUE(same(figures[0], list[1]));
+  EXPECT_TRUE(same(figures[3], list[2]));
+  EXPECT_TRUE(same(figures[4], list.back()));
 }
 
 TEST(ReaderTest, CancelledMemoryRecordKeepsItsFigures) {
