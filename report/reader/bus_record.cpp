@@ -144,10 +144,15 @@ class BusParser {
     next_ = 0;
   }
 
-  // Each size once in a table, in the order of the sizes; after part 1, only its sizes.
+  // Each of the test's sizes once in a table, in their order; after part 1, only its sizes.
   bool InPlace(size_t i, int64_t kb) {
     const int s = SizeIndex(kb);
-    if (s < 0) return true;
+    if (s < 0) {
+      in_.Report(
+          i, "row of " + std::to_string(kb) + " KB, a size the test does not measure: row skipped, record incomplete");
+      rowLost_ = true;
+      return false;
+    }
     if (s < next_) {
       in_.Doubled(i, SizeRow(s));
       rowLost_ = true;

@@ -1,7 +1,6 @@
 // The shared tables behind FigureList: the test names, units and data sizes of every
 // figure read, each held once for the whole program (the reader runs on one thread, as
 // Intern's table does).
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -47,22 +46,22 @@ class NameTable {
   std::unordered_map<std::string_view, uint32_t> index_;
 };
 
-// Data sizes by index: 0 first, then as met; NaN, which equals nothing, has one index.
+// Data sizes by index, told apart by their bits (so -0 stays -0 and a NaN is one size):
+// 0 first, then as met.
 class SizeTable {
  public:
-  SizeTable() : sizes_{0.0, std::nan("")} {}
+  SizeTable() : sizes_{0.0} {}
   uint32_t Index(double kb) {
-    if (kb == 0) return 0;
-    if (std::isnan(kb)) return 1;
-    // A row's sizes follow each other: a small cache by the value's bits.
     uint64_t bits;
     std::memcpy(&bits, &kb, sizeof bits);
+    if (bits == 0) return 0;
+    // A row's sizes follow each other: a small cache by the value's bits.
     uint32_t& slot = cache_[(bits ^ (bits >> 29) ^ (bits >> 47)) % kSlots];
-    if (sizes_[slot] == kb) return slot;
-    auto it = index_.find(kb);
+    if (Bits(sizes_[slot]) == bits) return slot;
+    auto it = index_.find(bits);
     if (it == index_.end()) {
-      if (sizes_.size() >= (1u << 24)) throw std::length_error("more data sizes than the reader can hold");
-      it = index_.emplace(kb, static_cast<uint32_t>(sizes_.size())).first;
+      if (sizes_.size() >= (1u << 20)) throw std::length_error("more data sizes than the reader can hold");
+      it = index_.emplace(bits, static_cast<uint32_t>(sizes_.size())).first;
       sizes_.push_back(kb);
     }
     slot = it->second;
@@ -71,9 +70,14 @@ class SizeTable {
   double At(uint32_t i) const { return sizes_[i]; }
 
  private:
+  static uint64_t Bits(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+  }
   static const size_t kSlots = 64;
   std::vector<double> sizes_;
-  std::unordered_map<double, uint32_t> index_;
+  std::unordered_map<uint64_t, uint32_t> index_;
   uint32_t cache_[kSlots] = {};
 };
 
@@ -82,7 +86,7 @@ NameTable& Tests() {
   return table;
 }
 NameTable& Units() {
-  static NameTable table(1u << 8);
+  static NameTable table(1u << 6);
   return table;
 }
 SizeTable& Sizes() {
@@ -110,8 +114,8 @@ FigureList::Packed FigureList::Pack(const Figure& f) {
   p.size = Sizes().Index(f.sizeKB);
   p.unit = Units().Index(f.unit);
   p.test = static_cast<uint16_t>(Tests().Index(f.test));
-  p.threads = Held<uint8_t>(f.threads, 15);
-  p.thread = Held<uint8_t>(f.thread, 7);
+  p.threads = Held<uint8_t>(f.threads, 127);
+  p.thread = Held<uint8_t>(f.thread, 63);
   p.detail = f.detail;
   p.pass = Held<uint8_t>(f.pass, 255);
   return p;

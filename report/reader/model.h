@@ -54,7 +54,8 @@ struct Figure {
 // the names, units and data sizes that all records share), since a large input holds
 // millions of them. Reading one gives a Figure value, so that
 // `for (const Figure& f : record.figures)` reads as over a vector; a figure is changed
-// with set(). Thread counts up to 15, thread numbers up to 7 and passes up to 7 are held.
+// with set(). Thread counts up to 127, thread numbers up to 63, passes up to 255, 64
+// units and a million data sizes are held.
 class FigureList {
  public:
   class const_iterator {
@@ -114,10 +115,11 @@ class FigureList {
  private:
   struct Packed {
     double value;
-    uint32_t size : 24;  // index into the table of data sizes
-    uint32_t unit : 8;   // index into the table of names
-    uint16_t test;       // index into the table of names
-    uint8_t threads : 4, thread : 3, detail : 1;
+    uint32_t size : 20;  // index into the table of data sizes
+    uint32_t unit : 6;   // index into the table of units
+    uint32_t thread : 6;
+    uint16_t test;  // index into the table of test names
+    uint8_t threads : 7, detail : 1;
     uint8_t pass;
   };
   static_assert(sizeof(Packed) == 16, "a figure as held is 16 bytes");

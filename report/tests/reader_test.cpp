@@ -162,6 +162,8 @@ TEST(ReaderTest, DamagedInputs) {
                           bus.find('\n', bus.find("   131070      808")) + 1 - bus.find("   131070      808")),
                ""),
        2, 1, "ends early", 42, "row \"131070 KB\" missing before this line"},
+      {"bus row of a size the test does not measure", Replace(bus, "       96    11483", "       97    11483"), 2, 1,
+       "ends early", 23, "row of 97 KB, a size the test does not measure: row skipped, record incomplete"},
       {"bus diagnostic table whole", Replace(bus, busNote, busNote + "\n" + passes), 2, 2, "", -1, ""},
       {"bus diagnostic row doubled", Replace(bus, busNote, busNote + "\n" + passes + row24), 2, 1, "ends early", 54,
        "a second \"24 KB\" row, doubled"},
