@@ -131,7 +131,7 @@ stats() {
     m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
 
-printf '%-12s %-14s %24s %26s %9s %7s %24s\n' input command "seconds med [min-max]" "MB/s med [min-max]" peak_MB B/fig "x bound med [min-max]"
+printf '%-12s %-20s %24s %26s %9s %7s %24s\n' input command "seconds med [min-max]" "MB/s med [min-max]" peak_MB B/fig "x bound med [min-max]"
 
 # measure NAME DIR BYTES FIGURES ARGS...: one line of the table.
 measure() {
@@ -159,7 +159,7 @@ measure() {
   read -r pm _ _ <<<"$(stats "$peaks")"
   awk -v n="$name" -v c="$label" -v tm="$tm" -v tl="$tl" -v th="$th" -v rm="$rm" -v rl="$rl" -v rh="$rh" \
     -v pm="$pm" -v f="$figures" -v xm="$xm" -v xl="$xl" -v xh="$xh" 'BEGIN {
-      printf "%-12s %-14s %7.3f [%6.3f-%7.3f] %7.1f [%7.1f-%7.1f] %9.1f %7.1f %8.2f [%5.2f-%5.2f]\n",
+      printf "%-12s %-20s %7.3f [%6.3f-%7.3f] %7.1f [%7.1f-%7.1f] %9.1f %7.1f %8.2f [%5.2f-%5.2f]\n",
         n, c, tm, tl, th, rm, rl, rh, pm / 1024, (f > 0 ? pm * 1024 / f : 0), xm, xl, xh }'
 }
 
