@@ -32,7 +32,7 @@ CASES = [
      ["--program", "cpu", "--records", "1"], None),
     ("a cut row", "cut_row.txt", [], ["--program", "bus", "--records", "1"], "row has 3 of its 8 fields"),
     ("a size missing from both tables", "Quindle.txt", [(ROW_16380, ""), (ROW_16380_PART2, "")],
-     ["--program", "bus", "--records", "2"], "figures missing"),
+     ["--program", "bus", "--records", "2"], 'row "16380 KB" missing before this line'),
     ("a rate of 0", "Quindle.txt", [(ROW_16380, ROW_16380.replace("    7736", "       0"))],
      ["--program", "bus", "--records", "2"], "is 0"),
     ("the main thread's pass of 0", "CPUInfo.txt",

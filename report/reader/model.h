@@ -2,7 +2,10 @@
 // description and its figures, as the reader finds them in the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,84 @@ struct Figure {
   bool detail = false;    // a diagnostic (runtime or calibration table), not a result
 };
 
+// The figures of a record as held: 16 bytes each (the value, and indexes into tables of
+// the names, units and data sizes that all records share), since a large input holds
+// millions of them. Reading one gives a Figure value, so that
+// `for (const Figure& f : record.figures)` reads as over a vector; a figure is changed
+// with set(). Thread counts up to 127, thread numbers up to 63, passes up to 255, 64
+// units and a million data sizes are held.
+class FigureList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Figure;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Figure;
+    const_iterator() = default;
+    Figure operator*() const { return list_->Get(i_); }
+    const_iterator& operator++() { return ++i_, *this; }
+    const_iterator operator++(int) { return const_iterator(list_, i_++); }
+    const_iterator& operator--() { return --i_, *this; }
+    const_iterator& operator+=(difference_type n) { return i_ += static_cast<size_t>(n), *this; }
+    const_iterator operator+(difference_type n) const { return const_iterator(list_, i_ + static_cast<size_t>(n)); }
+    const_iterator operator-(difference_type n) const { return const_iterator(list_, i_ - static_cast<size_t>(n)); }
+    difference_type operator-(const const_iterator& o) const {
+      return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
+    }
+    Figure operator[](difference_type n) const { return list_->Get(i_ + static_cast<size_t>(n)); }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+    bool operator<(const const_iterator& o) const { return i_ < o.i_; }
+    size_t index() const { return i_; }
+
+   private:
+    friend class FigureList;
+    const_iterator(const FigureList* list, size_t i) : list_(list), i_(i) {}
+    const FigureList* list_ = nullptr;
+    size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+  using value_type = Figure;
+
+  FigureList() = default;
+  FigureList(std::initializer_list<Figure> figures) { *this = figures; }
+  FigureList& operator=(std::initializer_list<Figure> figures);
+
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  void reserve(size_t n) { items_.reserve(n); }
+  void clear() { items_.clear(); }
+  void resize(size_t n) { items_.resize(n, Pack(Figure{})); }
+  void push_back(const Figure& f) { items_.push_back(Pack(f)); }
+  void set(size_t i, const Figure& f) { items_[i] = Pack(f); }
+  const_iterator erase(const_iterator at) {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at.i_));
+    return at;
+  }
+  Figure operator[](size_t i) const { return Get(i); }
+  Figure front() const { return Get(0); }
+  Figure back() const { return Get(items_.size() - 1); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, items_.size()); }
+
+ private:
+  struct Packed {
+    double value;
+    uint32_t size : 20;  // index into the table of data sizes
+    uint32_t unit : 6;   // index into the table of units
+    uint32_t thread : 6;
+    uint16_t test;  // index into the table of test names
+    uint8_t threads : 7, detail : 1;
+    uint8_t pass;
+  };
+  static_assert(sizeof(Packed) == 16, "a figure as held is 16 bytes");
+  static Packed Pack(const Figure& f);
+  Figure Get(size_t i) const;
+  std::vector<Packed> items_;
+};
+
 enum class Program { Whetstone, Memory, Bus, Cpu };
 // A lasting copy of a name made while reading (the same text gives the same view).
 std::string_view Intern(std::string_view name);
@@ -84,7 +165,7 @@ struct Record {
   std::string machineId;             // MachineId of the description: the same for every run of one PC
   std::vector<std::string> banners;  // compiler / assembler lines
   MachineDescription machine;
-  std::vector<Figure> figures;
+  FigureList figures;
   bool complete = false;
   std::string endNote;                // why it is incomplete: "cancelled", "memory refused", ...
   std::vector<std::string> messages;  // data errors, numeric-check lines, SSE notes

@@ -51,12 +51,25 @@ const char* ProgramTitle(Program p) {
   return "";
 }
 
-void ProblemSink::Report(int line, const std::string& message) {
-  if (++count_ <= kListed) out_->push_back(Problem{file_, line, message});
+void ProblemSink::Report(int line, const std::string& message, bool damage) {
+  if (++count_ <= kListed) {
+    out_->push_back(Problem{file_, line, message, damage});
+  } else {
+    damageLeftOff_ = damageLeftOff_ || damage;
+  }
 }
 
 void ProblemSink::Finish() {
-  if (count_ > kListed) out_->push_back(Problem{file_, 0, std::to_string(count_ - kListed) + " more lines not read"});
+  if (count_ > kListed)
+    out_->push_back(Problem{file_, 0, std::to_string(count_ - kListed) + " more lines not read", damageLeftOff_});
+}
+
+void RecordInput::Doubled(size_t i, std::string_view row) const {
+  Report(i, "a second \"" + std::string(row) + "\" row, doubled: row skipped, record incomplete");
+}
+
+void RecordInput::Missing(size_t i, std::string_view row) const {
+  Report(i, "row \"" + std::string(row) + "\" missing before this line, record incomplete");
 }
 
 void RecordInput::Unexpected(size_t i) const {
@@ -118,12 +131,31 @@ const Title kTitles[] = {
 bool TitleOf(std::string_view line, Program* program) {
   if (line.size() < 10 || line[0] != ' ') return false;
   std::string_view t = TrimLeft(line);
+  // Each title starts with its own letter: most lines are passed over by it.
+  const char first = t.empty() ? 0 : t[0];
+  if (first != 'W' && first != 'K' && first != 'M' && first != 'C') return false;
   for (const Title& title : kTitles)
-    if (StartsWith(t, title.prefix)) {
+    if (title.prefix[0] == first && StartsWith(t, title.prefix)) {
       *program = title.program;
       return true;
     }
   return false;
+}
+
+// The figures of a whole record of a program (without the optional diagnostic tables),
+// so that most records' figures are allocated once.
+size_t TypicalFigures(Program p) {
+  switch (p) {
+    case Program::Whetstone:
+      return 27;  // 11 of both threads, 8 of each thread
+    case Program::Memory:
+      return 128;  // 8 sizes: 4 tests of one thread, 4 of each of two threads and their sum
+    case Program::Bus:
+      return 112;  // 8 sizes of 7 tests in two parts
+    case Program::Cpu:
+      return 24;  // 8 rows of 3 passes
+  }
+  return 0;
 }
 
 // The line of '#' or '*' that opens a record, just above its title.
@@ -157,7 +189,10 @@ class FileReader {
           "line of more than " + std::to_string(LineSplitter::kLongestLine >> 20) + " MB, no results line: skipped");
       line = kDroppedLine;
     }
-    if (HasBinaryBytes(line) && line != kDroppedLine) binary_ = true;
+    // Only a file without records is called binary: once one is read, its lines need no
+    // look for binary bytes here.
+    if (!binary_ && result_->records.size() == recordsBefore_ && line != kDroppedLine && HasBinaryBytes(line))
+      binary_ = true;
     Program program;
     if (TitleOf(line, &program)) {
       StartRecord(number, program);
@@ -179,13 +214,18 @@ class FileReader {
   }
 
   void End(bool lastLineEnded) {
+    // The last record of a cut file breaks off where the file does, which is named.
+    cut_ = !lastLineEnded;
     if (inRecord_) ParseRecord(offsets_.size());
     TakeNeighbourMachines();
-    if (!lastLineEnded) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
+    if (cut_) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
     if (result_->records.size() == recordsBefore_) {
-      sink_.Report(0, lines_ == 0 ? "empty file, no results records"
-                      : binary_   ? "binary file, no results records"
-                                  : "no results records found");
+      // A note: the lines that were not understood are named as damage on their own.
+      sink_.Report(0,
+                   lines_ == 0 ? "empty file, no results records"
+                   : binary_   ? "binary file, no results records"
+                               : "no results records found",
+                   false);
     }
     sink_.Finish();
   }
@@ -257,14 +297,16 @@ class FileReader {
 
   // Parses the kept lines [0, end) as the record whose title is line 0.
   void ParseRecord(size_t end) {
-    std::vector<std::string_view> lines;
-    lines.reserve(end);
+    std::vector<std::string_view>& lines = recordLines_;
+    lines.clear();
     for (size_t i = 0; i < end; ++i) lines.push_back(Kept(i));
     RecordInput in{&lines, 0, end, &sink_, static_cast<int>(titleLine_)};
+    const int problemsBefore = sink_.count();
     Record record;
     record.program = program_;
     record.file = sink_.file();
     record.line = static_cast<int>(titleLine_ + 1);
+    record.figures.reserve(TypicalFigures(program_));
     switch (record.program) {
       case Program::Whetstone:
         ParseWhetstoneRecord(in, &record);
@@ -280,12 +322,27 @@ class FileReader {
         break;
     }
     if (overflow_) record.complete = false;
+    if (!record.complete && !EndedByItsProgram(record) && sink_.count() == problemsBefore && !cut_) BrokenOff(end);
     if (!record.complete && record.endNote.empty()) record.endNote = "ends early";
     record.timestamp = IsoTimestamp(record.date);
     record.machineId = MachineId(record.machine);
     std::vector<Record>& records = result_->records;
     if (records.size() == records.capacity()) records.reserve(std::max<size_t>(64, 2 * records.capacity()));
     records.push_back(std::move(record));
+  }
+
+  // A run its program ended early: with the note it writes, or, for the bus test whose
+  // memory was refused, after its header (the program writes nothing more then). A bus
+  // record that stops after part 1 has lost its end.
+  static bool EndedByItsProgram(const Record& record) {
+    return !record.endNote.empty() && record.endNote != "ends after part 1";
+  }
+  // An incomplete record whose lines gave no reason: it stops at its last line.
+  void BrokenOff(size_t end) {
+    size_t last = end;
+    while (last > 1 && Trim(Kept(last - 1)).empty()) --last;
+    sink_.Report(static_cast<int>(titleLine_ + last),
+                 "record breaks off here without the end its program writes, record incomplete");
   }
 
   // A record without its description (a memory run cancelled with Escape writes none)
@@ -321,6 +378,7 @@ class FileReader {
   size_t recordsBefore_ = result_->records.size();
   size_t lines_ = 0;
   bool binary_ = false;
+  bool cut_ = false;  // the file ends inside its last line
   // The record being read: its lines, from its title on.
   bool inRecord_ = false;
   bool overflow_ = false;
@@ -328,6 +386,7 @@ class FileReader {
   Program program_ = Program::Whetstone;
   std::string text_;
   std::vector<size_t> offsets_;
+  std::vector<std::string_view> recordLines_;  // the lines of the record being parsed
   // Before the first record: a marker line that may open it.
   bool pendingMarker_ = false;
   bool blanksAfterMarker_ = false;
@@ -350,6 +409,18 @@ namespace {
 
 std::string ErrnoText() { return std::strerror(errno ? errno : EIO); }
 
+// Room for the records a file can hold (no record is much shorter than a kilobyte), so
+// that a large file's records are not moved again and again as they grow in number.
+// Room not filled costs address space only.
+void ReserveRecords(const std::filesystem::path& path, ReadResult* result) {
+  std::error_code ec;
+  const uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (ec) return;
+  std::vector<Record>& records = result->records;
+  const size_t need = records.size() + static_cast<size_t>(bytes / 1000) + 1;
+  if (need > records.capacity()) records.reserve(std::max(need, records.capacity() + records.capacity() / 2));
+}
+
 // Reads a file block by block into the reader. False, with the reason in *error, when
 // it cannot be opened or read.
 bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadResult* result, std::string* error) {
@@ -359,6 +430,7 @@ bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadRe
     *error = ErrnoText();
     return false;
   }
+  ReserveRecords(path, result);
   FileReader reader(name, result);
   LineSplitter splitter;
   auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
@@ -399,6 +471,21 @@ std::string NoRecordReason(const std::filesystem::path& path) {
   return "no results record in it";
 }
 
+// A temporary file the tool writes an output into before it takes the output's name,
+// ".NAME.XXXXXX.tmp": one left behind by an interrupted write holds no results.
+bool IsOutputTemporary(const std::filesystem::path& path) {
+  const std::string name = path.filename().u8string();
+  const std::string_view kEnd = ".tmp";
+  const size_t kTag = 7;  // ".XXXXXX"
+  if (name.size() < 1 + 1 + kTag + kEnd.size() || name[0] != '.') return false;
+  if (name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0) return false;
+  const size_t tag = name.size() - kEnd.size() - kTag;
+  if (name[tag] != '.') return false;
+  for (size_t i = tag + 1; i < tag + kTag; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 bool IsRunLog(const std::filesystem::path& path) { return path.filename().u8string() == kRunLogName; }
 
 // The run log of a folder, if it has one, joined to the records read from it (from the
@@ -426,55 +513,76 @@ bool JoinFolderLog(const std::filesystem::path& folder, ReadResult* result, size
 
 }  // namespace
 
+namespace {
+
+// Every regular file of a folder but the tool's own outputs and the run log, sorted.
+// Entries that cannot be looked at (a link to nothing) are named and left out; *whole
+// is false then.
+std::vector<std::filesystem::path> FolderFiles(const std::filesystem::path& p, const std::string& path,
+                                               ReadResult* result, bool* whole) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files;
+  fs::directory_iterator it(p, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code entry;
+    const bool regular = it->is_regular_file(entry);
+    if (entry) {
+      std::error_code link;
+      const bool dangling = it->is_symlink(link) && !link;
+      result->problems.push_back(
+          Problem{it->path().u8string(), 0, (dangling ? "link skipped: " : "skipped: ") + entry.message()});
+      *whole = false;
+      continue;
+    }
+    if (regular && !IsReportOutput(it->path()) && !IsRunLog(it->path())) files.push_back(it->path());
+  }
+  if (ec) {
+    result->problems.push_back(Problem{path, 0, "cannot list folder: " + ec.message()});
+    *whole = false;
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Every entry is checked on its own: one that cannot be read is named and skipped, and
+// the others are read.
+bool ReadFolder(const std::filesystem::path& p, const std::string& path, ReadResult* result) {
+  bool whole = true;
+  const std::vector<std::filesystem::path> files = FolderFiles(p, path, result, &whole);
+  const size_t first = result->records.size();
+  for (const auto& f : files) {
+    std::string name = f.u8string();
+    if (IsOutputTemporary(f)) {
+      result->problems.push_back(
+          Problem{name, 0, "passed over: the temporary file of an output whose writing was interrupted", false});
+      continue;
+    }
+    std::string error;
+    // A file of the folder without any record is named once with the reason, not
+    // with every line it holds.
+    size_t records = result->records.size(), problems = result->problems.size();
+    const bool read = ReadFile(f, name, result, &error);
+    if (read && result->records.size() == records) {
+      result->problems.resize(problems);
+      result->problems.push_back(Problem{name, 0, "skipped: " + NoRecordReason(f)});
+      whole = false;
+    }
+    if (!read) {
+      result->problems.push_back(Problem{name, 0, "cannot read file: " + error});
+      whole = false;
+    }
+  }
+  return JoinFolderLog(p, result, first) && whole;
+}
+
+}  // namespace
+
 bool ReadPath(const std::string& path, ReadResult* result) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path p = fs::u8path(path);
-  if (fs::is_directory(p, ec)) {
-    // Every entry is checked on its own: one that cannot be looked at (a link to
-    // nothing) is named and skipped, and the others are read.
-    bool whole = true;
-    std::vector<fs::path> files;
-    fs::directory_iterator it(p, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-      std::error_code entry;
-      const bool regular = it->is_regular_file(entry);
-      if (entry) {
-        std::error_code link;
-        const bool dangling = it->is_symlink(link) && !link;
-        result->problems.push_back(
-            Problem{it->path().u8string(), 0, (dangling ? "link skipped: " : "skipped: ") + entry.message()});
-        whole = false;
-        continue;
-      }
-      if (regular) files.push_back(it->path());
-    }
-    if (ec) {
-      result->problems.push_back(Problem{path, 0, "cannot list folder: " + ec.message()});
-      whole = false;
-    }
-    std::sort(files.begin(), files.end());
-    const size_t first = result->records.size();
-    for (const auto& f : files) {
-      std::string name = f.u8string();
-      if (IsReportOutput(f) || IsRunLog(f)) continue;
-      std::string error;
-      // A file of the folder without any record is named once with the reason, not
-      // with every line it holds.
-      size_t records = result->records.size(), problems = result->problems.size();
-      const bool read = ReadFile(f, name, result, &error);
-      if (read && result->records.size() == records) {
-        result->problems.resize(problems);
-        result->problems.push_back(Problem{name, 0, "skipped: " + NoRecordReason(f)});
-        whole = false;
-      }
-      if (!read) {
-        result->problems.push_back(Problem{name, 0, "cannot read file: " + error});
-        whole = false;
-      }
-    }
-    return JoinFolderLog(p, result, first) && whole;
-  }
+  if (fs::is_directory(p, ec)) return ReadFolder(p, path, result);
   if (!fs::exists(p, ec)) {
     result->problems.push_back(Problem{path, 0, "no such file or folder"});
     return false;

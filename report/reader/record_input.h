@@ -14,17 +14,21 @@ class ProblemSink {
  public:
   ProblemSink(std::vector<Problem>* out, std::string file) : out_(out), file_(std::move(file)) {}
   // Problems beyond a limit per file are counted, not listed, so that a damaged or
-  // binary file of any size gives a short report.
-  void Report(int line, const std::string& message);
+  // binary file of any size gives a short report. A problem is damage of the text
+  // unless damage is false (a note).
+  void Report(int line, const std::string& message, bool damage = true);
   // Adds the count of problems left off, if any.
   void Finish();
   const std::string& file() const { return file_; }
+  // Problems reported so far, listed or not.
+  int count() const { return count_; }
 
  private:
   static const int kListed = 20;
   std::vector<Problem>* out_;
   std::string file_;
   int count_ = 0;
+  bool damageLeftOff_ = false;
 };
 
 // Stands for a line that was reported and left out while reading (one too long for any
@@ -44,6 +48,10 @@ struct RecordInput {
   void Report(size_t i, const std::string& message) const {
     problems->Report(lineBase + static_cast<int>(i + 1), message);
   }
+  // Line i is a row that its table already had: named, and the record incomplete.
+  void Doubled(size_t i, std::string_view row) const;
+  // A row that its table should have is missing before line i.
+  void Missing(size_t i, std::string_view row) const;
 };
 
 // The lines the programs write into a record when a run cannot go on (" Cannot start a

@@ -30,10 +30,6 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::vector<std::string_view> Tokens(std::string_view s) {
   std::vector<std::string_view> out;
   out.reserve(16);  // a table row's figures, without growing step by step
@@ -78,6 +74,16 @@ std::string Fields::FaultText() const {
 
 Fields FixedFields(std::string_view text, size_t width, size_t firstWidth) {
   Fields out;
+  out.values.reserve(8);  // the widest table row
+  FixedFields(text, width, firstWidth, &out);
+  return out;
+}
+
+void FixedFields(std::string_view text, size_t width, size_t firstWidth, Fields* into) {
+  Fields& out = *into;
+  out.values.clear();
+  out.fault = FieldFault::None;
+  out.faultText = std::string_view();
   size_t i = 0;
   while (i < text.size()) {
     const size_t b = i;
@@ -90,20 +96,19 @@ Fields FixedFields(std::string_view text, size_t width, size_t firstWidth) {
     out.faultText = text.substr(b, i - b);
     if (number == 0) {
       out.fault = FieldFault::NotNumber;
-      return out;
+      return;
     }
     if (number < 0) {
       out.fault = FieldFault::NotFinite;
-      return out;
+      return;
     }
     if (i - b < (out.values.empty() ? firstWidth : width)) {
       out.fault = FieldFault::Cut;
-      return out;
+      return;
     }
     out.values.push_back(v);
   }
   out.faultText = std::string_view();
-  return out;
 }
 
 bool ToHex32(std::string_view s, uint32_t* value) {

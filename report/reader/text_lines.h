@@ -41,7 +41,6 @@ class LineSplitter {
 std::string_view Trim(std::string_view s);
 std::string_view TrimLeft(std::string_view s);
 bool StartsWith(std::string_view s, std::string_view prefix);
-bool EndsWith(std::string_view s, std::string_view suffix);
 // Words separated by blanks and tabs.
 std::vector<std::string_view> Tokens(std::string_view s);
 // Whole-token conversions; false when the token is not a number of that kind. ToDouble
@@ -69,6 +68,8 @@ struct Fields {
 // firstWidth is the width of the first field (the blanks of a label may go with it).
 Fields FixedFields(std::string_view text, size_t width, size_t firstWidth);
 inline Fields FixedFields(std::string_view text, size_t width) { return FixedFields(text, width, width); }
+// The same into *into, whose room is used again (a parser reads row after row).
+void FixedFields(std::string_view text, size_t width, size_t firstWidth, Fields* into);
 
 // True when the line holds bytes no results file has (NUL and other control codes).
 bool HasBinaryBytes(std::string_view s);

@@ -1,5 +1,8 @@
 // Records of the Whetstone benchmark (Whets.txt): header, summary of rates, numeric
 // check and the machine description.
+#include <algorithm>
+#include <string>
+
 #include "report/reader/record_input.h"
 #include "report/reader/text_lines.h"
 
@@ -9,8 +12,8 @@ namespace {
 
 // Summary columns after the three derived figures, in the order written.
 struct Column {
-  const char* test;
-  const char* unit;
+  std::string_view test;
+  std::string_view unit;
 };
 const Column kLoopColumns[8] = {
     {"MFLOPS 1", "MFLOPS"}, {"MFLOPS 2", "MFLOPS"}, {"MFLOPS 3", "MFLOPS"}, {"Cos MOPS", "MOPS"},
@@ -49,88 +52,125 @@ bool IsBoilerplate(std::string_view t) {
          t == "Gmean   MIPS            1      2      3    MOPS   MOPS   MOPS   MOPS   MOPS";
 }
 
+// The line that says how the numeric check went, or none.
+enum class Check { None, AsExpected, NonStandard };
+Check CheckOf(std::string_view t) {
+  if (t == "Numeric results were as expected") return Check::AsExpected;
+  if (StartsWith(t, "Test ") && t.find(" Non-standard result was ") != std::string_view::npos)
+    return Check::NonStandard;
+  return Check::None;
+}
+
+class WhetstoneParser {
+ public:
+  WhetstoneParser(const RecordInput& in, Record* r) : in_(in), r_(r) {}
+
+  void Run() {
+    for (size_t i = in_.begin + 1; i < in_.end; ++i) {
+      std::string_view line = in_.Line(i);
+      std::string_view t = Trim(line);
+      if (t.empty() || IsBoilerplate(t)) continue;
+      if (StartsWith(t, "Compiled by ") && r_->banners.empty()) {
+        Banner(t);
+      } else if (t == "Cannot run SSE Instructions Not Available") {
+        noSse_ = true;
+        r_->messages.emplace_back(t);
+      } else if (StartsWith(t, "Thread 1 ") || StartsWith(t, "Thread 2 ")) {
+        ThreadRow(i, line, t[7] - '0');
+      } else if (!SummaryRow(i, line) && !Note(i, t)) {
+        const DescriptionStep description = TakeDescription(in_, &i, r_);
+        if (description == DescriptionStep::Cut) break;
+        if (description == DescriptionStep::None) in_.Unexpected(i);
+      }
+    }
+    if (noSse_) {
+      r_->complete = r_->machine.present;
+      r_->endNote = "no SSE, nothing measured";
+      return;
+    }
+    r_->complete = rows_ == 3 && check_ && !rowLost_ && r_->machine.present;
+  }
+
+ private:
+  void Banner(std::string_view t) {
+    r_->banners.emplace_back(t);
+    auto words = Tokens(t);
+    if (words.size() >= 2 && words.back() == "bit") r_->build = std::string(words[words.size() - 2]);
+  }
+
+  // The rates of one thread, each thread's row once.
+  void ThreadRow(size_t i, std::string_view line, int thread) {
+    std::string fault;
+    if (rows_ >= 1 && (threads_ & (1 << thread))) {
+      in_.Doubled(i, "Thread " + std::to_string(thread));
+      rowLost_ = true;
+    } else if (rows_ >= 1 && Rates(line.substr(std::min<size_t>(line.size(), 21)), 8, &v_, &fault)) {
+      for (int c = 0; c < 8; ++c)
+        r_->figures.push_back(Figure{kLoopColumns[c].test, 2, thread, 0, 0, v_[c], kLoopColumns[c].unit});
+      threads_ |= 1 << thread;
+      ++rows_;
+    } else if (!fault.empty()) {
+      in_.Report(i, fault + ": row skipped, record incomplete");
+      rowLost_ = true;
+    } else {
+      in_.Unexpected(i);
+    }
+  }
+
+  // The row of the eleven rates of both threads together, before the thread rows.
+  bool SummaryRow(size_t i, std::string_view line) {
+    if (rows_ != 0) return false;
+    std::string fault;
+    if (Rates(line, 11, &v_, &fault)) {
+      for (int c = 0; c < 3; ++c) r_->figures.push_back(Figure{kDerived[c].test, 2, 0, 0, 0, v_[c], kDerived[c].unit});
+      for (int c = 0; c < 8; ++c)
+        r_->figures.push_back(Figure{kLoopColumns[c].test, 2, 0, 0, 0, v_[c + 3], kLoopColumns[c].unit});
+      rows_ = 1;
+      return true;
+    }
+    if (fault.empty()) return false;
+    in_.Report(i, fault + ": row skipped, record incomplete");
+    rowLost_ = true;
+    rows_ = 1;  // its place is taken: the thread rows follow
+    return true;
+  }
+
+  // A run's end note or the numeric check, which follows both thread rows.
+  bool Note(size_t i, std::string_view t) {
+    if (std::string_view failure = FailureNote(t); !failure.empty()) {
+      r_->endNote = std::string(failure);
+      r_->messages.emplace_back(failure);
+      return true;
+    }
+    const Check check = CheckOf(t);
+    if (check == Check::None) return false;
+    check_ = true;
+    r_->numericCheck = check == Check::AsExpected ? "as expected" : "non-standard";
+    if (check == Check::NonStandard) r_->messages.emplace_back(t);
+    for (int thread = 1; thread <= 2; ++thread)
+      if (rows_ >= 1 && !(threads_ & (1 << thread)) && r_->endNote.empty()) {
+        in_.Missing(i, "Thread " + std::to_string(thread));
+        rowLost_ = true;
+      }
+    return true;
+  }
+
+  const RecordInput& in_;
+  Record* r_;
+  int rows_ = 0;     // the summary row and the thread rows read
+  int threads_ = 0;  // bit k: the row of thread k was read
+  bool check_ = false;
+  bool noSse_ = false;
+  bool rowLost_ = false;  // a row of rates that could not be read, or doubled or missing (reported)
+  std::vector<double> v_;
+};
+
 }  // namespace
 
 void ParseWhetstoneRecord(const RecordInput& in, Record* r) {
   std::string before;
   r->date = DateAtEnd(in.Line(in.begin), &before);
-  int rows = 0;
-  bool check = false;
-  bool noSse = false;
-  std::vector<double> v;
-  std::string fault;
-  bool rowLost = false;  // a row of rates that could not be read (reported)
-  for (size_t i = in.begin + 1; i < in.end; ++i) {
-    std::string_view line = in.Line(i);
-    std::string_view t = Trim(line);
-    if (t.empty() || IsBoilerplate(t)) continue;
-    if (StartsWith(t, "Compiled by ") && r->banners.empty()) {
-      r->banners.emplace_back(t);
-      auto words = Tokens(t);
-      if (words.size() >= 2 && words.back() == "bit") r->build = std::string(words[words.size() - 2]);
-      continue;
-    }
-    if (t == "Cannot run SSE Instructions Not Available") {
-      noSse = true;
-      r->messages.emplace_back(t);
-      continue;
-    }
-    if (StartsWith(t, "Thread 1 ") || StartsWith(t, "Thread 2 ")) {
-      int thread = t[7] - '0';
-      fault.clear();
-      if (rows >= 1 && Rates(line.substr(std::min<size_t>(line.size(), 21)), 8, &v, &fault)) {
-        for (int c = 0; c < 8; ++c)
-          r->figures.push_back(Figure{kLoopColumns[c].test, 2, thread, 0, 0, v[c], kLoopColumns[c].unit});
-        ++rows;
-      } else if (!fault.empty()) {
-        in.Report(i, fault + ": row skipped, record incomplete");
-        rowLost = true;
-      } else {
-        in.Unexpected(i);
-      }
-      continue;
-    }
-    fault.clear();
-    if (rows == 0 && Rates(line, 11, &v, &fault)) {
-      for (int c = 0; c < 3; ++c) r->figures.push_back(Figure{kDerived[c].test, 2, 0, 0, 0, v[c], kDerived[c].unit});
-      for (int c = 0; c < 8; ++c)
-        r->figures.push_back(Figure{kLoopColumns[c].test, 2, 0, 0, 0, v[c + 3], kLoopColumns[c].unit});
-      rows = 1;
-      continue;
-    }
-    if (rows == 0 && !fault.empty()) {
-      in.Report(i, fault + ": row skipped, record incomplete");
-      rowLost = true;
-      rows = 1;  // its place is taken: the thread rows follow
-      continue;
-    }
-    if (std::string_view failure = FailureNote(t); !failure.empty()) {
-      r->endNote = std::string(failure);
-      r->messages.emplace_back(failure);
-      continue;
-    }
-    if (t == "Numeric results were as expected") {
-      check = true;
-      r->numericCheck = "as expected";
-      continue;
-    }
-    if (StartsWith(t, "Test ") && t.find(" Non-standard result was ") != std::string_view::npos) {
-      check = true;
-      r->numericCheck = "non-standard";
-      r->messages.emplace_back(t);
-      continue;
-    }
-    const DescriptionStep description = TakeDescription(in, &i, r);
-    if (description == DescriptionStep::Cut) break;
-    if (description == DescriptionStep::Taken) continue;
-    in.Unexpected(i);
-  }
-  if (noSse) {
-    r->complete = r->machine.present;
-    r->endNote = "no SSE, nothing measured";
-    return;
-  }
-  r->complete = rows == 3 && check && !rowLost && r->machine.present;
+  WhetstoneParser(in, r).Run();
 }
 
 }  // namespace report

@@ -87,7 +87,7 @@ TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {
       }
     }
     if (rows[k] < kMaxSizes) {
-      EXPECT_EQ(nullptr, Find(r, "ReadAll", 1, 0, SizeTable[rows[k]] >> 10));
+      EXPECT_FALSE(Find(r, "ReadAll", 1, 0, SizeTable[rows[k]] >> 10));
     }
     if (k == 0) {
       EXPECT_EQ(figures, r.figures.size());
@@ -102,12 +102,12 @@ TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {
   const Detail details[] = {{2, 1, 0, "us"},     {3, 1, 0, "ms"}, {4, 1, 0, "passes"},
                             {5, 2, 0, "passes"}, {6, 2, 1, "ms"}, {7, 2, 2, "ms"}};
   for (const Detail& d : details) {
-    const report::Figure* found = nullptr;
+    std::optional<report::Figure> found;
     for (const auto& f : r.figures)
       if (f.detail && f.unit == d.unit && f.threads == d.threads && f.thread == d.thread && f.test == "Inc4wds" &&
           f.sizeKB == 96)
-        found = &f;
-    ASSERT_NE(nullptr, found) << "table " << d.table;
+        found = f;
+    ASSERT_TRUE(found) << "table " << d.table;
     EXPECT_EQ(Entry(d.table, 4, 2), found->value);
   }
 }

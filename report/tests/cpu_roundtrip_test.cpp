@@ -52,7 +52,7 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
     for (int k = 0; k < kCpuRows; ++k)
       for (int p = 1; p <= 3; ++p) {
         auto f = Find(r, rows[k].isFloat ? floatTest : "Integer MIPS", rows[k].threads, rows[k].thread, 0, p);
-        ASSERT_NE(nullptr, f) << "row " << k << " pass " << p;
+        ASSERT_TRUE(f) << "row " << k << " pass " << p;
         EXPECT_EQ(k * 1000 + p, f->value);
         EXPECT_EQ(rows[k].isFloat ? "MFLOPS" : "MIPS", f->unit);
       }

@@ -55,7 +55,7 @@ TEST_P(MemoryRoundTrip, TwoRunsWithEveryFigureAndTheRuntimeTables) {
       }
     }
   }
-  EXPECT_EQ(nullptr, Find(result.records[0], "Serial RW counter", 1, 0, 6, 0, true));
+  EXPECT_FALSE(Find(result.records[0], "Serial RW counter", 1, 0, 6, 0, true));
   // The runtime tables: the second row is labelled " Serial WR " and still means test 2.
   auto counter = Find(result.records[1], "Serial RW counter", 1, 0, 24, 0, true);
   auto clock = Find(result.records[1], "Random RW clock", 2, 2, 96, 0, true);
@@ -72,7 +72,7 @@ TEST_P(MemoryRoundTrip, FewerSizesOnASmallMachine) {
   const auto& r = result.records[0];
   EXPECT_TRUE(r.complete);
   EXPECT_EQ(4u * SizeCount * 4, r.figures.size());  // per test: one thread, two, and their sum
-  EXPECT_EQ(nullptr, Find(r, "Serial RD", 1, 0, kSizesKB[SizeCount]));
+  EXPECT_FALSE(Find(r, "Serial RD", 1, 0, kSizesKB[SizeCount]));
 }
 
 TEST_P(MemoryRoundTrip, CancelledRunIsKeptUpToItsLastFigure) {
@@ -88,11 +88,11 @@ TEST_P(MemoryRoundTrip, CancelledRunIsKeptUpToItsLastFigure) {
   EXPECT_FALSE(r.complete);
   EXPECT_EQ("cancelled", r.endNote);
   EXPECT_FALSE(r.machine.present);
-  ASSERT_NE(nullptr, Find(r, "Serial RD", 2, 0, 98304));
-  ASSERT_NE(nullptr, Find(r, "Serial RW", 2, 1, 384));
+  ASSERT_TRUE(Find(r, "Serial RD", 2, 0, 98304));
+  ASSERT_TRUE(Find(r, "Serial RW", 2, 1, 384));
   EXPECT_EQ(Figure(7, 3), Find(r, "Serial RW", 2, 1, 384)->value);
-  EXPECT_EQ(nullptr, Find(r, "Serial RW", 2, 1, 768));
-  EXPECT_EQ(nullptr, Find(r, "Serial RW", 2, 0, 6));
+  EXPECT_FALSE(Find(r, "Serial RW", 2, 1, 768));
+  EXPECT_FALSE(Find(r, "Serial RW", 2, 0, 6));
   EXPECT_TRUE(result.records[1].complete);
 }
 

@@ -71,6 +71,7 @@ struct Damage {
   const char* endNote;  // of the first record
   int problemLine;      // line of the first problem, -1 for none
   const char* problem;  // start of its message
+  bool damage = true;   // the problems are damage of the text, not notes
 };
 
 TEST(ReaderTest, DamagedInputs) {
@@ -84,13 +85,19 @@ TEST(ReaderTest, DamagedInputs) {
   const size_t part2Row = bus.rfind('\n', bus.find("    75371")) + 1;  // the first row of part 2
   const std::string memoryFailure = memory.substr(0, memory.find(" Serial RD2")) + "\n\n Cannot start a thread\n\n";
   const std::string huge(308, '9');  // about 1e308: twice that is no double
+  // The bus record's part-1 rows again as a diagnostic table after its note line.
+  const size_t part1Rows = bus.find("        6 "), part1End = bus.find("\n\n", part1Rows) + 1;
+  const std::string busNote = "  For 64 bit MIPS divide MB/Second by 8. SSE2 divide by 16 for 128 bit MIPS\n";
+  const std::string passes = " part 1 passes\n" + bus.substr(part1Rows, part1End - part1Rows);
+  const std::string row24 =
+      bus.substr(bus.find("       24 "), bus.find('\n', bus.find("       24 ")) + 1 - bus.find("       24 "));
   const Damage cases[] = {
       {"memory run killed in the middle of a table", memory.substr(0, memory.find(" Serial RW1") + 30), 1, 0,
        "ends early", 24, "row has 2 of its 8 figures, record incomplete"},
       {"memory run cancelled", memory.substr(0, memory.find(" Random RD1") + 27) + "\n\n\n" + memory, 2, 1, "cancelled",
        -1, ""},
       {"bus run killed in part 2", bus.substr(0, bus.find("128bSSE2", bus.find("Part 2 - Two Threads")) + 10), 1, 0,
-       "ends after part 1", -1, ""},
+       "ends after part 1", 32, "record breaks off here without the end its program writes"},
       {"CPU report cut in its rows", cpu.substr(0, cpu.find("Two Threads")), 1, 0, "ends early", 24,
        "last line has no line end: the file is cut short"},
       {"foreign line inside a record", Replace(whets, "  Thread 1 ", "hello there\n  Thread 1 "), 1, 1, "", 13,
@@ -132,7 +139,51 @@ TEST(ReaderTest, DamagedInputs) {
        "CPU count 99999999999 is out of range: left out"},
       {"description cut short", whets.substr(0, whets.find("  Memory ")), 1, 0, "ends early", 18,
        "description cut short"},
-      {"empty file", "", 0, 0, "", 0, "empty file, no results records"},
+      {"memory row lost in the middle of a table",
+       Replace(memory, " Serial RW    25525   27416   24541   23205   22266   23257   19619   10931\n", ""), 1, 0,
+       "ends early", 16, "row \"Serial RW\" missing before this line, record incomplete"},
+      {"memory row lost at the end of a table",
+       Replace(memory, " Random RW    18843   16949   11064   11576   10883    9870    1580     831\n", ""), 1, 0,
+       "ends early", 19, "row \"Random RW\" missing before this line"},
+      {"memory row doubled with another value",
+       Replace(memory, " Serial RD2   27072",
+               " Serial RD2   27072   23815   21308   18780   20881   19176   13529   11087\n"
+               " Serial RD2   27999"),
+       1, 0, "ends early", 23, "a second \"Serial RD2\" row, doubled: row skipped, record incomplete"},
+      {"bus row lost in the middle of part 1", Replace(bus, row24, ""), 2, 1, "ends early", 22,
+       "row \"24 KB\" missing before this line"},
+      {"bus row doubled in part 2",
+       Replace(bus, "       24    82659",
+               "       24    82659    65608    47995    84643    45725    37821    49779\n       24    82000"),
+       2, 1, "ends early", 36, "a second \"24 KB\" row, doubled"},
+      {"bus row lost at the end of part 2",
+       Replace(bus,
+               bus.substr(bus.find("   131070      808"),
+                          bus.find('\n', bus.find("   131070      808")) + 1 - bus.find("   131070      808")),
+               ""),
+       2, 1, "ends early", 42, "row \"131070 KB\" missing before this line"},
+      {"bus row of a size the test does not measure", Replace(bus, "       96    11483", "       97    11483"), 2, 1,
+       "ends early", 23, "row of 97 KB, a size the test does not measure: row skipped, record incomplete"},
+      {"bus diagnostic table whole", Replace(bus, busNote, busNote + "\n" + passes), 2, 2, "", -1, ""},
+      {"bus diagnostic row doubled", Replace(bus, busNote, busNote + "\n" + passes + row24), 2, 1, "ends early", 54,
+       "a second \"24 KB\" row, doubled"},
+      {"CPU row lost in the middle of a table",
+       Replace(cpu, "  32 bit Integer MIPS         13391    12953    12969\n", ""), 1, 0, "ends early", 27,
+       "row \"32 bit Integer MIPS\" missing before this line"},
+      {"CPU row doubled",
+       Replace(cpu, "  32 bit Integer MIPS         13427",
+               "  32 bit Integer MIPS         13427    13390    13391\n  32 bit Integer MIPS         13000"),
+       1, 0, "ends early", 23, "a second \"32 bit Integer MIPS\" row, doubled"},
+      {"Whetstone thread row doubled",
+       Replace(whets, "  Thread 2 ",
+               "  Thread 1              1023    839    957    212    114   3119   1810    588\n  Thread 2 "),
+       1, 0, "ends early", 14, "a second \"Thread 1\" row, doubled"},
+      {"Whetstone thread row lost",
+       Replace(whets, "  Thread 2               972    827    955    216    112   3013   1498    577\n", ""), 1, 0,
+       "ends early", 15, "row \"Thread 2\" missing before this line"},
+      {"Whetstone record without its description", whets.substr(0, whets.find("  CPUID")), 1, 0, "ends early", 16,
+       "record breaks off here without the end its program writes"},
+      {"empty file", "", 0, 0, "", 0, "empty file, no results records", false},
       {"binary file", binary, 0, 0, "", 1, "binary data skipped"},
       {"text that is no results file", "hello\nworld\n", 0, 0, "", 1, "line not understood"},
       {"CRLF and LF records in one file", Crlf(bus) + cpu + Crlf(memory) + whets, 5, 5, "", -1, ""},
@@ -157,7 +208,42 @@ TEST(ReaderTest, DamagedInputs) {
       EXPECT_EQ(0u, r.problems[0].message.find(c.problem)) << r.problems[0].message;
       EXPECT_LE(r.problems.size(), 21u);  // a long damaged file gives a short report
     }
+    // Every line named is damage; a file without records gets a note besides.
+    if (!r.problems.empty()) {
+      EXPECT_EQ(c.damage, r.problems[0].damage);
+    }
+    for (const auto& p : r.problems) {
+      if (p.line > 0 || p.message.find("more lines not read") != std::string::npos) {
+        EXPECT_TRUE(p.damage) << p.line << ": " << p.message;
+      }
+    }
   }
+}
+
+// A record's figures are held packed: every field reads back as it was given, whatever
+// the names' storage and the sizes met before.
+TEST(ReaderTest, FiguresReadBackAsGiven) {
+  const std::string passing = "Serial RW clock";  // a name seen first through a passing text
+  const report::Figure figures[] = {
+      {"MWIPS", 2, 0, 0, 0, 10274.5, "MWIPS", false},     {report::Intern(passing), 2, 2, 0, 98304, 1e308, "ms", true},
+      {"Integer MIPS", 4, 3, 3, 0, -0.25, "MIPS", false}, {"ReadAll", 1, 0, 0, 131070, 14274, "MB/s", true},
+      {"ReadAll", 15, 7, 7, 0.5, 0, "", false},
+  };
+  report::FigureList list;
+  for (const auto& f : figures) list.push_back(f);
+  auto same = [](const report::Figure& a, const report::Figure& b) {
+    return a.test == b.test && a.threads == b.threads && a.thread == b.thread && a.pass == b.pass &&
+           a.sizeKB == b.sizeKB && a.value == b.value && a.unit == b.unit && a.detail == b.detail;
+  };
+  ASSERT_EQ(std::size(figures), list.size());
+  size_t i = 0;
+  for (const report::Figure& f : list) EXPECT_TRUE(same(figures[i++], f)) << i;
+  list.set(1, figures[0]);
+  list.erase(list.begin() + 2);
+  ASSERT_EQ(std::size(figures) - 1, list.size());
+  EXPECT_TRUE(same(figures[0], list[1]));
+  EXPECT_TRUE(same(figures[3], list[2]));
+  EXPECT_TRUE(same(figures[4], list.back()));
 }
 
 TEST(ReaderTest, CancelledMemoryRecordKeepsItsFigures) {
@@ -246,6 +332,30 @@ TEST(ReaderTest, LineEndsAcrossReadBlocks) {
 
 // A folder entry that cannot be looked at is named and skipped; the rest is read, and
 // the folder counts as not wholly read (the tool exits 1).
+// An output's temporary file left by an interrupted write is passed over with a note;
+// a file that only looks like one is read like any other.
+TEST(ReaderTest, LeftoverOutputTemporaryInAFolder) {
+  const struct {
+    const char* name;
+    bool passedOver;
+  } cases[] = {{".page.html.a1B2c3.tmp", true}, {".runs.csv.000fff.tmp", true}, {"page.html.a1B2c3.tmp", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path dir = TestFolder("leftover_temporary");
+    WriteFile(dir / "Whets.txt", Fixture("linux64/Whets.txt"));
+    WriteFile(dir / c.name, "{\"records\": [");
+    ReadResult r;
+    EXPECT_EQ(c.passedOver, report::ReadPath(dir.u8string(), &r));
+    EXPECT_EQ(1u, r.records.size());
+    ASSERT_EQ(1u, r.problems.size());
+    EXPECT_EQ((dir / c.name).u8string(), r.problems[0].file);
+    EXPECT_EQ(c.passedOver ? "passed over: the temporary file of an output whose writing was interrupted"
+                           : "skipped: no results record in it",
+              r.problems[0].message);
+    EXPECT_FALSE(r.problems[0].damage);
+  }
+}
+
 TEST(ReaderTest, BrokenLinkInAFolder) {
   const std::filesystem::path dir = TestFolder("broken_link");
   for (const char* name : {"CPUInfo.txt", "Quindle.txt", "Vimbrel.txt", "Whets.txt"})
@@ -866,8 +976,10 @@ TEST(OutputTest, CsvQuotesFormulaLikeCells) {
   runs[0].label = "=1+1";
   runs[0].data.records.resize(1);
   runs[0].data.records[0].figures.resize(1);
-  runs[0].data.records[0].figures[0].value = -5;  // a number, not a formula
-  runs[0].data.records[0].figures[0].test = "@SUM(A1)";
+  report::Figure figure = runs[0].data.records[0].figures[0];
+  figure.value = -5;  // a number, not a formula
+  figure.test = "@SUM(A1)";
+  runs[0].data.records[0].figures.set(0, figure);
   runs[0].data.records[0].date = "-x,y";
   std::ostringstream out;
   report::WriteCsv(out, runs);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "measure/processor.h"
@@ -109,14 +110,14 @@ inline void ExpectMachine(const report::MachineDescription& m, System system) {
   }
 }
 
-// The figure of a record with these keys, or null.
-inline const report::Figure* Find(const report::Record& r, const std::string& test, int threads, int thread,
-                                  double sizeKB = 0, int pass = 0, bool detail = false) {
+// The figure of a record with these keys, or none.
+inline std::optional<report::Figure> Find(const report::Record& r, const std::string& test, int threads, int thread,
+                                          double sizeKB = 0, int pass = 0, bool detail = false) {
   for (const auto& f : r.figures)
     if (f.test == test && f.threads == threads && f.thread == thread && f.sizeKB == sizeKB && f.pass == pass &&
         f.detail == detail)
-      return &f;
-  return nullptr;
+      return f;
+  return std::nullopt;
 }
 
 }  // namespace roundtrip

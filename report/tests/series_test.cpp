@@ -167,7 +167,11 @@ report::Input Copies(const std::string& label, const std::string& folder, const 
   const report::ReadResult one = Fixture(folder);
   for (double scale : scales)
     for (report::Record r : one.records) {
-      for (report::Figure& f : r.figures) f.value *= scale;
+      for (size_t i = 0; i < r.figures.size(); ++i) {
+        report::Figure f = r.figures[i];
+        f.value *= scale;
+        r.figures.set(i, f);
+      }
       run.data.records.push_back(r);
     }
   return run;

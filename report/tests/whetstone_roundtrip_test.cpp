@@ -78,7 +78,7 @@ TEST_P(WhetstoneRoundTrip, EveryFigureOfTwoRecordsReadsBack) {
       const float rates[3] = {::Run.TotalRate[i], ::Run.MainRate[i], ::Run.Thread2Rate[i]};
       for (int thread = 0; thread < 3; ++thread) {
         auto f = Find(r, loops[c], 2, thread);
-        ASSERT_NE(nullptr, f) << loops[c] << " thread " << thread;
+        ASSERT_TRUE(f) << loops[c] << " thread " << thread;
         EXPECT_NEAR(rates[thread], f->value, Rounding(rates[thread])) << loops[c] << " thread " << thread;
         EXPECT_EQ(c < 3 ? "MFLOPS" : "MOPS", f->unit);
       }
