@@ -241,11 +241,13 @@ def check_newlines(path, newline, from_line):
             raise Fault("line %d does not end in %s" % (n, "CR LF" if newline == "crlf" else "LF alone"))
 
 
-def read_model(benchreport, path):
+def read_model(benchreport, path, from_line):
+    """The tool's JSON model of the file. Exit status 1 (damage reported) is taken only
+    when lines before from_line are not the test's to check: their problems are left out."""
     folder, name = os.path.split(os.path.abspath(path))
     command = ([WINE_RUN] if benchreport.endswith(".exe") else []) + [os.path.abspath(benchreport), "--json", "-", name]
     p = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
-    if p.returncode != 0:
+    if p.returncode not in ((0,) if from_line <= 1 else (0, 1)):
         raise Fault("benchreport exited %d: %s" % (p.returncode, p.stderr.decode(errors="replace")[-400:]))
     try:
         return json.loads(p.stdout.decode(errors="replace"))
@@ -270,7 +272,7 @@ def main():
             raise Fault("no results file")
         if args.newline:
             check_newlines(args.file, args.newline, args.from_line)
-        model = read_model(args.benchreport, args.file)
+        model = read_model(args.benchreport, args.file, args.from_line)
         problems = [p for run in model["runs"] for p in run["problems"] if p["line"] == 0 or p["line"] >= args.from_line]
         if problems:
             raise Fault("; ".join("line %d: %s" % (p["line"], p["message"]) for p in problems[:5]))

@@ -141,11 +141,12 @@ if grep -q "every figure" out.txt; then echo "FAIL: a record of no machine made 
 
 # The run log beside the records (win64-run-log.jsonl, CRLF as a Windows build writes
 # it): the Windows records were measured under Wine, the Whetstone run on a busy machine. Every mark says
-# so; a malformed line is named with its line; the log is never read as a results file.
+# so; a malformed line is named with its line, and as damage gives exit status 1; the log
+# is never read as a results file.
 mkdir wine
 cp win64/*.txt wine/
 cp win64-run-log.jsonl wine/suite-runs.jsonl
-run 0 linux64 wine
+run 1 linux64 wine
 expect err.txt "suite-runs.jsonl:3: run log line skipped: not a JSON object"
 if [ "$(wc -l <err.txt)" != 1 ]; then echo "FAIL: more than the malformed line reported"; cat err.txt; failed=1; fi
 expect out.txt "(Wine): one side or both measured under Wine: not comparable with a Windows PC."
@@ -153,10 +154,10 @@ expect out.txt "  wine: build 64, 1 record, Wed Dec 23 17:16:29 2026, AMD EPYC, 
 expect out.txt "  MWIPS  MWIPS      10274       3361 x0.33 ? (Wine)"
 expect out.txt "  Geometric mean of ratios, wine: x0.38: 11 too few runs, of 11 (Wine)"
 expect out.txt "  wine: build 64, 1 record, Wed Dec 23 17:15:11 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, measured under Wine: not comparable with a Windows PC"
-run 0 linux64 wine --skip-busy
+run 1 linux64 wine --skip-busy
 expect out.txt "  wine: build 64, 0 records, Wed Dec 23 17:16:29 2026, AMD EPYC, 2445 MHz, 15 CPUs, Windows NT 6.1, 1 run on a busy machine left out"
 expect out.txt "  MWIPS  MWIPS      10274          -"
-run 0 wine --json -
+run 1 wine --json -
 "$python" - out.txt <<'PY' || failed=1
 import json, sys
 records = json.load(open(sys.argv[1], encoding="utf-8"))["runs"][0]["records"]

@@ -214,8 +214,13 @@ rm -rf "$out/wine"
 mkdir -p "$out/wine"
 cp "$fixtures"/win64/*.txt "$out/wine/"
 cp "$fixtures/win64-run-log.jsonl" "$out/wine/suite-runs.jsonl"
+# The log's malformed line is damage: exit status 1, every output still written.
 "$tool" "$fixtures/linux64" "$out/wine" --html "$out/wine.html" --csv "$out/wine.csv" --json "$out/wine.json" \
-  2>"$out/wine.err" || { echo "FAIL: the Wine page was not written"; cat "$out/wine.err"; failed=1; }
+  2>"$out/wine.err"
+wine_status=$?
+if [ "$wine_status" != 1 ] || [ ! -s "$out/wine.html" ]; then
+  echo "FAIL: the Wine page (exit $wine_status, expected 1 for the log's malformed line)"; cat "$out/wine.err"; failed=1
+fi
 "$python" "$here/check_exports.py" "$out/wine" wine "$out/wine.csv" "$out/wine.json" || failed=1
 check_page "$out/wine.html"
 "$python" - "$out/dom.html" <<'PY' || failed=1
