@@ -313,63 +313,73 @@ Json CellJson(const ComparisonCell& cell) {
 
 }  // namespace
 
+namespace {
+
+// One column of a block: the run it shows and the geometric mean of its ratios.
+Json ColumnJson(const ComparisonBlock& b, size_t i) {
+  const ComparisonColumn& col = b.columns[i];
+  Json c;
+  c["label"] = b.Heading(i);
+  c["name"] = col.name;
+  c["run"] = col.label;
+  c["build"] = col.build;
+  c["date"] = col.date;
+  c["timestamp"] = col.timestamp;
+  c["machine"] = col.machine;
+  c["machineId"] = col.machineId;
+  c["baseline"] = col.baseline;
+  c["records"] = col.group->records.size();
+  Json incomplete = Json::array();
+  for (const Record* r : col.group->incomplete) incomplete.push_back(r->date + " " + r->endNote);
+  c["incomplete"] = std::move(incomplete);
+  c["wineRuns"] = col.wineRuns;
+  c["busyRuns"] = col.busyRuns;
+  c["busySkipped"] = col.group->busySkipped.size();
+  c["wineText"] = WineText(col.wineRuns, col.group->records.size());
+  c["busyText"] = BusyText(col.busyRuns, col.group->records.size());
+  c["wineInvolved"] = b.InvolvesWine(i);
+  const MeanRatio& m = b.means[i];
+  c["meanRatio"] = JsonNumber(m.ratio);
+  if (!std::isnan(m.ratio)) {
+    c["meanText"] = MeanText(m);
+    c["meanFigures"] = m.rows;
+    Json counts;
+    CountsJson(m, &counts);
+    c["meanVerdicts"] = std::move(counts);
+    Json notes = Json::array();
+    for (const std::string& note : FewRunsNotes(b, i)) notes.push_back(note);
+    c["fewRunsNotes"] = std::move(notes);
+  }
+  return c;
+}
+
+// One row of a block: the figure and its cell in every column.
+Json RowJson(const ComparisonRow& row) {
+  Json r;
+  r["name"] = row.name;
+  r["unit"] = row.unit;
+  r["test"] = row.test;
+  r["threads"] = row.threads;
+  r["sizeKB"] = JsonNumber(row.sizeKB);
+  r["headline"] = row.headline;
+  Json cells = Json::array();
+  for (const ComparisonCell& cell : row.cells) cells.push_back(CellJson(cell));
+  r["cells"] = std::move(cells);
+  return r;
+}
+
+}  // namespace
+
 Json BlockJson(const ComparisonBlock& b) {
   Json j;
   j["program"] = ProgramName(b.program);
   j["title"] = ProgramTitle(b.program);
   j["pick"] = PickName(b.pick);
   Json columns = Json::array();
-  for (size_t i = 0; i < b.columns.size(); ++i) {
-    const ComparisonColumn& col = b.columns[i];
-    Json c;
-    c["label"] = b.Heading(i);
-    c["name"] = col.name;
-    c["run"] = col.label;
-    c["build"] = col.build;
-    c["date"] = col.date;
-    c["timestamp"] = col.timestamp;
-    c["machine"] = col.machine;
-    c["machineId"] = col.machineId;
-    c["baseline"] = col.baseline;
-    c["records"] = col.group->records.size();
-    Json incomplete = Json::array();
-    for (const Record* r : col.group->incomplete) incomplete.push_back(r->date + " " + r->endNote);
-    c["incomplete"] = std::move(incomplete);
-    c["wineRuns"] = col.wineRuns;
-    c["busyRuns"] = col.busyRuns;
-    c["busySkipped"] = col.group->busySkipped.size();
-    c["wineText"] = WineText(col.wineRuns, col.group->records.size());
-    c["busyText"] = BusyText(col.busyRuns, col.group->records.size());
-    c["wineInvolved"] = b.InvolvesWine(i);
-    const MeanRatio& m = b.means[i];
-    c["meanRatio"] = JsonNumber(m.ratio);
-    if (!std::isnan(m.ratio)) {
-      c["meanText"] = MeanText(m);
-      c["meanFigures"] = m.rows;
-      Json counts;
-      CountsJson(m, &counts);
-      c["meanVerdicts"] = std::move(counts);
-      Json notes = Json::array();
-      for (const std::string& note : FewRunsNotes(b, i)) notes.push_back(note);
-      c["fewRunsNotes"] = std::move(notes);
-    }
-    columns.push_back(std::move(c));
-  }
+  for (size_t i = 0; i < b.columns.size(); ++i) columns.push_back(ColumnJson(b, i));
   j["columns"] = std::move(columns);
   Json rows = Json::array();
-  for (const ComparisonRow& row : b.rows) {
-    Json r;
-    r["name"] = row.name;
-    r["unit"] = row.unit;
-    r["test"] = row.test;
-    r["threads"] = row.threads;
-    r["sizeKB"] = JsonNumber(row.sizeKB);
-    r["headline"] = row.headline;
-    Json cells = Json::array();
-    for (const ComparisonCell& cell : row.cells) cells.push_back(CellJson(cell));
-    r["cells"] = std::move(cells);
-    rows.push_back(std::move(r));
-  }
+  for (const ComparisonRow& row : b.rows) rows.push_back(RowJson(row));
   j["rows"] = std::move(rows);
   Json unplaced = Json::array();
   for (const ComparisonBlock::Unplaced& u : b.unplaced)
