@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,32 @@ struct MachineDescription {
   int memoryMB = 0, freeMemoryMB = 0;
   int64_t virtualMB = 0, freeVirtualMB = 0;
 };
+
+// A record's machine description, held by pointer: the records whose nine lines are the
+// same (as the reader finds them, runs of one machine) share one copy, since a large input
+// holds many records of few machines. Reading gives the description (an empty one, not
+// present, when the record has none); edit() gives the record a copy of its own to change.
+class SharedMachine {
+ public:
+  SharedMachine() = default;
+  explicit SharedMachine(std::shared_ptr<const MachineDescription> shared) : p_(std::move(shared)) {}
+  SharedMachine& operator=(const MachineDescription& m) {
+    p_ = std::make_shared<const MachineDescription>(m);
+    return *this;
+  }
+  const MachineDescription& operator*() const { return p_ ? *p_ : Empty(); }
+  const MachineDescription* operator->() const { return &**this; }
+  operator const MachineDescription&() const { return **this; }  // NOLINT(google-explicit-constructor)
+  MachineDescription& edit();
+
+ private:
+  static const MachineDescription& Empty();
+  std::shared_ptr<const MachineDescription> p_;
+};
+
+// The shared copy of a description read from a results file: the same nine lines give
+// the same copy.
+SharedMachine ShareMachine(MachineDescription&& m);
 
 // One measured value. threads is the number of threads of the test; thread is 0 for a
 // figure of the whole test (the sum over threads) and 1.. for one thread's own figure.
@@ -164,7 +191,7 @@ struct Record {
   std::string timestamp;             // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
   std::string machineId;             // MachineId of the description: the same for every run of one PC
   std::vector<std::string> banners;  // compiler / assembler lines
-  MachineDescription machine;
+  SharedMachine machine;
   FigureList figures;
   bool complete = false;
   std::string endNote;                // why it is incomplete: "cancelled", "memory refused", ...

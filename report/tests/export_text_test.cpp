@@ -57,12 +57,13 @@ report::Record HostileRecord(bool knownConditions) {
   r.endNote = "cut \xe2\x80\xa8 line \xe2\x80\xa9 sep";
   r.numericCheck = "bad \xff\xfe bytes \xe2\x80 cut \xc3";
   r.banners = {"", "\xed\xa0\x80 surrogate", "\xc2\x9b C1"};
-  r.machine.present = true;
-  r.machine.brand = "AMD \x1b[2J EPYC";
-  r.machine.featuresCode = 0x178bfbff;
-  r.machine.mhz = 2445;
-  r.machine.virtualMB = 137438953471LL;
-  r.machine.lines[3] = "line & more";
+  report::MachineDescription& machine = r.machine.edit();
+  machine.present = true;
+  machine.brand = "AMD \x1b[2J EPYC";
+  machine.featuresCode = 0x178bfbff;
+  machine.mhz = 2445;
+  machine.virtualMB = 137438953471LL;
+  machine.lines[3] = "line & more";
   r.machineFromLine = knownConditions ? 7 : 0;
   if (knownConditions) {
     r.conditions.known = true;
