@@ -105,17 +105,6 @@ struct SameLines {
 
 }  // namespace
 
-const MachineDescription& SharedMachine::Empty() {
-  static const MachineDescription empty;
-  return empty;
-}
-
-MachineDescription& SharedMachine::edit() {
-  if (!p_ || p_.use_count() > 1) p_ = std::make_shared<MachineDescription>(**this);
-  // The copy was made here, not const: it is the record's own.
-  return const_cast<MachineDescription&>(*p_);
-}
-
 SharedMachine ShareMachine(MachineDescription&& m) {
   static std::unordered_set<std::shared_ptr<const MachineDescription>, SameLines, SameLines> seen;
   auto made = std::make_shared<const MachineDescription>(std::move(m));

@@ -66,14 +66,15 @@ report::Record HostileRecord(bool knownConditions) {
   machine.lines[3] = "line & more";
   r.machineFromLine = knownConditions ? 7 : 0;
   if (knownConditions) {
-    r.conditions.known = true;
-    r.conditions.status = "interrupted";
-    r.conditions.wine = true;
-    r.conditions.quietChecked = true;
-    r.conditions.othersCpuPercent = 12.345678;
-    r.conditions.runnableThreads = 3;
-    r.conditions.otherSuitePrograms = {"quindle64", "k\"estrum"};
-    r.conditions.logLine = 9;
+    report::RunConditions& conditions = r.conditions.edit();
+    conditions.known = true;
+    conditions.status = "interrupted";
+    conditions.wine = true;
+    conditions.quietChecked = true;
+    conditions.othersCpuPercent = 12.345678;
+    conditions.runnableThreads = 3;
+    conditions.otherSuitePrograms = {"quindle64", "k\"estrum"};
+    conditions.logLine = 9;
   }
   const double values[] = {10274, 0.1, -0.0, 1e-7, 1.5e20, 9007199254740993.0, 1.7e308, NAN, INFINITY, 5e-324};
   int k = 0;

@@ -433,11 +433,11 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   const report::Record& bus64i = *by.at("2026-12-23T17:00:04/64i");
   const report::Record& first = *by.at("2026-12-23T17:01:52/64");
   const report::Record& second = *by.at("2026-12-23T17:02:52/64");
-  EXPECT_FALSE(bus64.conditions.known);  // its only well-formed lines differ in a field
+  EXPECT_FALSE(bus64.conditions->known);  // its only well-formed lines differ in a field
   EXPECT_TRUE(bus64.complete);
-  ASSERT_TRUE(bus64i.conditions.known);  // a CRLF line
-  EXPECT_EQ(6, bus64i.conditions.logLine);
-  EXPECT_EQ("performance", bus64i.conditions.governor);
+  ASSERT_TRUE(bus64i.conditions->known);  // a CRLF line
+  EXPECT_EQ(6, bus64i.conditions->logLine);
+  EXPECT_EQ("performance", bus64i.conditions->governor);
   const report::RunConditions& c = first.conditions;
   ASSERT_TRUE(c.known);
   EXPECT_TRUE(first.complete);
@@ -455,7 +455,7 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   EXPECT_EQ(logPath, c.log);
   EXPECT_EQ(1, c.logLine);
   // The program knows how its run ended: a record it logged as interrupted is incomplete.
-  EXPECT_EQ("interrupted", second.conditions.status);
+  EXPECT_EQ("interrupted", second.conditions->status);
   EXPECT_FALSE(second.complete);
   EXPECT_EQ("logged as interrupted", second.endNote);
 
@@ -463,7 +463,7 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   ReadResult one;
   EXPECT_TRUE(report::ReadPath((dir / "Whets.txt").u8string(), &one));
   ASSERT_EQ(2u, one.records.size());
-  EXPECT_TRUE(one.records[0].conditions.wine);
+  EXPECT_TRUE(one.records[0].conditions->wine);
   EXPECT_EQ(3u, one.problems.size());
   // The log given as an input is no results file: said so, and no line of it is read.
   ReadResult logOnly;
@@ -476,7 +476,7 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   ReadResult none;
   EXPECT_TRUE(report::ReadPath(dir.u8string(), &none));
   EXPECT_TRUE(none.problems.empty());
-  for (const auto& record : none.records) EXPECT_FALSE(record.conditions.known);
+  for (const auto& record : none.records) EXPECT_FALSE(record.conditions->known);
 }
 
 // A quiet check that was off logs null; the same run copied twice into a file has the
@@ -493,11 +493,11 @@ TEST(RunLogTest, QuietCheckOffAndRepeatedStartTimes) {
   report::ReadText(whets + whets + whets, "lab/Whets.txt", &r);
   ASSERT_EQ(3u, r.records.size());
   report::JoinRunLog(entries, r.records.data(), r.records.size());
-  EXPECT_TRUE(r.records[0].conditions.known);
-  EXPECT_FALSE(r.records[0].conditions.quietChecked);
-  EXPECT_FALSE(r.records[0].conditions.wine);
-  EXPECT_TRUE(r.records[1].conditions.wine);
-  EXPECT_FALSE(r.records[2].conditions.known);
+  EXPECT_TRUE(r.records[0].conditions->known);
+  EXPECT_FALSE(r.records[0].conditions->quietChecked);
+  EXPECT_FALSE(r.records[0].conditions->wine);
+  EXPECT_TRUE(r.records[1].conditions->wine);
+  EXPECT_FALSE(r.records[2].conditions->known);
 }
 
 // A record without its description (a memory run cancelled with Escape) takes the
@@ -660,7 +660,7 @@ TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
 std::vector<report::Input> RunsWithConditions() {
   auto runs = TwoRuns();
   for (size_t i = 0; i < 4; ++i) {
-    report::RunConditions& c = runs[1].data.records[i].conditions;
+    report::RunConditions& c = runs[1].data.records[i].conditions.edit();
     c.known = true;
     c.status = "complete";
     c.program = "quindle64";
