@@ -96,7 +96,7 @@ class BusParser {
       }
       Row(i, line);
     }
-    r_->complete = rows_[0] > 0 && rows_[0] == rows_[1] && note_ && !rowLost_ && r_->machine.present;
+    r_->complete = rows_[0] > 0 && rows_[0] == rows_[1] && note_ && !rowLost_ && r_->machine->present;
     if (!r_->complete && r_->endNote.empty()) {
       if (rows_[0] == 0)
         r_->endNote = "ends after its header (memory refused or stopped)";

@@ -62,7 +62,7 @@ class CpuParser {
       std::string_view line = in_.Line(i);
       std::string_view t = Trim(line);
       if (t.empty() || t == "Speed adding to registers   Pass 1   Pass 2   Pass 3") continue;
-      if (r_->banners.empty() && !r_->machine.present && i <= in_.begin + 3 && !IsDescriptionStart(line) &&
+      if (r_->banners.empty() && !r_->machine->present && i <= in_.begin + 3 && !IsDescriptionStart(line) &&
           !HasBinaryBytes(t)) {
         r_->banners.emplace_back(t);
         continue;
@@ -81,7 +81,7 @@ class CpuParser {
     bool integersDone = counts_[1][1] == 1 && counts_[2][1] == 1 && counts_[4][1] == 2;
     bool floatsDone = (counts_[1][0] == 1 && counts_[2][0] == 1 && counts_[4][0] == 2) ||
                       (counts_[1][0] == 0 && counts_[2][0] == 0 && counts_[4][0] == 0);
-    r_->complete = integersDone && floatsDone && !rowLost_ && r_->machine.present;
+    r_->complete = integersDone && floatsDone && !rowLost_ && r_->machine->present;
   }
 
  private:

@@ -1,6 +1,9 @@
 // The nine-line machine description, field by field.
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "report/reader/record_input.h"
 #include "report/reader/text_lines.h"
@@ -85,17 +88,40 @@ void ParseOsLine(std::string_view line, MachineDescription* m) {
   m->osDetail = std::string(Trim(rest));
 }
 
+// The descriptions read so far, found by their nine lines.
+struct SameLines {
+  size_t operator()(const std::shared_ptr<const MachineDescription>& m) const {
+    size_t h = 0;
+    for (const std::string& line : m->lines) h = h * 1000003u ^ std::hash<std::string>()(line);
+    return h;
+  }
+  bool operator()(const std::shared_ptr<const MachineDescription>& a,
+                  const std::shared_ptr<const MachineDescription>& b) const {
+    for (int k = 0; k < 9; ++k)
+      if (a->lines[k] != b->lines[k]) return false;
+    return true;
+  }
+};
+
 }  // namespace
+
+SharedMachine ShareMachine(MachineDescription&& m) {
+  static std::unordered_set<std::shared_ptr<const MachineDescription>, SameLines, SameLines> seen;
+  auto made = std::make_shared<const MachineDescription>(std::move(m));
+  return SharedMachine(*seen.insert(std::move(made)).first);
+}
 
 bool IsDescriptionStart(std::string_view line) { return Trim(line) == "CPUID and RDTSC Assembly Code"; }
 
 DescriptionStep TakeDescription(const RecordInput& in, size_t* i, Record* record) {
-  if (record->machine.present || !IsDescriptionStart(in.Line(*i))) return DescriptionStep::None;
-  const size_t next = ParseDescription(in, *i, &record->machine);
+  if (record->machine->present || !IsDescriptionStart(in.Line(*i))) return DescriptionStep::None;
+  MachineDescription machine;
+  const size_t next = ParseDescription(in, *i, &machine);
   if (next == *i) {
     in.Report(*i, "description cut short");
     return DescriptionStep::Cut;
   }
+  record->machine = ShareMachine(std::move(machine));
   *i = next - 1;
   return DescriptionStep::Taken;
 }

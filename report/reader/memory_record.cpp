@@ -151,7 +151,7 @@ class MemoryParser {
     // The row that was being measured when the run stopped for a reason it wrote is short
     // by its nature; any other short row lost figures.
     if (shortRow_ && r_->endNote.empty()) ReportShortRow();
-    r_->complete = singleRows_ == 4 && pairRows_ == 4 && !shortRow_ && !rowLost_ && ended_ && r_->machine.present;
+    r_->complete = singleRows_ == 4 && pairRows_ == 4 && !shortRow_ && !rowLost_ && ended_ && r_->machine->present;
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,43 @@ struct MachineDescription {
   int memoryMB = 0, freeMemoryMB = 0;
   int64_t virtualMB = 0, freeVirtualMB = 0;
 };
+
+// A part of a record held by pointer, so that records can share one copy: reading gives
+// the part (an empty one when the record has none); edit() gives the record a copy of its
+// own to change.
+template <typename T>
+class Shared {
+ public:
+  Shared() = default;
+  explicit Shared(std::shared_ptr<const T> shared) : p_(std::move(shared)) {}
+  Shared& operator=(const T& v) {
+    p_ = std::make_shared<const T>(v);
+    return *this;
+  }
+  const T& operator*() const { return p_ ? *p_ : Empty(); }
+  const T* operator->() const { return &**this; }
+  operator const T&() const { return **this; }  // NOLINT(google-explicit-constructor)
+  T& edit() {
+    if (!p_ || p_.use_count() > 1) p_ = std::make_shared<T>(**this);
+    // The copy was made here, not const: it is the record's own.
+    return const_cast<T&>(*p_);
+  }
+
+ private:
+  static const T& Empty() {
+    static const T empty;
+    return empty;
+  }
+  std::shared_ptr<const T> p_;
+};
+
+// A record's machine description: the records whose nine lines are the same (as the
+// reader finds them, runs of one machine) share one copy, since a large input holds many
+// records of few machines.
+using SharedMachine = Shared<MachineDescription>;
+// The shared copy of a description read from a results file: the same nine lines give
+// the same copy.
+SharedMachine ShareMachine(MachineDescription&& m);
 
 // One measured value. threads is the number of threads of the test; thread is 0 for a
 // figure of the whole test (the sum over threads) and 1.. for one thread's own figure.
@@ -164,16 +202,16 @@ struct Record {
   std::string timestamp;             // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
   std::string machineId;             // MachineId of the description: the same for every run of one PC
   std::vector<std::string> banners;  // compiler / assembler lines
-  MachineDescription machine;
+  SharedMachine machine;
   FigureList figures;
   bool complete = false;
   std::string endNote;                // why it is incomplete: "cancelled", "memory refused", ...
   std::vector<std::string> messages;  // data errors, numeric-check lines, SSE notes
   // Whetstone only: "as expected", "non-standard" or empty when the check is missing.
   std::string numericCheck;
-  std::string file;  // where the record was read
-  int line = 0;      // its first line, counting from 1
-  RunConditions conditions;
+  std::string file;                  // where the record was read
+  int line = 0;                      // its first line, counting from 1
+  Shared<RunConditions> conditions;  // held apart: most records have none
   // A record without its description (a memory run cancelled with Escape) takes the
   // machine key of a record around it in its file: that record's first line, else 0.
   int machineFromLine = 0;

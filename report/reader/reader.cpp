@@ -355,14 +355,14 @@ class FileReader {
     std::vector<const Record*> before(records.size() - recordsBefore_), nearest(kPrograms);
     for (size_t i = recordsBefore_; i < records.size(); ++i) {
       const size_t p = static_cast<size_t>(records[i].program);
-      if (records[i].machine.present) nearest[p] = &records[i];
+      if (records[i].machine->present) nearest[p] = &records[i];
       before[i - recordsBefore_] = nearest[p];
     }
     std::fill(nearest.begin(), nearest.end(), nullptr);
     for (size_t i = records.size(); i-- > recordsBefore_;) {
       Record& r = records[i];
       const size_t p = static_cast<size_t>(r.program);
-      if (r.machine.present) {
+      if (r.machine->present) {
         nearest[p] = &r;
         continue;
       }

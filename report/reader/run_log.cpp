@@ -160,9 +160,9 @@ void JoinRunLog(const std::vector<RunLogEntry>& entries, Record* records, size_t
     if (it == waiting.end() || it->second.empty()) continue;
     r.conditions = it->second.front()->conditions;
     it->second.pop_front();
-    if (r.complete && r.conditions.status != "complete") {
+    if (r.complete && r.conditions->status != "complete") {
       r.complete = false;
-      r.endNote = "logged as " + r.conditions.status;
+      r.endNote = "logged as " + r.conditions->status;
     }
   }
 }

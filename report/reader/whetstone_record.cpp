@@ -84,11 +84,11 @@ class WhetstoneParser {
       }
     }
     if (noSse_) {
-      r_->complete = r_->machine.present;
+      r_->complete = r_->machine->present;
       r_->endNote = "no SSE, nothing measured";
       return;
     }
-    r_->complete = rows_ == 3 && check_ && !rowLost_ && r_->machine.present;
+    r_->complete = rows_ == 3 && check_ && !rowLost_ && r_->machine->present;
   }
 
  private:

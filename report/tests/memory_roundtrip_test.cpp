@@ -87,7 +87,7 @@ TEST_P(MemoryRoundTrip, CancelledRunIsKeptUpToItsLastFigure) {
   const auto& r = result.records[0];
   EXPECT_FALSE(r.complete);
   EXPECT_EQ("cancelled", r.endNote);
-  EXPECT_FALSE(r.machine.present);
+  EXPECT_FALSE(r.machine->present);
   ASSERT_TRUE(Find(r, "Serial RD", 2, 0, 98304));
   ASSERT_TRUE(Find(r, "Serial RW", 2, 1, 384));
   EXPECT_EQ(Figure(7, 3), Find(r, "Serial RW", 2, 1, 384)->value);

@@ -280,8 +280,8 @@ TEST(ReaderTest, FoldersAndMissingPaths) {
   EXPECT_TRUE(windows.problems.empty());
   for (const auto& record : windows.records) {
     EXPECT_TRUE(record.complete);
-    EXPECT_EQ("Windows NT", record.machine.osName);
-    EXPECT_EQ("Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus", record.machine.api);
+    EXPECT_EQ("Windows NT", record.machine->osName);
+    EXPECT_EQ("Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus", record.machine->api);
   }
   ReadResult missing;
   EXPECT_FALSE(report::ReadPath("no/such/folder", &missing));
@@ -433,11 +433,11 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   const report::Record& bus64i = *by.at("2026-12-23T17:00:04/64i");
   const report::Record& first = *by.at("2026-12-23T17:01:52/64");
   const report::Record& second = *by.at("2026-12-23T17:02:52/64");
-  EXPECT_FALSE(bus64.conditions.known);  // its only well-formed lines differ in a field
+  EXPECT_FALSE(bus64.conditions->known);  // its only well-formed lines differ in a field
   EXPECT_TRUE(bus64.complete);
-  ASSERT_TRUE(bus64i.conditions.known);  // a CRLF line
-  EXPECT_EQ(6, bus64i.conditions.logLine);
-  EXPECT_EQ("performance", bus64i.conditions.governor);
+  ASSERT_TRUE(bus64i.conditions->known);  // a CRLF line
+  EXPECT_EQ(6, bus64i.conditions->logLine);
+  EXPECT_EQ("performance", bus64i.conditions->governor);
   const report::RunConditions& c = first.conditions;
   ASSERT_TRUE(c.known);
   EXPECT_TRUE(first.complete);
@@ -455,7 +455,7 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   EXPECT_EQ(logPath, c.log);
   EXPECT_EQ(1, c.logLine);
   // The program knows how its run ended: a record it logged as interrupted is incomplete.
-  EXPECT_EQ("interrupted", second.conditions.status);
+  EXPECT_EQ("interrupted", second.conditions->status);
   EXPECT_FALSE(second.complete);
   EXPECT_EQ("logged as interrupted", second.endNote);
 
@@ -463,7 +463,7 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   ReadResult one;
   EXPECT_TRUE(report::ReadPath((dir / "Whets.txt").u8string(), &one));
   ASSERT_EQ(2u, one.records.size());
-  EXPECT_TRUE(one.records[0].conditions.wine);
+  EXPECT_TRUE(one.records[0].conditions->wine);
   EXPECT_EQ(3u, one.problems.size());
   // The log given as an input is no results file: said so, and no line of it is read.
   ReadResult logOnly;
@@ -476,7 +476,7 @@ TEST(RunLogTest, EachRecordGetsItsLine) {
   ReadResult none;
   EXPECT_TRUE(report::ReadPath(dir.u8string(), &none));
   EXPECT_TRUE(none.problems.empty());
-  for (const auto& record : none.records) EXPECT_FALSE(record.conditions.known);
+  for (const auto& record : none.records) EXPECT_FALSE(record.conditions->known);
 }
 
 // A quiet check that was off logs null; the same run copied twice into a file has the
@@ -493,11 +493,11 @@ TEST(RunLogTest, QuietCheckOffAndRepeatedStartTimes) {
   report::ReadText(whets + whets + whets, "lab/Whets.txt", &r);
   ASSERT_EQ(3u, r.records.size());
   report::JoinRunLog(entries, r.records.data(), r.records.size());
-  EXPECT_TRUE(r.records[0].conditions.known);
-  EXPECT_FALSE(r.records[0].conditions.quietChecked);
-  EXPECT_FALSE(r.records[0].conditions.wine);
-  EXPECT_TRUE(r.records[1].conditions.wine);
-  EXPECT_FALSE(r.records[2].conditions.known);
+  EXPECT_TRUE(r.records[0].conditions->known);
+  EXPECT_FALSE(r.records[0].conditions->quietChecked);
+  EXPECT_FALSE(r.records[0].conditions->wine);
+  EXPECT_TRUE(r.records[1].conditions->wine);
+  EXPECT_FALSE(r.records[2].conditions->known);
 }
 
 // A record without its description (a memory run cancelled with Escape) takes the
@@ -530,13 +530,41 @@ TEST(ReaderTest, RecordWithoutDescriptionTakesTheMachineAroundIt) {
     ASSERT_LT(c.cancelledAt, r.records.size());
     const report::Record& rec = r.records[c.cancelledAt];
     EXPECT_EQ("cancelled", rec.endNote);
-    EXPECT_FALSE(rec.machine.present);
+    EXPECT_FALSE(rec.machine->present);
     EXPECT_EQ(c.id, rec.machineId);
     EXPECT_EQ(c.fromLine, rec.machineFromLine);
   }
 }
 
 // ---- Output formats on synthetic runs ----
+
+// Records with the same nine description lines hold one copy of the description; a
+// record's edit changes its own copy only.
+TEST(ReaderTest, RecordsOfOneDescriptionShareIt) {
+  const std::string file = std::string(REPORT_FIXTURES) + "/linux64/Whets.txt";
+  ReadResult r;
+  ASSERT_TRUE(report::ReadPath(file, &r));
+  ASSERT_TRUE(report::ReadPath(file, &r));
+  ReadResult windows;
+  ASSERT_TRUE(report::ReadPath(std::string(REPORT_FIXTURES) + "/win64/Whets.txt", &windows));
+  ASSERT_EQ(2u, r.records.size());
+  ASSERT_FALSE(windows.records.empty());
+  const report::MachineDescription& first = *r.records[0].machine;
+  ASSERT_TRUE(first.present);
+  EXPECT_EQ(&first, &*r.records[1].machine);
+  EXPECT_NE(&first, &*windows.records[0].machine);
+
+  report::Record copy = r.records[1];
+  copy.machine.edit().brand = "Other CPU";
+  EXPECT_EQ("Other CPU", copy.machine->brand);
+  EXPECT_NE("Other CPU", r.records[0].machine->brand);
+  EXPECT_EQ(&first, &*r.records[1].machine);
+  EXPECT_EQ(report::MachineId(first), report::MachineId(r.records[1].machine));
+
+  report::Record none;  // no description: an empty one, not present
+  EXPECT_FALSE(none.machine->present);
+  EXPECT_EQ("", none.machine->brand);
+}
 
 report::Record BusRecord(const std::string& build, double scale) {
   report::Record r;
@@ -546,12 +574,13 @@ report::Record BusRecord(const std::string& build, double scale) {
   r.complete = true;
   r.file = "a/Quindle.txt";
   r.line = 4;
-  r.machine.present = true;
-  r.machine.brand = "Test CPU";
-  r.machine.mhz = 2000;
-  r.machine.cpuCount = 2;
-  r.machine.osName = "Linux";
-  r.machine.osVersion = "6.1";
+  report::MachineDescription& machine = r.machine.edit();
+  machine.present = true;
+  machine.brand = "Test CPU";
+  machine.mhz = 2000;
+  machine.cpuCount = 2;
+  machine.osName = "Linux";
+  machine.osVersion = "6.1";
   r.timestamp = report::IsoTimestamp(r.date);
   r.machineId = report::MachineId(r.machine);
   r.figures = {{"ReadAll", 1, 0, 0, 6, 1000 * scale, "MB/s"},
@@ -631,7 +660,7 @@ TEST(OutputTest, SummaryHeadlinesFirstWithSpreadsAndVerdicts) {
 std::vector<report::Input> RunsWithConditions() {
   auto runs = TwoRuns();
   for (size_t i = 0; i < 4; ++i) {
-    report::RunConditions& c = runs[1].data.records[i].conditions;
+    report::RunConditions& c = runs[1].data.records[i].conditions.edit();
     c.known = true;
     c.status = "complete";
     c.program = "quindle64";
@@ -837,7 +866,7 @@ TEST(OutputTest, JsonHoldsTheWholeModel) {
 TEST(OutputTest, PageCarriesTheLibraryAndSafeData) {
   auto runs = TwoRuns();
   runs[0].label = "</script><!--<script>&\xE2\x80\xA8";
-  runs[0].data.records[2].machine.brand = "<img src=x onerror=alert(1)>";
+  runs[0].data.records[2].machine.edit().brand = "<img src=x onerror=alert(1)>";
   Model m(runs);
   std::ostringstream out;
   report::WriteHtml(out, m.runs, m.blocks);

@@ -242,8 +242,8 @@ TEST(SeriesTest, BusyRunsCountedOrLeftOut) {
   std::vector<report::Record>& records = runs[0].data.records;
   const size_t perCopy = records.size() / 5;
   for (size_t i = 0; i < records.size(); ++i) {
-    records[i].conditions.known = true;
-    records[i].conditions.busy = i / perCopy == 1 || i / perCopy == 3;  // the copies at 1.5 and 0.5
+    records[i].conditions.edit().known = true;
+    records[i].conditions.edit().busy = i / perCopy == 1 || i / perCopy == 3;  // the copies at 1.5 and 0.5
   }
   auto groups = report::BuildSeries(runs);
   for (const Program p : {Program::Whetstone, Program::Cpu}) {
@@ -312,8 +312,8 @@ TEST(ComparisonTest, WineColumnsAndRecordsOfNoMachine) {
   Compared c;
   report::Input wine = Copies("wine", "win64", {1.0, 1.0, 1.0});
   for (report::Record& r : wine.data.records) {
-    r.conditions.known = true;
-    r.conditions.wine = true;
+    r.conditions.edit().known = true;
+    r.conditions.edit().wine = true;
   }
   report::Input native = Copies("native", "linux64", {1.0, 1.0, 1.0});
   report::Record lost = native.data.records[0];  // a cancelled run alone in its file

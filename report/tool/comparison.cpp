@@ -163,7 +163,7 @@ ComparisonColumn MakeColumn(const std::vector<Input>& runs, const SeriesGroup& g
                                                 : g.busySkipped.back();
   col.date = shown->date;
   col.timestamp = shown->timestamp;
-  col.machine = MachineText(shown->machine.present ? shown->machine : *g.machine);
+  col.machine = MachineText(shown->machine->present ? *shown->machine : *g.machine);
   col.machineId = g.machineId;
   col.group = &g;
   col.reference = kNone;

@@ -47,7 +47,7 @@ class GroupBuilder {
   GroupBuilder(SeriesGroup* g, size_t records) : g_(g), records_(records) {}
   void Add(const Record& r) {
     g_->records.push_back(&r);
-    g_->machine = &r.machine;
+    g_->machine = &*r.machine;
     if (g_->program == Program::Cpu) {
       AddCpu(r);
       return;
@@ -146,7 +146,7 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs, const Serie
           SeriesGroup g;
           g.run = k;
           g.machineId = r.machineId;
-          g.machine = &r.machine;
+          g.machine = &*r.machine;
           g.program = r.program;
           g.build = r.build;
           mine.push_back(std::move(g));
@@ -154,7 +154,7 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs, const Serie
         }
       }
       // The group's machine is told by a record that has its description.
-      if (!mine[last].machine->present) mine[last].machine = &r.machine;
+      if (!mine[last].machine->present) mine[last].machine = &*r.machine;
       if (r.complete && options.skipBusy && OnBusyMachine(r))
         mine[last].busySkipped.push_back(&r);
       else if (r.complete)

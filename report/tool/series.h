@@ -55,8 +55,8 @@ struct SeriesOptions {
 std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs, const SeriesOptions& options = {});
 
 // The run log's marks: measured under Wine; on a machine the quiet check found busy.
-inline bool UnderWine(const Record& r) { return r.conditions.known && r.conditions.wine; }
-inline bool OnBusyMachine(const Record& r) { return r.conditions.known && r.conditions.busy; }
+inline bool UnderWine(const Record& r) { return r.conditions->known && r.conditions->wine; }
+inline bool OnBusyMachine(const Record& r) { return r.conditions->known && r.conditions->busy; }
 
 // Fills min, median, max, latest and spread from values.
 void Summarize(Series* s);
