@@ -110,6 +110,8 @@ class ReaderBuffers {
 // slept, the clock standing at FakeServices::kFixedTime.
 class BusTest : public ::testing::Test {
  protected:
+  // This test's run of the shell: option A, the end of the run and the exit status.
+  shell::ShellRun shellRun;
   void SetUp() override {
     services.emplace();
     BusSettings = BusSettingsState();
@@ -119,9 +121,6 @@ class BusTest : public ::testing::Test {
     std::memset(&ProcessorInfo, 0, sizeof ProcessorInfo);
     ProcessorInfo.HasSSE2 = 1;
     ProcessorInfo.HasSSE = 1;
-    shell::QuitFlag = 0;
-    shell::AutoRunOption = 0;
-    shell::ExitStatus = 0;
   }
   void TearDown() override {
     BusSettings = BusSettingsState();

@@ -275,7 +275,7 @@ TEST_F(RunTest, AResultsFileThatCannotBeOpenedStopsTheRunBeforeAnything) {
   EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
   EXPECT_EQ(BusRun.part1Rows, -2);
   EXPECT_TRUE(display.panels.empty());
-  shell::AutoRunOption = 1;  // nobody to close a box: nothing is shown
+  shell::CurrentRun().setAutoRun(true);  // nobody to close a box: nothing is shown
   display.messages.clear();
   EXPECT_EQ(RunBusTest(BusRun), 0);
   EXPECT_TRUE(display.messages.empty());
@@ -291,15 +291,15 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
     for (int failAt = 1; failAt <= 4; ++failAt) {
       std::remove(name.c_str());
       display.messages.clear();
-      shell::QuitFlag = 0;
-      shell::AutoRunOption = autoRun;
+      shell::ShellRun caseRun;
+      shell::CurrentRun().setAutoRun(autoRun);
       FakeServices& fake = FreshServices();
       fake.failFromBlock = failAt;
       EXPECT_EQ(RunBusTest(BusRun), 0);
       EXPECT_EQ(fake.blocksGiven, failAt - 1) << "fail at " << failAt;
       EXPECT_EQ(fake.blocksReleased, fake.blocksGiven) << "fail at " << failAt;
       EXPECT_EQ(fake.pauses, 0);
-      EXPECT_EQ(shell::QuitFlag, 1);
+      EXPECT_TRUE(shell::CurrentRun().quitRequested());
       EXPECT_EQ(FileText(name), ExpectedHeader(RunDate())) << "fail at " << failAt;
       EXPECT_EQ(RunLogStatuses("").back(), "failed");
       if (autoRun)
@@ -367,7 +367,7 @@ TEST_F(RunTest, AnInterruptKeepsTheRowsMeasuredWhole) {
     EXPECT_EQ(CurrentTest, 0);
     EXPECT_EQ(Readers[1].buffer, nullptr);
     EXPECT_TRUE(display.messages.empty());
-    EXPECT_EQ(shell::QuitFlag, 0);
+    EXPECT_FALSE(shell::CurrentRun().quitRequested());
   }
 }
 

@@ -25,6 +25,8 @@ namespace cpuspeed {
 template <class Display = shell::ScriptedDisplay>
 class CpuFixtureWith : public ::testing::Test {
  protected:
+  // This test's run of the shell: option A, the end of the run and the exit status.
+  shell::ShellRun shellRun;
   void SetUp() override {
     const char* lines[kDescriptionLines] = {
         "  CPUID and RDTSC Assembly Code",
@@ -47,9 +49,6 @@ class CpuFixtureWith : public ::testing::Test {
     CpuRun.startTime = FakeServices::kFixedTime;
     CpuRun.resultsSaved = 0;
     ProcessorInfo.HasSSE = 1;
-    shell::QuitFlag = 0;
-    shell::AutoRunOption = 0;
-    shell::ExitStatus = 0;
     ResetCpuOptions();
     ConnectRunEvents();
     TestPanel = nullptr;

@@ -96,7 +96,7 @@ TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndLeavesTheResultsUnsaved) {
   EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 
-  shell::AutoRunOption = 1;  // nobody to close a box: the reason goes to standard error
+  shell::CurrentRun().setAutoRun(true);  // nobody to close a box: the reason goes to standard error
   EXPECT_EQ(WriteCpuLog(), 0);
   EXPECT_EQ(display.messages.size(), 1u);
 }

@@ -37,12 +37,12 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   // Tests 1 and 2 at six sizes, test 3 at three.
   EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(15)});
   EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"cancelled"});
-  EXPECT_EQ(1, shell::QuitFlag);
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_EQ(1, services.blocksGiven);  // the array's memory is given back
   EXPECT_EQ(1, services.blocksReleased);
   EXPECT_NE(nullptr, RunningLog);  // the log stays; the program ends
-  EXPECT_EQ(1, shell::ExitStatus);
+  EXPECT_EQ(1, shell::CurrentRun().exitStatus());
 }
 
 // A press made before the run (on the idle panel, or to close a menu) leaves the
@@ -53,7 +53,7 @@ TEST_F(RunTest, EscapePressedBeforeTheRunDoesNotCancelIt) {
   display.escapeState = 1;
   EXPECT_EQ(1, RunMemoryTests());
   EXPECT_EQ(Report(6, false), ReadAll(kFile));
-  EXPECT_EQ(0, shell::QuitFlag);
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
 }
 
 // An interrupt (Ctrl-C) cancels between measurements as Escape does.
@@ -67,7 +67,7 @@ TEST_F(RunTest, InterruptCancelsBetweenMeasurements) {
   EXPECT_EQ(want, ReadAll(kFile));
   EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(1)});
   EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
-  EXPECT_EQ(1, shell::QuitFlag);
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(RunTest, ReleasingEscapeHeldAtStartCancelsToo) {
@@ -88,11 +88,11 @@ TEST_F(RunTest, ReleasingEscapeHeldAtStartCancelsToo) {
 
 TEST_F(RunTest, CancelUnderAutoRunFailsTheProcess) {
   InstallMemory(31);
-  shell::AutoRunOption = 1;
+  shell::CurrentRun().setAutoRun(true);
   cancelAt = {1, 0};
   EXPECT_EQ(0, RunMemoryTests());
-  EXPECT_EQ(1, shell::ExitStatus);
-  EXPECT_EQ(1, shell::QuitFlag);
+  EXPECT_EQ(1, shell::CurrentRun().exitStatus());
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(RunTest, EarlyEnds) {
@@ -112,14 +112,13 @@ TEST_F(RunTest, EarlyEnds) {
     InstallMemory(31);
     std::remove(kFile);
     display.messages.clear();
-    shell::QuitFlag = 0;
-    shell::ExitStatus = 0;
-    shell::AutoRunOption = c.autoRun;
+    shell::ShellRun caseRun;
+    shell::CurrentRun().setAutoRun(c.autoRun);
     plan.resultsFile = c.badFile ? "no-such-directory/Vimbrel.txt" : kFile;
     failAllocation = !c.badFile;
     EXPECT_EQ(0, RunMemoryTests());
-    EXPECT_EQ(1, shell::QuitFlag);
-    EXPECT_EQ(1, shell::ExitStatus);  // in every mode
+    EXPECT_TRUE(shell::CurrentRun().quitRequested());
+    EXPECT_EQ(1, shell::CurrentRun().exitStatus());  // in every mode
     if (c.text) {
       ASSERT_EQ(1u, display.messages.size());
       EXPECT_EQ(c.text, display.messages[0].text);
@@ -151,9 +150,8 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     InstallMemory(31);
     std::remove(kFile);
     display.messages.clear();
-    shell::QuitFlag = 0;
-    shell::ExitStatus = 0;
-    shell::AutoRunOption = autoRun;
+    shell::ShellRun caseRun;
+    shell::CurrentRun().setAutoRun(autoRun);
     plan.measurePair = [](int, int, int) {
       PairResult failed{0.0, 0.0};
       failed.failure = "Cannot start a thread";
@@ -165,8 +163,8 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     EXPECT_EQ(want, ReadAll(kFile));
     EXPECT_EQ(RunLogStatuses("").back(), "failed");
     EXPECT_TRUE(ends.lines.empty());
-    EXPECT_EQ(1, shell::QuitFlag);
-    EXPECT_EQ(1, shell::ExitStatus);
+    EXPECT_TRUE(shell::CurrentRun().quitRequested());
+    EXPECT_EQ(1, shell::CurrentRun().exitStatus());
     EXPECT_EQ(nullptr, IndexArray);
     EXPECT_EQ(services.blocksGiven, services.blocksReleased);
     EXPECT_EQ(0, MemRun.testsRunning);

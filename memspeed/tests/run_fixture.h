@@ -29,6 +29,8 @@ using namespace memspeed;
 
 class MemoryRunFixture : public ::testing::Test {
  protected:
+  // This test's run of the shell: option A, the end of the run and the exit status.
+  shell::ShellRun shellRun;
   // The MB/s figure a column gets at a size: column x 1000 + size + 1, unless the
   // override returns one of its own (0 or more).
   static double Figure(int column, int size) {
@@ -104,8 +106,8 @@ class MemoryRunFixture : public ::testing::Test {
     return memspeed::RunMemoryTests(plan);
   }
   // The main window's commands and the auto-run flow with that run.
-  static void Command(int command) { RunCommand(command, current->plan); }
-  static void BeforeLoop() { AutoRunBeforeLoop(current->plan); }
+  static shell::Next Command(int command) { return RunCommand(command, current->plan); }
+  static shell::Next BeforeLoop() { return AutoRunBeforeLoop(current->plan); }
 
   static void ResetState() {
     FreeIndexArray();
@@ -114,9 +116,6 @@ class MemoryRunFixture : public ::testing::Test {
     EscapeStateAtStart = 0;
     TestPanel = nullptr;
     RunningLog = nullptr;
-    shell::QuitFlag = 0;
-    shell::AutoRunOption = 0;
-    shell::ExitStatus = 0;
   }
 
   void SetUp() override {

@@ -17,7 +17,7 @@ class MemoryRoundTrip : public MemoryRunFixture, public ::testing::WithParamInte
     MemoryRunFixture::SetUp();
     std::remove(ResultsFile);
     SetMachine(&fake, GetParam().system);
-    shell::AutoRunOption = 1;
+    shell::CurrentRun().setAutoRun(true);
   }
   void TearDown() override {
     std::remove(ResultsFile);

@@ -181,7 +181,7 @@ void PlainDisplay::ShowAboutBox() {
 }
 
 void PlainDisplay::DeliverPosted() {
-  while (!posted_.empty() && !QuitFlag) {
+  while (!posted_.empty() && !CurrentRun().quitRequested()) {
     int command = posted_.front();
     posted_.pop_front();
     DispatchCommand(command);
@@ -251,9 +251,9 @@ void PlainDisplay::CutLongLine(std::string& line) {
 // and the exit status is 2, so that a script is not told that all went well.
 int PlainDisplay::RunMessageLoop() {
   int last = 0;
-  while (!QuitFlag) {
+  while (!CurrentRun().quitRequested()) {
     DeliverPosted();
-    if (QuitFlag) break;
+    if (CurrentRun().quitRequested()) break;
     std::string line;
     bool interrupted = false;
     if (!ReadLine(line, interrupted)) {
@@ -263,13 +263,13 @@ int PlainDisplay::RunMessageLoop() {
       }
       if (!commandGiven_ && !measured_) {
         ShowMessage("nothing was measured: give option a, or commands on standard input");
-        if (ExitStatus == 0) ExitStatus = 2;
+        if (CurrentRun().exitStatus() == 0) CurrentRun().SetExitStatus(2);
       }
       last = kCommandExit;
       DispatchCommand(kCommandExit);
       DeliverPosted();
       // No more input can arrive: the program ends even if Exit left the flag clear.
-      QuitFlag = 1;
+      CurrentRun().RequestQuit();
       break;
     }
     size_t begin = line.find_first_not_of(" \t\r");

@@ -156,7 +156,7 @@ int TerminalDisplay::RunMessageLoop() {
   MainWindow& w = *window_;
   int last = 0;
   w.Redraw();
-  while (!QuitFlag) {
+  while (!CurrentRun().quitRequested()) {
     if (!posted_.empty()) {
       last = posted_.front();
       posted_.pop_front();

@@ -59,7 +59,6 @@ class PlainInterrupt : public ::testing::Test {
     ASSERT_EQ(0, pipe(fds_));
     display_ = new PlainDisplay(fds_[0], stdout, stderr);
     plat::ClearInterrupt();  // nothing pending from an earlier test
-    QuitFlag = 0;
   }
   void TearDown() override {
     delete display_;
@@ -70,6 +69,7 @@ class PlainInterrupt : public ::testing::Test {
   }
   int fds_[2];
   PlainDisplay* display_ = nullptr;
+  ShellRun run_;  // the run the message loop ends
 };
 
 // Ctrl-C sets the flag the runs look at; plain mode has no Escape key of its own, so a
@@ -97,7 +97,7 @@ TEST_F(PlainInterrupt, PendingInterruptEndsTheMessageLoopLikeClosingTheWindow) {
   ASSERT_EQ(3, write(fds_[1], "11\n", 3));
   raise(SIGINT);
   display_->RunMessageLoop();
-  EXPECT_EQ(1, QuitFlag);
+  EXPECT_TRUE(run_.quitRequested());
   char rest[8];
   EXPECT_EQ(3, read(fds_[0], rest, sizeof rest));
 }
@@ -157,7 +157,7 @@ TEST(PlainInput, LongLinesAreCutAndSaidOnce) {
     std::fputs(c.input.c_str(), in);
     std::fflush(in);
     std::rewind(in);
-    QuitFlag = 0;
+    ShellRun caseRun;
     {
       PlainDisplay display(fileno(in), stdout, err);
       display.RunMessageLoop();
@@ -197,7 +197,7 @@ TEST(PlainInput, UnknownCommandsAreEchoedEscaped) {
     std::fputs(c.input.c_str(), in);
     std::fflush(in);
     std::rewind(in);
-    QuitFlag = 0;
+    ShellRun caseRun;
     {
       PlainDisplay display(fileno(in), stdout, err);
       display.RunMessageLoop();
