@@ -53,7 +53,10 @@ TEST(Win32MainWindow, DestructionEndsTheRun) {
 // ---- With real windows ----
 
 std::vector<std::string> commands;
-void ProgramCommand(int command) { commands.push_back("main " + std::to_string(command)); }
+shell::Next ProgramCommand(int command) {
+  commands.push_back("main " + std::to_string(command));
+  return shell::Next::Stay;
+}
 void PanelCommand(int control, int code) {
   commands.push_back("panel " + std::to_string(control) + " " + std::to_string(code));
 }
