@@ -32,7 +32,7 @@ bool ReadInteger(const char* text, long long* value, bool* whole) {
   if (end == text) return false;
   // strtoll's own overflow gives LLONG_MAX or LLONG_MIN, which are held too; every
   // value within the 32-bit range is exact as a double.
-  *value = TruncateToInt32(static_cast<double>(v));
+  *value = measure::TruncateToInt32(static_cast<double>(v));
   return true;
 }
 

@@ -44,8 +44,8 @@ void EndAfterFailedRun() {
   CurrentRun().SetExitStatus(1);
   CurrentRun().RequestQuit();
 }
-RunEvents ProgramRunEvents(void (*stepDone)()) {
-  RunEvents events;
+measure::RunEvents ProgramRunEvents(void (*stepDone)()) {
+  measure::RunEvents events;
   events.stepDone = stepDone;
   events.fatalFailure = FailProgram;
   return events;

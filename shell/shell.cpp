@@ -46,11 +46,11 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
   }
   running = &program;
   // Before anything is timed (the clock measurement of the description included).
-  std::string notice = CheckMachineQuiet();
+  std::string notice = measure::CheckMachineQuiet();
   if (!notice.empty()) display->ShowNotice(notice);
 
   std::string line = PrepareCommandLine(commandLine);
-  DescribeSystem();
+  measure::DescribeSystem();
   std::vector<std::string> tokens = SplitCommandLine(line, program.maxTokens);
   KeepTypedTokens(SplitCommandLine(CutCommandLine(commandLine), program.maxTokens));
   int autoRun = 0;

@@ -114,7 +114,7 @@ void FailProgram(const char* text, const char* caption, bool onStandardError = f
 void EndAfterFailedRun();
 // The run events every windowed program connects: the driver's steps to the program's
 // panel (stepDone), its fatal failures to FailProgram. The program adds what else it uses.
-RunEvents ProgramRunEvents(void (*stepDone)());
+measure::RunEvents ProgramRunEvents(void (*stepDone)());
 // The Save dialog (GetSaveFileNameA, filter "File (*.*)", OFN_HIDEREADONLY) starting in
 // initialDir with path (a buffer of size bytes) as proposed name; on success path holds
 // the chosen full path. Returns false when cancelled or failed (path unchanged).

@@ -73,7 +73,7 @@ void RunLoopPasses(RunState& state, int loop, bool measured, plat::Thread thread
 // calibration run's results and, in the measured run, its rates and its console block.
 void RecordLoop(RunState& state, FILE* console, int loop, bool measured, int32_t mainPasses, int32_t thread2Passes) {
   const int i = loop - 1;
-  double seconds = Timer.elapsedSeconds;
+  double seconds = measure::Timer.elapsedSeconds;
   if (loop == 1) seconds /= N1Multiplier;
   state.LoopSeconds[i] = static_cast<float>(seconds);
   state.CheckSum += ResultValue(loop, MainState) + ResultValue(loop, Thread2State);
@@ -95,10 +95,10 @@ void RunAllLoops(RunState& state, FILE* console) {
   for (int loop = 1; loop <= kLoops; ++loop) {
     if (plat::InterruptRequested()) return;  // the caller ends the program
     SetUpLoop(loop);
-    StartTimer();
-    if (loop >= 7) StartTimer();
+    measure::StartTimer();
+    if (loop >= 7) measure::StartTimer();
     RunLoopPasses(state, loop, measured, state.Thread2Handle);
-    EndTimer();
+    measure::EndTimer();
     RecordLoop(state, console, loop, measured, state.MainPasses, state.Thread2Passes());
   }
 }
@@ -180,7 +180,7 @@ int StopWithoutSse(RunScope* run, const ProgramOptions& options) {
   SayFailureOnStandardError(options.console, NoSseText());
   WaitForKey(options, options.console);
   run->FinishRecord();
-  Services().pause(kEndPauseMs);
+  measure::Services().pause(kEndPauseMs);
   return 1;
 }
 
@@ -215,7 +215,7 @@ bool CalibrateAndMeasure(RunState& state, const ProgramOptions& options) {
 // How a record ended: how the run ended, whether the header reached the file, whether
 // the run measured to its end.
 struct RecordEnd {
-  RunEnd how = RunEnd::Failed;
+  measure::RunEnd how = measure::RunEnd::Failed;
   bool begun = false;
   bool measured = false;
 };
@@ -226,9 +226,9 @@ int WriteResultsAndEnd(RunScope* run, const RunState& state, RecordEnd* end) {
   WriteNumericCheck(run->file(), state.LoopResults);
   run->ReleaseThread2();
   const bool written = run->FinishRecord();
-  Services().pause(kEndPauseMs);
+  measure::Services().pause(kEndPauseMs);
   end->measured = true;
-  end->how = written ? RunEnd::Complete : RunEnd::Failed;
+  end->how = written ? measure::RunEnd::Complete : measure::RunEnd::Failed;
   return written ? 0 : 1;
 }
 
@@ -240,14 +240,14 @@ int RunRecord(RunState& state, const ProgramOptions& options, RecordEnd* end) {
   RunScope run(state);
   int status = 1;
   if (!OpenWithHeader(&run, state, options, &status)) {
-    if (status == plat::kInterruptedStatus) end->how = RunEnd::Interrupted;
+    if (status == plat::kInterruptedStatus) end->how = measure::RunEnd::Interrupted;
     return status;
   }
   end->begun = true;
-  if (!ProcessorInfo.HasSSE) return StopWithoutSse(&run, options);
+  if (!measure::ProcessorInfo.HasSSE) return StopWithoutSse(&run, options);
   if (!StartThread2(&run, options.console)) return 1;
   if (!CalibrateAndMeasure(state, options)) {
-    end->how = RunEnd::Interrupted;
+    end->how = measure::RunEnd::Interrupted;
     return plat::kInterruptedStatus;
   }
   return WriteResultsAndEnd(&run, state, end);
@@ -259,18 +259,19 @@ int RunWhetstoneProgram(const ProgramOptions& options) {
   // The run's state lives as long as the run; thread 2 works on it too.
   RunState state;
   StartRun(&state);
-  DescribeSystem();
+  measure::DescribeSystem();
   PrintBanner(options.console);
-  const time_t started = Services().now();
-  FormatRunDate(state.StartText, sizeof state.StartText, started);
+  const time_t started = measure::Services().now();
+  measure::FormatRunDate(state.StartText, sizeof state.StartText, started);
 
   RecordEnd end;
   const int status = RunRecord(state, options, &end);
   // The record is closed: the run's line follows it in the log beside it.
-  AppendRunLog(options.resultsPath, started, end.how);
-  if (end.how == RunEnd::Complete) ReportResultsAppended(options.resultsPath);
+  measure::AppendRunLog(options.resultsPath, started, end.how);
+  if (end.how == measure::RunEnd::Complete) measure::ReportResultsAppended(options.resultsPath);
   // The summary comes only at the end: a record cut short holds none of its figures.
-  if (end.how == RunEnd::Interrupted && end.begun) ReportRecordIncomplete(options.resultsPath, 0, kSummaryFigures);
+  if (end.how == measure::RunEnd::Interrupted && end.begun)
+    measure::ReportRecordIncomplete(options.resultsPath, 0, kSummaryFigures);
   // Started on a console of its own (from Explorer), its window would close with the
   // figures: keep it open until a key is pressed.
   if (end.measured && plat::ConsoleOwnedAlone()) WaitForKey(options, options.console);

@@ -7,12 +7,12 @@ namespace whetstone {
 
 RunScope::~RunScope() {
   ReleaseThread2();
-  CloseResultsFile(&results_);
+  measure::CloseResultsFile(&results_);
 }
 
-bool RunScope::Open(const char* path) { return OpenResultsFile(&results_, path); }
+bool RunScope::Open(const char* path) { return measure::OpenResultsFile(&results_, path); }
 
-bool RunScope::Flush() { return FlushResultsFile(&results_); }
+bool RunScope::Flush() { return measure::FlushResultsFile(&results_); }
 
 bool RunScope::StartThread2(plat::ThreadBody body) {
   state_.RunFlag = 1;
@@ -33,8 +33,8 @@ void RunScope::ReleaseThread2() {
 }
 
 bool RunScope::FinishRecord() {
-  WriteSystemDescription(results_.file);
-  return CloseResultsFile(&results_);
+  measure::WriteSystemDescription(results_.file);
+  return measure::CloseResultsFile(&results_);
 }
 
 }  // namespace whetstone

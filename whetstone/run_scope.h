@@ -43,7 +43,7 @@ class RunScope {
 
  private:
   RunState& state_;
-  ResultsWriter results_;
+  measure::ResultsWriter results_;
 };
 
 }  // namespace whetstone

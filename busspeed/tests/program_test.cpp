@@ -114,7 +114,7 @@ TEST_F(ProgramTest, CommandsExitAndRun) {
 
 TEST_F(ProgramTest, ASuccessfulAutomaticRunRemovesThePanelAndEnds) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
-  SystemDescription.MemoryMB = 16;
+  measure::SystemDescription.MemoryMB = 16;
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "ProgramTest_Quindle.txt");
   shell::CurrentRun().setAutoRun(true);
   BusAfterOptions();

@@ -18,8 +18,8 @@ class RunTest : public FileRunFixture {};
 TEST_F(RunTest, PanelRowsHoldTotalsOfBothThreads) {
   InstallMemory(31);
   RunMemoryTests();
-  EXPECT_EQ(ends.lines, std::vector<std::string>{ResultsAppendedLine(AbsolutePath(kFile))});
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"complete"});
+  EXPECT_EQ(ends.lines, std::vector<std::string>{measure::ResultsAppendedLine(measure::AbsolutePath(kFile))});
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"complete"});
   EXPECT_EQ(8, MemRun.rowNumber);
   EXPECT_EQ(" Ser RD\t    1001\t    1002\t    1003\t    1004\t    1005\t    1006", std::string(MemRun.rowTexts[1]));
   // Row 5: columns 5 and 6 added.
@@ -36,7 +36,7 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   EXPECT_EQ(want, text);
   // Tests 1 and 2 at six sizes, test 3 at three.
   EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(15)});
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"cancelled"});
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"cancelled"});
   EXPECT_TRUE(shell::CurrentRun().quitRequested());
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_EQ(1, services.blocksGiven);  // the array's memory is given back
@@ -66,7 +66,7 @@ TEST_F(RunTest, InterruptCancelsBetweenMeasurements) {
   want = want.substr(0, want.find(" Serial RD ")) + " Serial RD " + Figures(1, 1) + "\n\n\n";
   EXPECT_EQ(want, ReadAll(kFile));
   EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(1)});
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"interrupted"});
   EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
@@ -136,7 +136,7 @@ TEST_F(RunTest, EarlyEnds) {
       std::string header = Report(6, false);
       header = header.substr(0, header.find(" 1 Thread\n") + 10);
       EXPECT_EQ(header + " Cannot allocate memory\n\n", ReadAll(kFile));
-      EXPECT_EQ(RunLogStatuses("").back(), "failed");
+      EXPECT_EQ(measure::RunLogStatuses("").back(), "failed");
     }
     EXPECT_TRUE(ends.lines.empty());
   }
@@ -161,7 +161,7 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     std::string want = Report(6, false);
     want = want.substr(0, want.find(" Serial RD1") + 11) + "\n\n Cannot start a thread\n\n";
     EXPECT_EQ(want, ReadAll(kFile));
-    EXPECT_EQ(RunLogStatuses("").back(), "failed");
+    EXPECT_EQ(measure::RunLogStatuses("").back(), "failed");
     EXPECT_TRUE(ends.lines.empty());
     EXPECT_TRUE(shell::CurrentRun().quitRequested());
     EXPECT_EQ(1, shell::CurrentRun().exitStatus());

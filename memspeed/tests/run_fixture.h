@@ -71,7 +71,7 @@ class MemoryRunFixture : public ::testing::Test {
     return s;
   }
   static std::string DateText() {
-    time_t t = FakeServices::kFixedTime;
+    time_t t = measure::FakeServices::kFixedTime;
     return std::ctime(&t);
   }
 
@@ -162,7 +162,8 @@ class MemoryRunFixture : public ::testing::Test {
     }
     s += "\n                     End of test " + date + "\n";
     s += "           For approximate speed in MIPS divide MBytes/Second by 3.2\n\n";
-    for (int line = 0; line < kDescriptionLines; ++line) s += std::string(SystemDescription.Lines[line]) + "\n";
+    for (int line = 0; line < measure::kDescriptionLines; ++line)
+      s += std::string(measure::SystemDescription.Lines[line]) + "\n";
     s += "\n";
     if (tables) {
       const char* labels[] = {" Serial RD ", " Serial WR ", " Random RD ", " Random RW ", " Serial RD1", " Serial RD2",
@@ -188,7 +189,7 @@ class MemoryRunFixture : public ::testing::Test {
   // Installed memory of the synthetic machine, described as at start-up.
   void InstallMemory(int mb) {
     fake.facts.totalPhysical = static_cast<uint64_t>(mb) << 20;
-    DescribeSystem();
+    measure::DescribeSystem();
   }
 
   struct Point {
@@ -201,9 +202,9 @@ class MemoryRunFixture : public ::testing::Test {
   static inline bool failAllocation = false;
   static inline int measurements = 0;
 
-  FakeMachine fake;
-  FakeMachineScope scope{&fake};
-  FakeServices services;  // pauses counted, not slept; the clock at kFixedTime
+  measure::FakeMachine fake;
+  measure::FakeMachineScope scope{&fake};
+  measure::FakeServices services;  // pauses counted, not slept; the clock at kFixedTime
   shell::ScriptedDisplay display;
   RunPlan plan;  // the fake measurements and the results file of the test
 };
@@ -216,19 +217,19 @@ class FileRunFixture : public MemoryRunFixture {
   void SetUp() override {
     MemoryRunFixture::SetUp();
     std::remove(kFile);
-    std::remove(kRunLogName);
+    std::remove(measure::kRunLogName);
     plan.resultsFile = kFile;
   }
   void TearDown() override {
     std::remove(kFile);
-    std::remove(kRunLogName);
+    std::remove(measure::kRunLogName);
     MemoryRunFixture::TearDown();
   }
   // The record's end as the display is told it, for a run that stopped short.
   static std::string Incomplete(int held) {
-    return "Run interrupted: the record in " + AbsolutePath(kFile) + " is incomplete (" + std::to_string(held) +
-           " of 48 figures)";
+    return "Run interrupted: the record in " + measure::AbsolutePath(kFile) + " is incomplete (" +
+           std::to_string(held) + " of 48 figures)";
   }
-  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
-  RecordEndLines ends;
+  measure::ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
+  measure::RecordEndLines ends;
 };

@@ -24,7 +24,7 @@ class WhetstoneRoundTrip : public ::testing::TestWithParam<Variant> {
   void SetUp() override {
     std::remove(kFile);
     SetMachine(&fake, GetParam().system);
-    DescribeSystem();
+    measure::DescribeSystem();
     for (int i = 0; i < kLoops; ++i) {
       run.TotalRate[i] = kTotal[i];
       run.MainRate[i] = kTotal[i] * 0.6f;
@@ -46,13 +46,13 @@ class WhetstoneRoundTrip : public ::testing::TestWithParam<Variant> {
     } else {
       WriteNoSse(file);
     }
-    WriteSystemDescription(file);
+    measure::WriteSystemDescription(file);
     std::fclose(file);
   }
 
   RunState run;  // the figures of the run the records are written from
-  FakeMachine fake;
-  FakeMachineScope scope{&fake};
+  measure::FakeMachine fake;
+  measure::FakeMachineScope scope{&fake};
 };
 
 // Half a unit of the last decimal FormatRate keeps.
@@ -71,7 +71,7 @@ TEST_P(WhetstoneRoundTrip, EveryFigureOfTwoRecordsReadsBack) {
   for (const auto& r : result.records) {
     EXPECT_EQ(report::Program::Whetstone, r.program);
     EXPECT_TRUE(r.complete);
-    EXPECT_EQ(std::to_string(BuildBits()), r.build);
+    EXPECT_EQ(std::to_string(measure::BuildBits()), r.build);
     EXPECT_EQ("Tue Nov 14 22:13:20 2023", r.date);
     ExpectMachine(r.machine, GetParam().system);
     for (int c = 0; c < kLoops; ++c) {

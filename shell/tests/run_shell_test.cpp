@@ -53,7 +53,7 @@ class ShellDisplay : public shell::ScriptedDisplay {
 bool describedBeforeOptions;
 
 void Option(const std::vector<std::string>& tokens, size_t index) {
-  describedBeforeOptions = SystemDescription.Lines[CpuLine][0] != 0;
+  describedBeforeOptions = measure::SystemDescription.Lines[measure::CpuLine][0] != 0;
   events.push_back("option " + tokens[index]);
 }
 void AfterOptions() { events.push_back("afterOptions"); }
@@ -77,8 +77,8 @@ class RunShellTest : public ::testing::Test {
     machine.SetVendor("GenuineIntel");
     events.clear();
   }
-  FakeMachine machine;
-  FakeMachineScope scope{&machine};
+  measure::FakeMachine machine;
+  measure::FakeMachineScope scope{&machine};
   ShellDisplay display;
 };
 

@@ -72,7 +72,7 @@ TEST(CalibrateTest, RunsUntilARunTakesOverAFifthOfASecond) {
     StartRun(&run);
     scriptedSeconds = c.seconds;
     scriptedRun = 0;
-    Capture out;
+    measure::Capture out;
     Calibrate(run, out.file(), ScriptedRun, 10.0f);
     EXPECT_EQ(out.Text(), c.lines);
     EXPECT_EQ(scriptedRun, c.seconds.size());
@@ -86,7 +86,7 @@ TEST(CalibrateTest, StopsAfterTenRuns) {
   StartRun(&run);
   scriptedSeconds.assign(12, 0.001f);
   scriptedRun = 0;
-  Capture out;
+  measure::Capture out;
   Calibrate(run, out.file(), ScriptedRun, 10.0f);
   EXPECT_EQ(scriptedRun, 10u);
   EXPECT_NE(out.Text().find("    0.00100 Seconds    1953125   Passes (x 100)\n\nUse "), std::string::npos)
@@ -97,7 +97,7 @@ TEST(CalibrateTest, StopsAfterTenRuns) {
 TEST(RunAllLoopsTest, ResultsComeFromTheFirstCalibrationRun) {
   RunState run;
   StartRun(&run);
-  Capture out;
+  measure::Capture out;
   RunAllLoops(run, out.file());
   for (int loop = 1; loop <= kLoops; ++loop)
     EXPECT_EQ(run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
@@ -131,7 +131,7 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
   run.Thread2Handle = idle;
   run.CalibrationCount = 0;
   run.TargetPasses = 3;
-  Capture out;
+  measure::Capture out;
   RunAllLoops(run, out.file());
   plat::ResumeThread(idle);
   idleRunning = 0;
@@ -167,7 +167,7 @@ TEST(RunAllLoopsTest, MeasuredRunOnTwoThreads) {
   for (int waited = 0; run.Thread2Count == 0 && waited < 10000; ++waited) plat::SleepMilliseconds(1);
   plat::SuspendThread(run.Thread2Handle);
   EXPECT_GT(run.Thread2Count, 0);
-  Capture out;
+  measure::Capture out;
   run.TargetPasses = 5;
   RunAllLoops(run, out.file());  // calibration: thread 2 stays suspended
   EXPECT_EQ(run.MainPasses, 5);
@@ -232,7 +232,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir, ec);
-    ResetMeasurementState();
+    measure::ResetMeasurementState();
   }
   static int CountKey() {
     ++keys;
@@ -257,9 +257,9 @@ class ProgramTest : public ::testing::Test {
 
   fs::path dir;
   std::string path;
-  FakeMachine machine;
-  FakeServices services;
-  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
+  measure::FakeMachine machine;
+  measure::FakeServices services;
+  measure::ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
   static int keys;
 };
 int ProgramTest::keys;
@@ -278,8 +278,8 @@ std::string ConsoleBanner() {
 TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
   fs::create_directory(path);
   NoSseMachine();
-  FakeMachineScope scope(&machine);
-  Capture console;
+  measure::FakeMachineScope scope(&machine);
+  measure::Capture console;
   EXPECT_EQ(RunProgram(console.file()), 1);
   EXPECT_EQ(console.Text(), ConsoleBanner() + " Cannot open results file \n\n Press any key\n");
   EXPECT_EQ(keys, 1);
@@ -287,13 +287,13 @@ TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
   EXPECT_TRUE(fs::is_empty(path));
   // Beside it only the run log, whose line says the run failed.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
-  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
   EXPECT_EQ(services.pauses, 0);
 }
 
 // The record's header, dated by the run services' clock.
 std::string Header() {
-  const time_t fixed = FakeServices::kFixedTime;
+  const time_t fixed = measure::FakeServices::kFixedTime;
   return " " + std::string(56, '*') + "\n\n" + " Whetstone Single Precision MP SSE Benchmark " + std::ctime(&fixed) +
          "\n" + " " + BuildBanner() + "\n" + kBannerTail;
 }
@@ -318,15 +318,15 @@ std::string NoSseBlock() {
 // message and the description, standard error the message; the run reports failure.
 TEST_F(ProgramTest, NoSse) {
   NoSseMachine();
-  FakeMachineScope scope(&machine);
-  Capture console;
+  measure::FakeMachineScope scope(&machine);
+  measure::Capture console;
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(console.file()), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot run SSE Instructions Not Available\n");
   EXPECT_EQ(console.Text(), ConsoleBanner() + " Cannot run SSE Instructions Not Available\n\n Press any key\n");
   EXPECT_EQ(keys, 1);
-  EXPECT_EQ(FileText(path), NoSseBlock());
-  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
+  EXPECT_EQ(measure::FileText(path), NoSseBlock());
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
   EXPECT_EQ(services.pauses, 1);  // the pause before the end, after the record
   EXPECT_EQ(services.pausedMs, kEndPauseMs);
 }
@@ -340,14 +340,14 @@ TEST_F(ProgramTest, TwoRunsAppendTwoBlocks) {
     std::fclose(f);
   }
   NoSseMachine();
-  FakeMachineScope scope(&machine);
-  Capture console;
+  measure::FakeMachineScope scope(&machine);
+  measure::Capture console;
   RunProgram(console.file());
   const std::string first = NoSseBlock();
   RunProgram(console.file());
   const std::string second = NoSseBlock();
-  EXPECT_EQ(FileText(path), "an earlier run\n" + first + second);
-  EXPECT_EQ(RunLogStatuses(dir.string()), (std::vector<std::string>{"failed", "failed"}));
+  EXPECT_EQ(measure::FileText(path), "an earlier run\n" + first + second);
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), (std::vector<std::string>{"failed", "failed"}));
 }
 
 // The whole flow on the real machine, sized to a very short measured run.
@@ -356,27 +356,27 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
       "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
       "library");
 
-  Capture console;
+  measure::Capture console;
   ProgramOptions options;
   options.console = console.file();
   options.resultsPath = path.c_str();
   options.runSeconds = 0.05f;
   options.waitForKey = CountKey;
-  RecordEndLines ends;
+  measure::RecordEndLines ends;
   EXPECT_EQ(RunWhetstoneProgram(options), 0);
   EXPECT_EQ(ends.lines, std::vector<std::string>{"Results appended to " + path});
-  const std::vector<std::string> log = RunLogLines(dir.string());
+  const std::vector<std::string> log = measure::RunLogLines(dir.string());
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(RunLogField(log[0], "file"), "Whets.txt");
-  EXPECT_EQ(RunLogField(log[0], "status"), "complete");
-  EXPECT_EQ(RunLogField(log[0], "started"), LocalIsoTime(FakeServices::kFixedTime));
+  EXPECT_EQ(measure::RunLogField(log[0], "file"), "Whets.txt");
+  EXPECT_EQ(measure::RunLogField(log[0], "status"), "complete");
+  EXPECT_EQ(measure::RunLogField(log[0], "started"), measure::LocalIsoTime(measure::FakeServices::kFixedTime));
   EXPECT_EQ(keys, 0);
   const std::string text = console.Text();
   EXPECT_EQ(text.find(ConsoleBanner() + "Calibrate\n"), 0u) << text;
   EXPECT_NE(text.find("\nLoop content "), std::string::npos) << text;
   EXPECT_NE(text.find("\nMWIPS "), std::string::npos) << text;
   EXPECT_EQ(text.find("Wrong answer"), std::string::npos) << text;
-  const std::string file = FileText(path);
+  const std::string file = measure::FileText(path);
   EXPECT_EQ(file.find(" " + std::string(56, '*') + "\n\n Whetstone "), 0u) << file;
   EXPECT_NE(file.find("\n\n Numeric results were as expected\n\n  CPUID and RDTSC Assembly Code\n"), std::string::npos)
       << file;
@@ -387,17 +387,17 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
 // An interrupt before the calibration ends the run at once: thread 2 is let go, the
 // record keeps its header and nothing more, and the program ends as interrupted.
 TEST_F(ProgramTest, InterruptedRunKeepsTheHeaderAndLetsThread2Go) {
-  Capture console;
-  RecordEndLines ends;
+  measure::Capture console;
+  measure::RecordEndLines ends;
   plat::RequestInterrupt();
   const int status = RunProgram(console.file());
   plat::ClearInterrupt();
   EXPECT_EQ(status, plat::kInterruptedStatus);
   EXPECT_EQ(ends.lines,
             std::vector<std::string>{"Run interrupted: the record in " + path + " is incomplete (0 of 11 figures)"});
-  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"interrupted"});
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), std::vector<std::string>{"interrupted"});
   EXPECT_EQ(console.Text(), ConsoleBanner() + "Calibrate\n");
-  EXPECT_EQ(FileText(path), Header());
+  EXPECT_EQ(measure::FileText(path), Header());
   EXPECT_EQ(services.pauses, 0);
   EXPECT_EQ(keys, 0);
 }
@@ -406,12 +406,12 @@ TEST_F(ProgramTest, InterruptedRunKeepsTheHeaderAndLetsThread2Go) {
 // Writes that fail (here: a full device) make the run report failure, and a file that
 // cannot take the header is not measured for.
 TEST_F(ProgramTest, FailedWritesGiveAFailingStatus) {
-  Capture console;
+  measure::Capture console;
   ProgramOptions options;
   options.console = console.file();
   options.resultsPath = "/dev/full";
   options.runSeconds = 0.01f;
-  ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
+  measure::ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
   options.waitForKey = CountKey;
   EXPECT_EQ(RunWhetstoneProgram(options), 1);
   EXPECT_EQ(console.Text(), ConsoleBanner());

@@ -98,7 +98,7 @@ shell::Next Run() {
   ++runs;
   for (step = 1; step <= 3; ++step) {
     Rebuild();
-    if (measures) ReportMeasured({"Fake", "", 1, 1000.0 * step, "MFLOPS", step, 3});
+    if (measures) measure::ReportMeasured({"Fake", "", 1, 1000.0 * step, "MFLOPS", step, 3});
     bool cancelled = false;
     while (slow && !cancelled && !Released()) {
       cancelled = (shell::EscapeKeyState() & 1) || plat::InterruptRequested();

@@ -110,15 +110,15 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
   ASSERT_TRUE(err);
   {
     PlainDisplay display(-1, stdout, err);
-    ReportMeasured({"Inc32wds", "384 KB", 1, 12345.4, "MB/s", 17, 64});
-    ReportMeasured({"SSE float", "pass 2", 4, 900.0, "MFLOPS", 18, 64});
+    measure::ReportMeasured({"Inc32wds", "384 KB", 1, 12345.4, "MB/s", 17, 64});
+    measure::ReportMeasured({"SSE float", "pass 2", 4, 900.0, "MFLOPS", 18, 64});
     EXPECT_EQ(kIdNo,
               display.ShowMessageBox("Save last results ?", "Last Results Not Saved", kMbYesNo | kMbIconQuestion));
     EXPECT_EQ(kIdOk, display.ShowMessageBox("Cannot open log file", "ERROR", kMbIconWarning));
-    ReportResultsAppended("/data/runs/Quindle.txt");
-    ReportRecordIncomplete("/data/runs/Vimbrel.txt", 12, 64);
+    measure::ReportResultsAppended("/data/runs/Quindle.txt");
+    measure::ReportRecordIncomplete("/data/runs/Vimbrel.txt", 12, 64);
   }
-  ReportMeasured({"after", "", 1, 1.0, "MB/s", 1, 1});  // no sink once the display is gone
+  measure::ReportMeasured({"after", "", 1, 1.0, "MB/s", 1, 1});  // no sink once the display is gone
   EXPECT_EQ(
       "[17/64] Inc32wds 384 KB, 1 thread: 12345 MB/s\n"
       "[18/64] SSE float pass 2, 4 threads: 900 MFLOPS\n"
