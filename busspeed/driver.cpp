@@ -21,7 +21,7 @@
 namespace busspeed {
 
 BusSettingsState BusSettings;
-RunEvents DriverEvents;
+measure::RunEvents DriverEvents;
 
 namespace {
 
@@ -36,12 +36,12 @@ struct ReaderThreadState {
 // then its time from that start.
 void ReaderThread(void* arg) {
   ReaderThreadState& self = *static_cast<ReaderThreadState*>(arg);
-  int32_t runs = TruncateToInt32(self.repeatCount);
+  int32_t runs = measure::TruncateToInt32(self.repeatCount);
   for (int32_t i = 0; i < runs; ++i) RunTestKernel(&Readers[self.reader]);
-  self.elapsedSeconds = SecondsSinceStart();
+  self.elapsedSeconds = measure::SecondsSinceStart();
 }
 
-int NumberOfTests() { return ProcessorInfo.HasSSE2 ? 7 : 6; }
+int NumberOfTests() { return measure::ProcessorInfo.HasSSE2 ? 7 : 6; }
 
 }  // namespace
 
@@ -50,47 +50,48 @@ void MeasurePart1(BusResultsState& results, int s, int n) {
   Passes = 1;
   RunTestKernel(&Readers[1]);
   for (int trial = 1; trial <= 10; ++trial) {
-    StartTimer();
+    measure::StartTimer();
     RunTestKernel(&Readers[1]);
-    EndTimer();
-    if (trial == 1) results.CalibrateMicroseconds[n][s] = TruncateToInt32(Timer.elapsedSeconds * 1000000.0);
-    if (AdjustPasses(Timer.elapsedSeconds)) break;
+    measure::EndTimer();
+    if (trial == 1)
+      results.CalibrateMicroseconds[n][s] = measure::TruncateToInt32(measure::Timer.elapsedSeconds * 1000000.0);
+    if (AdjustPasses(measure::Timer.elapsedSeconds)) break;
   }
   results.SavedPasses[n][s] = Passes;
   results.Part1Passes[n][s] = Passes;
 
-  StartTimer();
+  measure::StartTimer();
   for (int32_t r = 0; r < BusSettings.RepeatCount; ++r) RunTestKernel(&Readers[1]);
-  EndTimer();
-  double t = Timer.elapsedSeconds;
+  measure::EndTimer();
+  double t = measure::Timer.elapsedSeconds;
   results.Part1Rates[n][s] = RateOf(SizeMB(s), Passes, BusSettings.RepeatCount, TestIncrement(n), t);
-  results.Part1Milliseconds[n][s] = TruncateToInt32(t * 1000.0);
-  StepDone(DriverEvents);
+  results.Part1Milliseconds[n][s] = measure::TruncateToInt32(t * 1000.0);
+  measure::StepDone(DriverEvents);
 }
 
 const char* MeasurePart2(BusResultsState& results, int s, int n) {
   CurrentTest = n;
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
   Passes = results.SavedPasses[n][s];
   ReaderThreadState readerThreads[3] = {};
   for (int k = 1; k <= 2; ++k) readerThreads[k] = {k, static_cast<double>(BusSettings.RepeatCount), 0.0};
-  WorkerPair pair;
-  const char* failure = pair.Start(ReaderThread, &readerThreads[1], &readerThreads[2], Services().waitLimitMs);
+  measure::WorkerPair pair;
+  const char* failure = pair.Start(ReaderThread, &readerThreads[1], &readerThreads[2], measure::Services().waitLimitMs);
   // Without both readers there is no two-thread figure: a reader that did start is
   // let go at once (no kernel runs).
   if (failure)
     for (int k = 1; k <= 2; ++k) readerThreads[k].repeatCount = 0.0;
-  StartTimer();
+  measure::StartTimer();
   pair.ReleaseAndFinish();
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
 
   double t = readerThreads[1].elapsedSeconds;
   if (readerThreads[2].elapsedSeconds > t) t = readerThreads[2].elapsedSeconds;
   results.Part2Rates[n][s] =
       RateOf(SizeMB(s), Passes, readerThreads[1].repeatCount + readerThreads[2].repeatCount, TestIncrement(n), t);
-  results.Part2ThreadCount[n][s] = TruncateToInt32(readerThreads[1].repeatCount);
-  results.Part2MillisecondsThread1[n][s] = TruncateToInt32(readerThreads[1].elapsedSeconds * 1000.0);
-  results.Part2MillisecondsThread2[n][s] = TruncateToInt32(readerThreads[2].elapsedSeconds * 1000.0);
+  results.Part2ThreadCount[n][s] = measure::TruncateToInt32(readerThreads[1].repeatCount);
+  results.Part2MillisecondsThread1[n][s] = measure::TruncateToInt32(readerThreads[1].elapsedSeconds * 1000.0);
+  results.Part2MillisecondsThread2[n][s] = measure::TruncateToInt32(readerThreads[2].elapsedSeconds * 1000.0);
   if (failure) {
     results.Part2Rates[n][s] = 0;
     results.Part2MillisecondsThread1[n][s] = 0;
@@ -110,7 +111,7 @@ int32_t SizeCountFor(int32_t memoryMB) {
 
 int32_t RateOf(double mb, int32_t passes, double repeats, int increment, double seconds) {
   if (!(seconds > 0.0) || increment < 1) return 0;
-  return TruncateToInt32(mb * passes * repeats / (increment * seconds));
+  return measure::TruncateToInt32(mb * passes * repeats / (increment * seconds));
 }
 
 bool AdjustPasses(double t) {
@@ -125,7 +126,7 @@ bool AdjustPasses(double t) {
     factor = std::trunc(target / t);
     ends = t > 0.5 * target;
   }
-  Passes = TruncateToInt32(factor * Passes);
+  Passes = measure::TruncateToInt32(factor * Passes);
   if (Passes < 1) Passes = 1;
   return ends;
 }
@@ -136,24 +137,25 @@ namespace {
 
 // The record is closed: the run's line follows it, and the display says what the
 // record holds. Only the first call of a run counts.
-void EndOfRun(RunScope& run, RunEnd how, int tests) {
+void EndOfRun(RunScope& run, measure::RunEnd how, int tests) {
   RunEnding& ending = run.ending;
   if (ending.logged) return;
   ending.logged = true;
-  AppendRunLog(BusSettings.ResultsFileName, ending.started, how);
-  if (how == RunEnd::Complete) ReportResultsAppended(BusSettings.ResultsFileName);
-  if (how == RunEnd::Interrupted && ending.begun)
-    ReportRecordIncomplete(BusSettings.ResultsFileName, ending.rowsWritten * tests, 2 * run.state().sizeCount * tests);
+  measure::AppendRunLog(BusSettings.ResultsFileName, ending.started, how);
+  if (how == measure::RunEnd::Complete) measure::ReportResultsAppended(BusSettings.ResultsFileName);
+  if (how == measure::RunEnd::Interrupted && ending.begun)
+    measure::ReportRecordIncomplete(BusSettings.ResultsFileName, ending.rowsWritten * tests,
+                                    2 * run.state().sizeCount * tests);
 }
 
 // A run that cannot go on says why; the program ends with a failure status.
-void ReportRunFailure(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
+void ReportRunFailure(const char* text, const char* caption) { measure::FatalFailure(DriverEvents, text, caption); }
 
 // A write the results file did not take: standard error already has the reason; a
 // person at the window gets it in a box too. The run stops and the program ends.
 bool WriteFailed(RunScope& run) {
   run.End();
-  FatalFailure(DriverEvents, run.FailureText(), "ERROR WILL EXIT", true);
+  measure::FatalFailure(DriverEvents, run.FailureText(), "ERROR WILL EXIT", true);
   return false;
 }
 
@@ -166,8 +168,8 @@ bool StartRecord(RunScope& run) {
     return false;
   }
   char stamp[32];
-  run.ending.started = Services().now();
-  FormatRunDate(stamp, sizeof stamp, run.ending.started);
+  run.ending.started = measure::Services().now();
+  measure::FormatRunDate(stamp, sizeof stamp, run.ending.started);
   WriteRunHeader(run.file(), stamp);
   run.ending.begun = true;
   return run.Flush() || WriteFailed(run);
@@ -180,7 +182,7 @@ bool PrepareReaders(RunScope& run) {
   std::memset(state.results.Part1Rates, 0, sizeof state.results.Part1Rates);
   std::memset(state.results.Part2Rates, 0, sizeof state.results.Part2Rates);
   std::memset(state.results.SavedPasses, 0, sizeof state.results.SavedPasses);
-  state.sizeCount = SizeCountFor(SystemDescription.MemoryMB);
+  state.sizeCount = SizeCountFor(measure::SystemDescription.MemoryMB);
   std::snprintf(state.statusText, sizeof state.statusText, " ------ Test Running ------");
 
   if (!run.AllocateReaders(static_cast<size_t>(SizeTable[state.sizeCount - 1]))) {
@@ -194,7 +196,7 @@ bool PrepareReaders(RunScope& run) {
   }
   state.part1Rows = 0;
   state.part2Rows = 0;
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
   return true;
 }
 
@@ -205,7 +207,7 @@ void AnnounceMeasured(const BusRunState& state, int part, int s, int n, int test
   const int32_t rate = part == 1 ? state.results.Part1Rates[n][s] : state.results.Part2Rates[n][s];
   const int sizes = state.sizeCount;
   const int done = ((part - 1) * sizes + s) * tests + n;
-  ReportMeasured({Kernels[n].name, size, part, static_cast<double>(rate), "MB/s", done, 2 * sizes * tests});
+  measure::ReportMeasured({Kernels[n].name, size, part, static_cast<double>(rate), "MB/s", done, 2 * sizes * tests});
 }
 
 // An interrupt ends the run between measurements: the record keeps the sizes of the
@@ -223,7 +225,7 @@ bool StopInterruptedRun(RunScope& run, int part, int tests) {
   }
   WriteInterruptedEnd(run.file());
   if (!run.Close()) return WriteFailed(run);
-  EndOfRun(run, RunEnd::Interrupted, tests);
+  EndOfRun(run, measure::RunEnd::Interrupted, tests);
   return false;
 }
 
@@ -241,7 +243,7 @@ bool RunPart1(RunScope& run, int tests) {
     }
     CheckReaderData(1, SizeTable[s], run.file());
   }
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
   WriteRateTable(run.file(), state.results.Part1Rates, state.part1Rows);
   WritePart2Heading(run.file());
   if (!run.Flush()) return WriteFailed(run);
@@ -272,7 +274,7 @@ bool RunPart2(RunScope& run, int tests) {
       AnnounceMeasured(state, 2, s, n, tests);
     }
     CheckReaderData(2, SizeTable[s], run.file());
-    StepDone(DriverEvents);
+    measure::StepDone(DriverEvents);
   }
   return true;
 }
@@ -282,14 +284,14 @@ bool RunPart2(RunScope& run, int tests) {
 bool FinishRecord(RunScope& run, int tests) {
   BusRunState& state = run.state();
   std::snprintf(state.statusText, sizeof state.statusText, " ------ Test Finished ------");
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
   WriteRateTable(run.file(), state.results.Part2Rates, state.part2Rows);
   WriteRunTrailer(run.file(), state.results, state.part2Rows, BusSettings.DebugTables != 0);
   if (!run.Close()) return WriteFailed(run);
-  EndOfRun(run, RunEnd::Complete, tests);
-  Services().pause(1000);
+  EndOfRun(run, measure::RunEnd::Complete, tests);
+  measure::Services().pause(1000);
   run.End();
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
   return true;
 }
 
@@ -299,13 +301,13 @@ int RunBusTest(BusRunState& state) {
   const int tests = NumberOfTests();
   RunScope run(state);
   // A run interrupted while it waits for the file has no date of its own yet.
-  run.ending.started = Services().now();
+  run.ending.started = measure::Services().now();
   const bool done = StartRecord(run) && PrepareReaders(run) && RunPart1(run, tests) && RunPart2(run, tests) &&
                     FinishRecord(run, tests);
   const bool interrupted = run.interrupted();
   // Any other end (a failure) has its record closed here, before its line is logged.
   run.End();
-  EndOfRun(run, interrupted ? RunEnd::Interrupted : RunEnd::Failed, tests);
+  EndOfRun(run, interrupted ? measure::RunEnd::Interrupted : measure::RunEnd::Failed, tests);
   return done ? 1 : 0;
 }
 
@@ -318,7 +320,7 @@ namespace {
 #endif
 
 void ReportDataError(const char* message, FILE* file) {
-  Warning(DriverEvents, message, "DATA ERROR");
+  measure::Warning(DriverEvents, message, "DATA ERROR");
   if (file) WriteDataError(file, message);
 }
 
@@ -360,13 +362,13 @@ void CheckReaderData(int part, int64_t sizeBytes, FILE* file) {
   int kb = static_cast<int>(sizeBytes >> 10);
   if (part == 1) {
     CheckWord(&Readers[1], 0, kb, file);
-    if (ProcessorInfo.HasSSE2)
+    if (measure::ProcessorInfo.HasSSE2)
       for (int i = 0; i < 4; ++i) CheckVectorWord(&Readers[1], 0, i, kb, file);
     return;
   }
   CheckWord(&Readers[1], 1, kb, file);
   CheckWord(&Readers[2], 2, kb, file);
-  if (ProcessorInfo.HasSSE2) {
+  if (measure::ProcessorInfo.HasSSE2) {
     for (int i = 0; i < 4; ++i) {
       CheckVectorWord(&Readers[1], 1, i, kb, file);
       CheckVectorWord(&Readers[2], 2, i, kb, file);

@@ -62,6 +62,6 @@ void CheckReaderData(int part, int64_t sizeBytes, FILE* file);
 // What the run tells its program: every change of the panel's data (stepDone), a
 // results file, memory or reader that cannot be had or a failed write (fatalFailure),
 // and data errors (warning).
-extern RunEvents DriverEvents;
+extern measure::RunEvents DriverEvents;
 
 }  // namespace busspeed

@@ -26,8 +26,8 @@ std::string RowLine(const int32_t table[8][kMaxSizes], int s, int threads) {
 }  // namespace
 
 const char* MainTitle() {
-  return BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test"
-                           : " Vantrel's 32 bit Multi-Thread Bus Speed Test";
+  return measure::BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Bus Speed Test"
+                                    : " Vantrel's 32 bit Multi-Thread Bus Speed Test";
 }
 
 const char* CreationTitle() { return " Vantrel's MP Bus Speed Program "; }
@@ -37,9 +37,10 @@ std::vector<std::string> BusPanelLines(const BusRunState& run) {
   const char t = '\t';
   char line[300];
   if (run.part1Rows < 1) {
-    static const DescriptionLine kShown[] = {CpuLine, ClockLine,  FeaturesLine,     ArchitectureLine,
-                                             OsLine,  MemoryLine, VirtualMemoryLine};
-    for (DescriptionLine i : kShown) lines.push_back(SystemDescription.Lines[i]);
+    static const measure::DescriptionLine kShown[] = {
+        measure::CpuLine, measure::ClockLine,  measure::FeaturesLine,     measure::ArchitectureLine,
+        measure::OsLine,  measure::MemoryLine, measure::VirtualMemoryLine};
+    for (measure::DescriptionLine i : kShown) lines.push_back(measure::SystemDescription.Lines[i]);
     lines.push_back("  ");
     lines.push_back(" Results are saved in file quindle.txt.");
   } else {

@@ -32,7 +32,7 @@ bool ReadInteger(const char* text, long long* value, bool* whole) {
   if (end == text) return false;
   // strtoll's own overflow gives LLONG_MAX or LLONG_MIN, which are held too; every
   // value within the 32-bit range is exact as a double.
-  *value = TruncateToInt32(static_cast<double>(v));
+  *value = measure::TruncateToInt32(static_cast<double>(v));
   return true;
 }
 
@@ -101,21 +101,21 @@ void BusAfterOptions() { ConnectRunEvents(); }
 
 void BusFirstPanel() { RebuildTestPanel(); }
 
-void BusBeforeLoop() {
-  if (!shell::AutoRunOption) return;
+shell::Next BusBeforeLoop() {
+  if (!shell::CurrentRun().autoRun()) return shell::Next::Stay;
   int done = RunBusTest(BusRun);
-  if (done && !shell::QuitFlag) ClosePanel();
+  if (done && !shell::CurrentRun().quitRequested()) ClosePanel();
   if (!done) shell::EndAfterFailedRun();
-  shell::QuitFlag = 1;
+  return shell::Next::Quit;
 }
 
-void BusCommand(int command) {
-  if (command == shell::kCommandExit) {
-    shell::QuitFlag = 1;
-  } else if (command == shell::kCommandRun) {
+shell::Next BusCommand(int command) {
+  if (command == shell::kCommandExit) return shell::Next::Quit;
+  if (command == shell::kCommandRun) {
     if (!RunBusTest(BusRun)) shell::EndAfterFailedRun();
     RebuildTestPanel();
   }
+  return shell::Next::Stay;
 }
 
 std::string BusVersionText() { return shell::VersionLines({VersionText(), BuildBanner(), AssemblerBanner()}); }

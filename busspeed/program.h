@@ -18,9 +18,9 @@ void ConnectRunEvents();
 void BusAfterOptions();
 void BusFirstPanel();
 // With auto-run: one run, then the program ends (exit status 1 when the run failed).
-void BusBeforeLoop();
+shell::Next BusBeforeLoop();
 // Command 9 ends the program; command 11 runs the test and rebuilds the panel.
-void BusCommand(int command);
+shell::Next BusCommand(int command);
 
 const shell::ProgramDefinition& BusProgram();
 

@@ -8,7 +8,7 @@ namespace busspeed {
 
 namespace {
 
-const bool k64BitBuild = BuildBits() == 64;
+const bool k64BitBuild = measure::BuildBits() == 64;
 
 void WriteTableLine(FILE* file, int kb, const int32_t table[8][kMaxSizes], int s) {
   std::fprintf(file, " %8d %8d %8d %8d %8d %8d %8d %8d\n", kb, table[1][s], table[2][s], table[3][s], table[4][s],
@@ -77,7 +77,7 @@ void WriteRunTrailer(FILE* file, const BusResultsState& results, int rows, bool 
     WriteDebugTable(file, "part 2 msecs Thread 1", results.Part2MillisecondsThread1, rows);
     WriteDebugTable(file, "part 2 msecs Thread 2", results.Part2MillisecondsThread2, rows);
   }
-  WriteSystemDescription(file);
+  measure::WriteSystemDescription(file);
 }
 
 void WriteFailureEnd(FILE* file, const char* failure) { std::fprintf(file, "\n %s\n\n", failure); }

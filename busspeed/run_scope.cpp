@@ -5,16 +5,16 @@
 
 namespace busspeed {
 
-bool RunScope::Open(const char* path) { return OpenResultsFile(&writer_, path); }
+bool RunScope::Open(const char* path) { return measure::OpenResultsFile(&writer_, path); }
 
-bool RunScope::Flush() { return FlushResultsFile(&writer_); }
+bool RunScope::Flush() { return measure::FlushResultsFile(&writer_); }
 
-bool RunScope::Close() { return CloseResultsFile(&writer_); }
+bool RunScope::Close() { return measure::CloseResultsFile(&writer_); }
 
-const char* RunScope::FailureText() const { return ResultsFileFailureText(writer_); }
+const char* RunScope::FailureText() const { return measure::ResultsFileFailureText(writer_); }
 
 bool RunScope::AllocateReaders(size_t bufferBytes) {
-  RunServices& services = Services();
+  measure::RunServices& services = measure::Services();
   holdsReaders_ = true;
   Readers[1].buffer = static_cast<DataWord*>(services.allocate(bufferBytes, 64));
   Readers[2].buffer = Readers[1].buffer ? static_cast<DataWord*>(services.allocate(bufferBytes, 64)) : nullptr;
@@ -26,7 +26,7 @@ bool RunScope::AllocateReaders(size_t bufferBytes) {
 
 void RunScope::FreeReaders() {
   if (!holdsReaders_) return;
-  RunServices& services = Services();
+  measure::RunServices& services = measure::Services();
   for (int k = 2; k >= 1; --k) {
     services.release(Readers[k].VectorAccumulator);
     Readers[k].VectorAccumulator = nullptr;

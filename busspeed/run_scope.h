@@ -59,7 +59,7 @@ class RunScope {
   void FreeReaders();
 
   BusRunState& state_;
-  ResultsWriter writer_;
+  measure::ResultsWriter writer_;
   bool holdsReaders_ = false;
 };
 

@@ -18,7 +18,7 @@ namespace cpuspeed {
 
 CpuRunState CpuRun;
 alignas(64) volatile double MainCalls = 0.0;
-RunEvents DriverEvents;
+measure::RunEvents DriverEvents;
 
 namespace {
 
@@ -38,7 +38,7 @@ enum {
 
 void Notify(CpuRunState& run, CpuStep step) {
   run.step = step;
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
 }
 
 // Measurements announced so far in this run: one per row and pass.
@@ -59,8 +59,8 @@ void AnnouncePass(const CpuRunState& run, int first, int last, int p, int thread
     char name[48], pass[16];
     std::snprintf(name, sizeof name, "%s%s", isFloat ? (SseKernelInUse() ? "SSE " : "x87 ") : "", kRowNames[row]);
     std::snprintf(pass, sizeof pass, "pass %d", p + 1);
-    ReportMeasured({name, pass, threads, static_cast<double>(run.results[row][p]), isFloat ? "MFLOPS" : "MIPS",
-                    ++stepsAnnounced, kCpuRows * kCpuPasses});
+    measure::ReportMeasured({name, pass, threads, static_cast<double>(run.results[row][p]), isFloat ? "MFLOPS" : "MIPS",
+                             ++stepsAnnounced, kCpuRows * kCpuPasses});
   }
 }
 
@@ -69,13 +69,13 @@ void AnnouncePass(const CpuRunState& run, int first, int last, int p, int thread
 bool Interrupted() { return plat::InterruptRequested(); }
 
 // A run that cannot go on: the program says why and ends with a failure status.
-void FailRun(const char* text) { FatalFailure(DriverEvents, text, "ERROR WILL EXIT"); }
+void FailRun(const char* text) { measure::FatalFailure(DriverEvents, text, "ERROR WILL EXIT"); }
 
 // A run's beginning: its results unsaved, its time stamp from the run's clock.
 void BeginRun(CpuRunState& run) {
   run.resultsSaved = 0;
-  run.startTime = Services().now();
-  FormatRunDate(run.timeStamp, sizeof run.timeStamp, run.startTime);
+  run.startTime = measure::Services().now();
+  measure::FormatRunDate(run.timeStamp, sizeof run.timeStamp, run.startTime);
   stepsAnnounced = 0;
   Notify(run, CpuStep::SeparateFloat);
 }
@@ -160,14 +160,14 @@ int32_t RegisterAddRate(double calls, double operationsPerCall, double seconds) 
   if (!(seconds > 0.0)) return 0;
   double rate = operationsPerCall * calls / 1000000.0 / seconds + 0.5;
   if (rate < 0.0) return 0;
-  return TruncateToInt32(rate);
+  return measure::TruncateToInt32(rate);
 }
 
 PassResult TimedPass(KernelKind kind) {
   const bool sse = SseKernelInUse();
   MainCalls = 0.0;
   if (kind == KernelKind::Integer) IntegerStartA = 1;
-  StartTimer();
+  measure::StartTimer();
   for (;;) {
     if (kind == KernelKind::Integer) {
       for (int i = 0; i < 10; ++i) IntegerAddKernelA();
@@ -187,24 +187,24 @@ PassResult TimedPass(KernelKind kind) {
     }
     MainCalls = MainCalls + 10.0;
     if (kind == KernelKind::Integer) IntegerStartA = 1;
-    EndTimer();
-    if (Timer.elapsedSeconds >= kMinimumPassSeconds) break;
+    measure::EndTimer();
+    if (measure::Timer.elapsedSeconds >= kMinimumPassSeconds) break;
   }
-  return PassResult{Timer.elapsedSeconds, MainCalls};
+  return PassResult{measure::Timer.elapsedSeconds, MainCalls};
 }
 
 int RunAllCpuTests(CpuRunState& run) {
   // The record of a whole run is appended when it is saved, and its line with it; a run
   // that ends short has no record, but its line says how it ended.
-  run.startTime = Services().now();
+  run.startTime = measure::Services().now();
   if (const char* failure = MeasureAllSteps(run)) {
-    AppendRunLog(LogFileName, run.startTime, RunEnd::Failed);
+    measure::AppendRunLog(LogFileName, run.startTime, measure::RunEnd::Failed);
     FailRun(failure);
     return 0;
   }
   Notify(run, CpuStep::Finished);
   if (Interrupted()) {
-    AppendRunLog(LogFileName, run.startTime, RunEnd::Interrupted);
+    measure::AppendRunLog(LogFileName, run.startTime, measure::RunEnd::Interrupted);
     return 0;
   }
   return 1;

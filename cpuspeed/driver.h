@@ -64,6 +64,6 @@ CpuReport LastRunReport(const CpuRunState& run);
 
 // What the run tells its program: every change of the run's step (stepDone), and memory
 // or worker threads that cannot be had (fatalFailure).
-extern RunEvents DriverEvents;
+extern measure::RunEvents DriverEvents;
 
 }  // namespace cpuspeed

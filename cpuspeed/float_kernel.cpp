@@ -7,7 +7,7 @@ namespace cpuspeed {
 
 bool SseKernelInUse() {
 #if defined(CPUSPEED_HAS_X87_KERNELS)
-  return ProcessorInfo.HasSSE != 0;
+  return measure::ProcessorInfo.HasSSE != 0;
 #else
   return true;
 #endif

@@ -36,8 +36,8 @@ const shell::PanelDefinition kTestPanelDefinition = {"TEST_PANEL", FillTestPanel
 const char* CreationTitle() { return " Vantrel's CPU ID Program "; }
 
 const char* MainTitle() {
-  return BuildBits() == 64 ? " Vantrel's Multi-Thread 64 bit CPU ID and Speed Test"
-                           : " Vantrel's Multi-Thread CPU ID and Speed Test";
+  return measure::BuildBits() == 64 ? " Vantrel's Multi-Thread 64 bit CPU ID and Speed Test"
+                                    : " Vantrel's Multi-Thread CPU ID and Speed Test";
 }
 
 shell::ListBoxContent TestPanelContent(const CpuRunState& run) {
@@ -45,8 +45,9 @@ shell::ListBoxContent TestPanelContent(const CpuRunState& run) {
   list.controlId = shell::kTestPanelList;
   list.tabStops = {74, 112, 150, 185};
   std::vector<std::string>& lines = list.lines;
-  const int described[] = {CpuLine, ClockLine, FeaturesLine, ArchitectureLine, OsLine, MemoryLine, VirtualMemoryLine};
-  for (int line : described) lines.push_back(SystemDescription.Lines[line]);
+  const int described[] = {measure::CpuLine, measure::ClockLine,  measure::FeaturesLine,     measure::ArchitectureLine,
+                           measure::OsLine,  measure::MemoryLine, measure::VirtualMemoryLine};
+  for (int line : described) lines.push_back(measure::SystemDescription.Lines[line]);
 
   const CpuStep state = run.step;
   if (state == CpuStep::SeparateFloat) {

@@ -41,11 +41,11 @@ int WriteCpuLog() {
   if (const char* failure = AppendCpuLog(LastRunReport(CpuRun))) {
     // Ctrl-C while another save held the log: nothing was written, and the program ends.
     if (plat::InterruptRequested()) {
-      shell::QuitFlag = 1;
+      shell::CurrentRun().RequestQuit();
       return 0;
     }
-    shell::ShowWarning(failure, LogFileName, shell::AutoRunOption != 0);
-    shell::ExitStatus = 1;
+    shell::ShowWarning(failure, LogFileName, shell::CurrentRun().autoRun());
+    shell::CurrentRun().SetExitStatus(1);
     return 0;
   }
   CpuRun.resultsSaved = 1;
@@ -80,33 +80,27 @@ void CpuAfterOptions() {
 
 void CpuFirstPanel() { RebuildTestPanel(); }
 
-void CpuBeforeLoop() {
+shell::Next CpuBeforeLoop() {
   // Under option a the report can only go to the log named on the command line: a log
   // that cannot be opened ends the program before the run measures for seconds in
   // vain, as the other programs end when their results file cannot be opened.
-  if (shell::AutoRunOption) {
+  const bool autoRun = shell::CurrentRun().autoRun();
+  if (autoRun) {
     if (const char* failure = CheckCpuLogOpens()) {
       shell::ShowWarning(failure, LogFileName, true);
       shell::EndAfterFailedRun();
-      return;
+      return shell::Next::Quit;
     }
   }
-  if (RunAllCpuTests(CpuRun)) {
-    RebuildTestPanel();
-  } else {
-    shell::QuitFlag = 1;
-  }
-  if (shell::AutoRunOption && !shell::QuitFlag) {
-    ClosePanel();
-    if (WriteCpuLog()) {
-      shell::QuitFlag = 1;
-    } else {
-      shell::EndAfterFailedRun();
-    }
-  }
+  if (!RunAllCpuTests(CpuRun)) return shell::Next::Quit;
+  RebuildTestPanel();
+  if (!autoRun || shell::CurrentRun().quitRequested()) return shell::Next::Stay;
+  ClosePanel();
+  if (!WriteCpuLog()) shell::EndAfterFailedRun();
+  return shell::Next::Quit;
 }
 
-void CpuCommand(int command) {
+shell::Next CpuCommand(int command) {
   switch (command) {
     case shell::kCommandExit:
       if (!CpuRun.resultsSaved) {
@@ -115,23 +109,23 @@ void CpuCommand(int command) {
           // Nobody to answer, but the person named the log with option l: that is
           // where the results are wanted, so the answer is Yes and no dialog is asked.
           display->ShowNotice("Save last results ? answered Yes: the log file was named with l");
-          if (!WriteCpuLog()) return;
+          if (!WriteCpuLog()) return shell::Next::Stay;
         } else {
           int answer = shell::ShowMessageBox("Save last results ?", "Last Results Not Saved",
                                              shell::kMbYesNo | shell::kMbIconQuestion);
           // A save that was wanted but failed keeps the program open, so the results
           // are not lost: the message said why, and Exit can be chosen again.
-          if (answer == shell::kIdYes && SaveWithDialog() == kSaveFailed) return;
+          if (answer == shell::kIdYes && SaveWithDialog() == kSaveFailed) return shell::Next::Stay;
           if (display && !display->SomeoneToAnswer())
             display->ShowNotice("Results not saved: give option l FILE to save them in FILE");
         }
       }
-      shell::QuitFlag = 1;
-      break;
-    case shell::kCommandRun:
-      if (!RunAllCpuTests(CpuRun)) shell::QuitFlag = 1;
+      return shell::Next::Quit;
+    case shell::kCommandRun: {
+      const bool ran = RunAllCpuTests(CpuRun);
       RebuildTestPanel();
-      break;
+      return ran ? shell::Next::Stay : shell::Next::Quit;
+    }
     case shell::kCommandSave:
       ClosePanel();
       SaveWithDialog();
@@ -140,6 +134,7 @@ void CpuCommand(int command) {
     default:
       break;
   }
+  return shell::Next::Stay;
 }
 
 std::string CpuVersionText() { return shell::VersionLines({VersionText(), BuildBanner(), AssemblerBanner()}); }

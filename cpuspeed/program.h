@@ -32,8 +32,8 @@ int ChooseLogFile();
 void CpuOption(const std::vector<std::string>& tokens, size_t index);
 void CpuAfterOptions();
 void CpuFirstPanel();
-void CpuBeforeLoop();
-void CpuCommand(int command);
+shell::Next CpuBeforeLoop();
+shell::Next CpuCommand(int command);
 // Puts the program's option state back to its start-up values (for tests).
 void ResetCpuOptions();
 

@@ -35,13 +35,13 @@ void LogRow(std::string& out, const CpuReport& report, int row) {
 
 }  // namespace
 
-const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.0" : "32 bit Version 1.0"; }
+const char* VersionText() { return measure::BuildBits() == 64 ? "64 bit Version 1.0" : "32 bit Version 1.0"; }
 
 const char* BuildBanner() { return " Compiled by " SUITE_COMPILER_TEXT; }
 
 const char* AssemblerBanner() {
   static char banner[256];
-  if (!banner[0]) std::snprintf(banner, sizeof banner, "Kernels assembled by %s", AssemblerText());
+  if (!banner[0]) std::snprintf(banner, sizeof banner, "Kernels assembled by %s", measure::AssemblerText());
   return banner;
 }
 
@@ -50,7 +50,8 @@ std::string CpuLogText(const CpuReport& report) {
   AppendFormat(out, "\n\n #####################################################################\n");
   AppendFormat(out, "   CPU ID and MP Speed Test %s %s \n", VersionText(), report.runTimeStamp);
   AppendFormat(out, "      %s\n\n", AssemblerBanner());
-  for (int line = 0; line < kDescriptionLines; ++line) AppendFormat(out, "%s\n", SystemDescription.Lines[line]);
+  for (int line = 0; line < measure::kDescriptionLines; ++line)
+    AppendFormat(out, "%s\n", measure::SystemDescription.Lines[line]);
   AppendFormat(out, "\n");
   AppendFormat(out, "  Speed adding to registers   Pass 1   Pass 2   Pass 3\n\n");
   AppendFormat(out, "  Separate Tests\n");
@@ -68,31 +69,32 @@ std::string CpuLogText(const CpuReport& report) {
 }
 
 const char* CheckCpuLogOpens() {
-  ResultsWriter log;
-  if (!OpenResultsFile(&log, LogFileName)) {
+  measure::ResultsWriter log;
+  if (!measure::OpenResultsFile(&log, LogFileName)) {
     // Ctrl-C while another run held the log: the run that was to come ends here.
-    if (log.interrupted) AppendRunLog(LogFileName, Services().now(), RunEnd::Interrupted);
+    if (log.interrupted) measure::AppendRunLog(LogFileName, measure::Services().now(), measure::RunEnd::Interrupted);
     return "Cannot open log file";
   }
-  CloseResultsFile(&log);
+  measure::CloseResultsFile(&log);
   return nullptr;
 }
 
 const char* AppendCpuLog(const CpuReport& report) {
   // Locked while the report goes in, so that two saves into one log never interleave.
-  ResultsWriter log;
-  if (!OpenResultsFile(&log, LogFileName)) {
-    AppendRunLog(LogFileName, report.started, log.interrupted ? RunEnd::Interrupted : RunEnd::Failed);
+  measure::ResultsWriter log;
+  if (!measure::OpenResultsFile(&log, LogFileName)) {
+    measure::AppendRunLog(LogFileName, report.started,
+                          log.interrupted ? measure::RunEnd::Interrupted : measure::RunEnd::Failed);
     return "Cannot open log file";
   }
   std::string text = CpuLogText(report);
   std::fputs(text.c_str(), log.file);
   // A report that did not reach the file (a full disk) is not saved: Exit still asks.
-  const bool written = CloseResultsFile(&log);
+  const bool written = measure::CloseResultsFile(&log);
   // Every record appended, and every one that failed, has its line in the run log.
-  AppendRunLog(LogFileName, report.started, written ? RunEnd::Complete : RunEnd::Failed);
+  measure::AppendRunLog(LogFileName, report.started, written ? measure::RunEnd::Complete : measure::RunEnd::Failed);
   if (!written) return "Cannot write log file";
-  ReportResultsAppended(LogFileName);
+  measure::ReportResultsAppended(LogFileName);
   return nullptr;
 }
 

@@ -25,7 +25,7 @@ const int kBlockCount = static_cast<int>(sizeof(kBlocks) / sizeof(kBlocks[0]));
 
 bool CpuRunScope::ObtainBlocks() {
   for (; blocksHeld_ < kBlockCount; ++blocksHeld_) {
-    *kBlocks[blocksHeld_] = static_cast<float*>(Services().allocate(kBlockBytes, kBlockAlignment));
+    *kBlocks[blocksHeld_] = static_cast<float*>(measure::Services().allocate(kBlockBytes, kBlockAlignment));
     if (!*kBlocks[blocksHeld_]) return false;
   }
   return true;
@@ -39,7 +39,7 @@ bool CpuRunScope::StartWorkers() {
 CpuRunScope::~CpuRunScope() {
   if (workersStarted_) EndWorkers();
   for (int i = blocksHeld_ - 1; i >= 0; --i) {
-    Services().release(*kBlocks[i]);
+    measure::Services().release(*kBlocks[i]);
     *kBlocks[i] = nullptr;
   }
 }

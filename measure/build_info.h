@@ -14,9 +14,13 @@
 #define SUITE_ASSEMBLER_TEXT "unknown assembler"
 #endif
 
+namespace measure {
+
 // For example "GNU 12.2.0 (g++)" or "GNU 12-posix (x86_64-w64-mingw32-g++-posix)".
 inline const char* CompilerText() { return SUITE_COMPILER_TEXT; }
 // First line of the assembler's own version text, for example "GNU assembler (GNU Binutils) 2.40".
 inline const char* AssemblerText() { return SUITE_ASSEMBLER_TEXT; }
 // 32 or 64.
 inline int BuildBits() { return static_cast<int>(sizeof(void*) * 8); }
+
+}  // namespace measure

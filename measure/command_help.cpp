@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace measure {
+
 namespace {
 
 std::string Lower(const std::string& text) {
@@ -33,3 +35,5 @@ std::string IgnoredSwitchWarning(const std::string& token, const char* letters) 
     text += "this program takes no options";
   return text;
 }
+
+}  // namespace measure

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace measure {
+
 enum class InfoRequest { None, Help, Version };
 
 // The first of "--help", "-h", "/?" (help) or "--version" among the tokens, in any case.
@@ -20,3 +22,5 @@ std::string IgnoredSwitchWarning(const std::string& token, const char* letters);
 
 // The line of every program's usage text that lists the help and version requests.
 extern const char kInfoRequestsHelp[];
+
+}  // namespace measure

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace measure {
+
 // trunc(value) held within the 32-bit range; NaN gives 0.
 inline int32_t TruncateToInt32(double value) {
   if (std::isnan(value)) return 0;
@@ -12,3 +14,5 @@ inline int32_t TruncateToInt32(double value) {
   if (value <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
+
+}  // namespace measure

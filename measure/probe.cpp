@@ -1,5 +1,7 @@
 #include "measure/probe.h"
 
+namespace measure {
+
 namespace {
 
 const MachineProbe kRealProbe = {
@@ -13,3 +15,5 @@ MachineProbe activeProbe = kRealProbe;
 
 MachineProbe& Probe() { return activeProbe; }
 const MachineProbe& RealProbe() { return kRealProbe; }
+
+}  // namespace measure

@@ -8,6 +8,8 @@
 #include "measure/replaced_calls.h"
 #include "platform/platform.h"
 
+namespace measure {
+
 struct MachineProbe {
   int64_t (*counterNow)();
   int64_t (*counterFrequency)();
@@ -23,3 +25,5 @@ MachineProbe& Probe();
 const MachineProbe& RealProbe();
 // Replaces entries of Probe() for as long as it lives (measure/replaced_calls.h).
 using ProbeReplacement = ReplacedCalls<MachineProbe, Probe, RealProbe>;
+
+}  // namespace measure

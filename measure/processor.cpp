@@ -5,6 +5,8 @@
 #include "measure/probe.h"
 #include "measure/timer.h"
 
+namespace measure {
+
 ProcessorInfoState ProcessorInfo = {{' '}, 0, 0, 0, 0, 0, 0, {' '}, 0, 0, 0, 0, 0, 0, 0};
 TscSampleState TscSample = {0, 0, 0};
 
@@ -122,3 +124,5 @@ void IdentifyProcessor() {
   if (ProcessorInfo.Cpuid1Ecx & 1u) ProcessorInfo.HasSSE3 = 1;
   if (ProcessorInfo.VendorCode == 2 && (ProcessorInfo.ExtendedFeatures & 0x80000000u)) ProcessorInfo.Has3DNow = 1;
 }
+
+}  // namespace measure

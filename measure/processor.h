@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace measure {
+
 struct ProcessorInfoState {
   char VendorString[16];      // 12 characters of CPUID leaf 0 + zero bytes; " " before it is read
   int32_t VendorCode;         // 1 Intel, 2 AMD, 0 other
@@ -34,3 +36,5 @@ void MeasureMHz();
 // Whole MHz of one sample, rounded to nearest, in the build's own arithmetic
 // (x87 in the 32-bit build, double in the 64-bit build).
 int32_t MhzFromSample(uint32_t cycles, double seconds);
+
+}  // namespace measure

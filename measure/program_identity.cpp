@@ -1,5 +1,7 @@
 #include "measure/program_identity.h"
 
+namespace measure {
+
 // Set for each program by suite_program_identity() in measure/CMakeLists.txt.
 #ifndef SUITE_PROGRAM_FILE
 #error "SUITE_PROGRAM_FILE names the program: add it with suite_program_identity()"
@@ -23,3 +25,5 @@ std::string UsageLine(const std::string& arguments) {
   if (!arguments.empty()) line += " " + arguments;
   return line + "\n";
 }
+
+}  // namespace measure

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace measure {
+
 // The program's file name as built: "quindle64i" on Linux, "quindle64i.exe" on Windows.
 const char* ProgramFileName();
 
@@ -17,3 +19,5 @@ std::string VersionLine(const std::string& ownVersionText);
 
 // "Usage: <file name> <arguments>" and a newline: the first line of the program's help.
 std::string UsageLine(const std::string& arguments);
+
+}  // namespace measure

@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace measure {
+
 namespace {
 const ProgressSink* current = nullptr;
 }  // namespace
@@ -47,3 +49,5 @@ std::string AbsolutePath(const char* path) {
   if (name.size() > 2 && name[0] == '.' && (name[1] == '/' || name[1] == '\\')) name.erase(0, 2);
   return full + name;
 }
+
+}  // namespace measure

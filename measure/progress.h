@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace measure {
+
 struct ProgressStep {
   const char* test;  // what was measured, e.g. "Inc32wds", "Serial RD", "SSE float"
   const char* size;  // the data size or the pass, e.g. "384 KB", "pass 2"; may be empty
@@ -46,3 +48,5 @@ std::string ProgressLine(const ProgressStep& step);
 // path made absolute against the current directory (a path that is absolute already,
 // "/..." or on Windows "C:\..." or "\\server\...", stays as it is).
 std::string AbsolutePath(const char* path);
+
+}  // namespace measure

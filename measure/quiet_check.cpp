@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace measure {
+
 namespace {
 
 const ActivityProbe kRealActivityProbe = {
@@ -127,3 +129,5 @@ std::string CheckMachineQuiet() {
 
 const QuietCheckResult* LastQuietCheck() { return checkMade ? &lastCheck : nullptr; }
 void ForgetQuietCheck() { checkMade = false; }
+
+}  // namespace measure

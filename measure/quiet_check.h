@@ -13,6 +13,8 @@
 #include "measure/replaced_calls.h"
 #include "platform/platform.h"
 
+namespace measure {
+
 // What the check saw over its short sample.
 struct ActivityReadings {
   double busyShare = -1;                   // share of all processors' time others kept busy; <0 unknown
@@ -68,3 +70,5 @@ struct QuietCheckResult {
 const QuietCheckResult* LastQuietCheck();
 // Forgets the last check, as at program start (for tests).
 void ForgetQuietCheck();
+
+}  // namespace measure

@@ -3,6 +3,8 @@
 // entries it wants in calls(); when the object ends, the real calls are back.
 #pragma once
 
+namespace measure {
+
 template <class Table, Table& (*Active)(), const Table& (*Real)()>
 class ReplacedCalls {
  public:
@@ -14,3 +16,5 @@ class ReplacedCalls {
   // The table in use, whose entries the test replaces.
   Table& calls() const { return Active(); }
 };
+
+}  // namespace measure

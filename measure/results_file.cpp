@@ -7,6 +7,8 @@
 #include "platform/interrupt.h"
 #include "platform/platform.h"
 
+namespace measure {
+
 namespace {
 
 void Fail(ResultsWriter* results, int error) {
@@ -113,3 +115,5 @@ void FormatRunDate(char* text, size_t size, time_t when) {
   const char* date = std::ctime(&when);
   std::snprintf(text, size, "%s", date ? date : "\n");
 }
+
+}  // namespace measure

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace measure {
+
 struct ResultsWriter {
   FILE* file = nullptr;
   const char* path = nullptr;  // as given to OpenResultsFile; must outlive the file
@@ -45,3 +47,5 @@ const char* ResultsFileFailureText(const ResultsWriter& results);
 // The date a record carries: ctime's 24 characters and its newline for the given time,
 // written into text (size bytes); a time ctime cannot show gives the newline alone.
 void FormatRunDate(char* text, size_t size, time_t when);
+
+}  // namespace measure

@@ -3,6 +3,8 @@
 // shell's failure routine and key state, and tests connect their own.
 #pragma once
 
+namespace measure {
+
 struct RunEvents {
   // A step of the run is done and the data the panel shows has changed.
   void (*stepDone)() = nullptr;
@@ -29,3 +31,5 @@ inline void FatalFailure(const RunEvents& events, const char* text, const char* 
 inline void Warning(const RunEvents& events, const char* text, const char* caption) {
   if (events.warning) events.warning(text, caption);
 }
+
+}  // namespace measure

@@ -9,6 +9,8 @@
 #include "measure/run_services.h"
 #include "platform/platform.h"
 
+namespace measure {
+
 namespace {
 
 // Another run holds the log only while it appends one line: wait for it this many
@@ -229,3 +231,5 @@ bool AppendRunLog(const char* resultsPath, time_t started, RunEnd status) {
 }
 
 void ForgetRunLogFailure() { failureSaid = false; }
+
+}  // namespace measure

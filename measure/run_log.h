@@ -11,6 +11,8 @@
 
 #include "measure/quiet_check.h"
 
+namespace measure {
+
 // How a run ended.
 enum class RunEnd {
   Complete,     // the whole record was appended
@@ -77,3 +79,5 @@ RunLogEntry ThisRunEntry(const char* resultsPath, time_t started, RunEnd status)
 bool AppendRunLog(const char* resultsPath, time_t started, RunEnd status);
 // Lets the next failure be said again, as at program start (for tests).
 void ForgetRunLogFailure();
+
+}  // namespace measure

@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+namespace measure {
+
 namespace {
 
 time_t WallClock() { return std::time(nullptr); }
@@ -14,3 +16,5 @@ RunServices activeServices = kRealServices;
 
 RunServices& Services() { return activeServices; }
 const RunServices& RealServices() { return kRealServices; }
+
+}  // namespace measure

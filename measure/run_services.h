@@ -11,6 +11,8 @@
 
 #include "measure/replaced_calls.h"
 
+namespace measure {
+
 struct RunServices {
   void* (*allocate)(size_t bytes, size_t alignment);  // aligned block, null when refused
   void (*release)(void* block);                       // a block from allocate; null is fine
@@ -25,3 +27,5 @@ RunServices& Services();
 const RunServices& RealServices();
 // Replaces entries of Services() for as long as it lives (measure/replaced_calls.h).
 using ServicesReplacement = ReplacedCalls<RunServices, Services, RealServices>;
+
+}  // namespace measure

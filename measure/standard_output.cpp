@@ -7,6 +7,8 @@
 #include "measure/program_identity.h"
 #include "platform/platform.h"
 
+namespace measure {
+
 namespace {
 bool closedAtStart = false;
 }
@@ -29,3 +31,5 @@ int FinishStandardOutput(int status) {
   std::fflush(stderr);
   return status == 0 ? 1 : status;
 }
+
+}  // namespace measure

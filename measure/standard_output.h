@@ -3,6 +3,8 @@
 // successful exit status into a failure, instead of being lost without a word.
 #pragma once
 
+namespace measure {
+
 // At start, before any file is opened: notes whether standard output is open, then
 // opens the closed standard descriptors on the null device (plat::OpenStandardDescriptors).
 void OpenStandardStreams();
@@ -11,3 +13,5 @@ void OpenStandardStreams();
 // failed, says so on standard error and gives 1 in place of a status of 0 (a failure
 // or an interrupt keeps its own status).
 int FinishStandardOutput(int status);
+
+}  // namespace measure

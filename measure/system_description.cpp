@@ -5,6 +5,8 @@
 #include "measure/probe.h"
 #include "measure/processor.h"
 
+namespace measure {
+
 SystemDescriptionState SystemDescription;
 
 namespace {
@@ -144,3 +146,5 @@ void WriteSystemDescription(FILE* file) {
   for (int i = 0; i < kDescriptionLines; ++i) std::fprintf(file, "%s\n", SystemDescription.Lines[i]);
   std::fprintf(file, "\n");
 }
+
+}  // namespace measure

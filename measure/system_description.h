@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace measure {
+
 enum DescriptionLine {
   MethodLine = 0,
   CpuLine,
@@ -35,3 +37,5 @@ void DescribeSystem();
 void WriteSystemDescription(FILE* file);
 // Megabytes as the description counts them: trunc(bytes / 1,048,576 + 0.9).
 int32_t MegabytesOf(uint64_t bytes);
+
+}  // namespace measure

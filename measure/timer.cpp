@@ -2,6 +2,8 @@
 
 #include "measure/probe.h"
 
+namespace measure {
+
 TimerState Timer = {0, 0.0, 0};
 
 void StartTimer() { Timer.startCount = Probe().counterNow(); }
@@ -23,3 +25,5 @@ double SecondsSinceStart() {
   int64_t now = Probe().counterNow();
   return SecondsFrom(Timer.startCount, now);
 }
+
+}  // namespace measure

@@ -5,6 +5,8 @@
 
 #include "platform/relaxed_atomic.h"
 
+namespace measure {
+
 struct TimerState {
   // Counter value read by the last StartTimer; worker threads read it to time their end.
   RelaxedAtomic<int64_t> startCount;
@@ -24,3 +26,5 @@ void EndTimer();
 // EndTimer's computation against the shared startCount, without storing anything:
 // what worker threads use to time their own end of an interval.
 double SecondsSinceStart();
+
+}  // namespace measure

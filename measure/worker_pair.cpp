@@ -1,5 +1,7 @@
 #include "measure/worker_pair.h"
 
+namespace measure {
+
 namespace {
 
 // A worker spins at the start gate for up to this long before it sleeps on the start
@@ -87,3 +89,5 @@ void WorkerPair::ReleaseAndFinish() {
   done_ = start_ = nullptr;
   started_ = 0;
 }
+
+}  // namespace measure

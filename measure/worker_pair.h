@@ -10,6 +10,8 @@
 
 #include "platform/platform.h"
 
+namespace measure {
+
 class WorkerPair {
  public:
   typedef void (*Body)(void* arg);
@@ -42,3 +44,5 @@ class WorkerPair {
   uint32_t limitMs_ = 0;
   int started_ = 0;
 };
+
+}  // namespace measure

@@ -15,7 +15,7 @@
 
 namespace memspeed {
 
-RunEvents DriverEvents;
+measure::RunEvents DriverEvents;
 
 namespace {
 
@@ -44,12 +44,12 @@ enum class Next { Go, Cancel, WriteFailed, Stopped };
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
 
 // A failure that ends the program: the program says why.
-void Fail(const char* text, const char* caption) { FatalFailure(DriverEvents, text, caption); }
+void Fail(const char* text, const char* caption) { measure::FatalFailure(DriverEvents, text, caption); }
 
 // The results file stopped taking writes (a full disk). Standard error already has
 // the reason; a person at the window gets it in a box too. The program ends.
 void ReportWriteFailure(const RunScope& run) {
-  FatalFailure(DriverEvents, ResultsFileFailureText(run.Writer()), " ERROR WILL EXIT", true);
+  measure::FatalFailure(DriverEvents, measure::ResultsFileFailureText(run.Writer()), " ERROR WILL EXIT", true);
 }
 
 // Opens the results file and writes the record's heading with the run's date.
@@ -61,8 +61,8 @@ bool StartRecord(RunScope& run) {
     if (!run.Interrupted()) Fail("Cannot open results file", "ERROR WILL EXIT");
     return false;
   }
-  run.started = Services().now();
-  FormatRunDate(run.date, sizeof run.date, run.started);
+  run.started = measure::Services().now();
+  measure::FormatRunDate(run.date, sizeof run.date, run.started);
   WriteHeader(run.File(), run.date);
   if (run.Flush()) return true;
   run.Close();
@@ -74,7 +74,7 @@ bool StartRecord(RunScope& run) {
 // Without the array the record ends with the reason.
 bool PrepareMeasuring(RunScope& run, const RunPlan& plan) {
   if (DriverEvents.measuringStarts) DriverEvents.measuringStarts();
-  SizeCount = SizeCountFor(SystemDescription.MemoryMB);
+  SizeCount = SizeCountFor(measure::SystemDescription.MemoryMB);
   if (!run.TakeArray(plan.allocateArray, SizeCount)) {
     Fail(" Cannot allocate memory", " ERROR WILL EXIT");
     WriteNoMemory(run.File());
@@ -88,18 +88,18 @@ bool PrepareMeasuring(RunScope& run, const RunPlan& plan) {
 
 // Test test at size sizeIndex has measured figure: tell whoever shows progress.
 void AnnounceMeasured(int test, int sizeIndex, double figure) {
-  ProgressStep step = {kLabels[test <= 4 ? test : test - 4].file1 + 1,
-                       DataSizes[sizeIndex].label,
-                       test <= 4 ? 1 : 2,
-                       figure,
-                       "MB/s",
-                       (test - 1) * SizeCount + sizeIndex + 1,
-                       8 * SizeCount};
+  measure::ProgressStep step = {kLabels[test <= 4 ? test : test - 4].file1 + 1,
+                                DataSizes[sizeIndex].label,
+                                test <= 4 ? 1 : 2,
+                                figure,
+                                "MB/s",
+                                (test - 1) * SizeCount + sizeIndex + 1,
+                                8 * SizeCount};
   // The file labels carry a blank at each end; the progress line wants the name only.
   std::string name = step.test;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   step.test = name.c_str();
-  ReportMeasured(step);
+  measure::ReportMeasured(step);
 }
 
 // After every measurement: the row figure into the panel row, the file figure into the
@@ -114,16 +114,16 @@ Next FollowUp(RunScope& run, double rowFigure, double fileFigure, bool whole) {
   WriteFigure(run.File(), fileFigure);
   const bool written = run.Flush();
   if (written && whole) ++run.wholeFigures;
-  StepDone(DriverEvents);
+  measure::StepDone(DriverEvents);
   if (!written) return Next::WriteFailed;
-  return CancelRequested(DriverEvents) ? Next::Cancel : Next::Go;
+  return measure::CancelRequested(DriverEvents) ? Next::Cancel : Next::Go;
 }
 
 // A test's row is written: flushed, shown, and a pause before the next test.
 Next EndTest(RunScope& run) {
   if (!run.Flush()) return Next::WriteFailed;
-  StepDone(DriverEvents);
-  Services().pause(500);
+  measure::StepDone(DriverEvents);
+  measure::Services().pause(500);
   return Next::Go;
 }
 
@@ -198,26 +198,26 @@ Next RunTests(RunScope& run, const RunPlan& plan) {
 // The record stops short but is kept: the file is closed; a script that ran the tests
 // unattended learns why the record stops short. An interrupt (Ctrl-C) cancels too, and
 // the run then ends as interrupted.
-RunEnd Cancel(RunScope& run) {
+measure::RunEnd Cancel(RunScope& run) {
   WriteCancelEnd(run.File());
   if (run.state().unattendedRun)
     std::fprintf(stderr, "Kestrum: tests cancelled; the results measured so far are in %s\n", run.Path());
   run.Release();
-  if (run.Writer().error != 0) return RunEnd::Failed;
-  return plat::InterruptRequested() ? RunEnd::Interrupted : RunEnd::Cancelled;
+  if (run.Writer().error != 0) return measure::RunEnd::Failed;
+  return plat::InterruptRequested() ? measure::RunEnd::Interrupted : measure::RunEnd::Cancelled;
 }
 
 // A run that did not measure to the end; what it holds goes with its scope.
-RunEnd EndShort(RunScope& run, Next next) {
+measure::RunEnd EndShort(RunScope& run, Next next) {
   if (next == Next::Cancel) return Cancel(run);
   if (next == Next::WriteFailed) ReportWriteFailure(run);
-  return RunEnd::Failed;
+  return measure::RunEnd::Failed;
 }
 
 // After the last test: the system described afresh, the array and timer period given
 // back, and the record's end with the runtime tables when they are due.
-RunEnd FinishRecord(RunScope& run) {
-  DescribeSystem();
+measure::RunEnd FinishRecord(RunScope& run) {
+  measure::DescribeSystem();
   run.ReleaseArrayAndTimer();
   RuntimeTables tables;
   tables.labels[0] = "";
@@ -227,17 +227,17 @@ RunEnd FinishRecord(RunScope& run) {
   WriteTrailer(run.File(), run.date, TimingDetails ? &tables : nullptr);
   if (!run.Close()) {
     ReportWriteFailure(run);
-    return RunEnd::Failed;
+    return measure::RunEnd::Failed;
   }
-  return RunEnd::Complete;
+  return measure::RunEnd::Complete;
 }
 
 // The run from the opening of its file: how it ended. begun tells whether the record
 // reached the file (its heading).
-RunEnd RunRecord(RunScope& run, const RunPlan& plan, bool* begun) {
-  if (!StartRecord(run)) return run.Interrupted() ? RunEnd::Interrupted : RunEnd::Failed;
+measure::RunEnd RunRecord(RunScope& run, const RunPlan& plan, bool* begun) {
+  if (!StartRecord(run)) return run.Interrupted() ? measure::RunEnd::Interrupted : measure::RunEnd::Failed;
   *begun = true;
-  if (!PrepareMeasuring(run, plan)) return RunEnd::Failed;
+  if (!PrepareMeasuring(run, plan)) return measure::RunEnd::Failed;
   const Next next = RunTests(run, plan);
   if (next != Next::Go) return EndShort(run, next);
   return FinishRecord(run);
@@ -248,16 +248,16 @@ RunEnd RunRecord(RunScope& run, const RunPlan& plan, bool* begun) {
 int RunMeasurements(MemRunState& state, const RunPlan& plan) {
   RunScope run(plan.resultsFile, state);
   // A run interrupted while it waits for the file has no date of its own yet.
-  run.started = Services().now();
+  run.started = measure::Services().now();
   bool begun = false;
-  const RunEnd end = RunRecord(run, plan, &begun);
+  const measure::RunEnd end = RunRecord(run, plan, &begun);
   // The record is closed (and all else given back): the run's line follows it.
   run.Release();
-  AppendRunLog(run.Path(), run.started, end);
-  if (end == RunEnd::Complete) ReportResultsAppended(run.Path());
-  if ((end == RunEnd::Cancelled || end == RunEnd::Interrupted) && begun)
-    ReportRecordIncomplete(run.Path(), run.wholeFigures, kTestTotal * SizeCount);
-  return end == RunEnd::Complete ? 1 : 0;
+  measure::AppendRunLog(run.Path(), run.started, end);
+  if (end == measure::RunEnd::Complete) measure::ReportResultsAppended(run.Path());
+  if ((end == measure::RunEnd::Cancelled || end == measure::RunEnd::Interrupted) && begun)
+    measure::ReportRecordIncomplete(run.Path(), run.wholeFigures, kTestTotal * SizeCount);
+  return end == measure::RunEnd::Complete ? 1 : 0;
 }
 
 }  // namespace memspeed

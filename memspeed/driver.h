@@ -25,7 +25,7 @@ struct RunPlan {
 // What the run tells its program: a figure or a row done (stepDone), the start of the
 // measurements and, after every figure, whether to cancel; a results file, memory or a
 // thread that cannot be had, or a write that failed (fatalFailure).
-extern RunEvents DriverEvents;
+extern measure::RunEvents DriverEvents;
 
 // The whole run. Returns 1 when it ended normally, 0 when it could not start (file or
 // memory), stopped short (a failed write, a thread) or was cancelled. Its rows, labels

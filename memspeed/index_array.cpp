@@ -28,12 +28,12 @@ size_t AllocationBytes(int sizeCount) { return static_cast<size_t>(DataSizes[siz
 
 bool AllocateIndexArray(int sizeCount) {
   FreeIndexArray();
-  IndexArray = static_cast<int32_t*>(Services().allocate(AllocationBytes(sizeCount), 16));
+  IndexArray = static_cast<int32_t*>(measure::Services().allocate(AllocationBytes(sizeCount), 16));
   return IndexArray != nullptr;
 }
 
 void FreeIndexArray() {
-  if (IndexArray) Services().release(IndexArray);
+  if (IndexArray) measure::Services().release(IndexArray);
   IndexArray = nullptr;
 }
 

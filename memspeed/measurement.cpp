@@ -61,7 +61,7 @@ void SweepWorker(void* arg) {
     worker->kernel();
     Advance(slot, words);
   }
-  slot.Seconds = SecondsSinceStart();
+  slot.Seconds = measure::SecondsSinceStart();
   slot.Milliseconds = plat::MillisecondClock() - pairClockStart;
 }
 
@@ -100,12 +100,12 @@ void Calibrate(int sizeIndex, Kernel kernel) {
   bool found = false;
   for (int32_t a = 0; a < words; a += slot.Step) {
     slot.End = a + slot.Step;
-    StartTimer();
+    measure::StartTimer();
     kernel();
-    EndTimer();
+    measure::EndTimer();
     k += 1.0;
-    if (Timer.elapsedSeconds > target) {
-      k = (target / Timer.elapsedSeconds) * k;
+    if (measure::Timer.elapsedSeconds > target) {
+      k = (target / measure::Timer.elapsedSeconds) * k;
       int32_t n = static_cast<int32_t>(k);
       slot.WordsPerCall = n > 0 ? n * slot.Step : slot.End;
       found = true;
@@ -135,11 +135,11 @@ void Calibrate(int sizeIndex, Kernel kernel) {
   slot.WordsPerCall = words;
   slot.Repeat = 10;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    StartTimer();
+    measure::StartTimer();
     kernel();
-    EndTimer();
-    if (Timer.elapsedSeconds > target) {
-      int32_t repeat = static_cast<int32_t>((MinimumSeconds / (Timer.elapsedSeconds / slot.Repeat)) * 0.01);
+    measure::EndTimer();
+    if (measure::Timer.elapsedSeconds > target) {
+      int32_t repeat = static_cast<int32_t>((MinimumSeconds / (measure::Timer.elapsedSeconds / slot.Repeat)) * 0.01);
       slot.Repeat = repeat < 1 ? 1 : repeat;
       break;
     }
@@ -161,14 +161,14 @@ double MeasureSingle(int test, int sizeIndex, int column) {
 
   const Kernel kernel = info.first;
   uint32_t clockStart = plat::MillisecondClock();
-  StartTimer();
+  measure::StartTimer();
   do {
     kernel();
     ++slot.Calls;
     Advance(slot, words);
-    EndTimer();
-  } while (Timer.elapsedSeconds < MinimumSeconds);
-  slot.Seconds = Timer.elapsedSeconds;
+    measure::EndTimer();
+  } while (measure::Timer.elapsedSeconds < MinimumSeconds);
+  slot.Seconds = measure::Timer.elapsedSeconds;
   slot.Milliseconds = plat::MillisecondClock() - clockStart;
 
   CheckTimers(slot.Milliseconds, slot.Seconds);
@@ -196,12 +196,12 @@ PairResult MeasurePair(int test, int sizeIndex, int column) {
 
   Worker first{&Slot1, info.first};
   Worker second{&Slot2, info.second};
-  WorkerPair pair;
-  const char* failure = pair.Start(SweepWorker, &first, &second, Services().waitLimitMs);
+  measure::WorkerPair pair;
+  const char* failure = pair.Start(SweepWorker, &first, &second, measure::Services().waitLimitMs);
   // Without both workers nothing is measured: a worker that did start sweeps nothing.
   if (failure) Slot1.Calls = Slot2.Calls = 0;
   pairClockStart = plat::MillisecondClock();
-  StartTimer();
+  measure::StartTimer();
   pair.ReleaseAndFinish();
 
   PairResult result{0.0, 0.0};

@@ -32,8 +32,8 @@ shell::ListBoxContent List(int id, std::vector<std::string> lines) {
 }  // namespace
 
 const char* MainTitle() {
-  return BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Serial/Random Memory Speed Test"
-                           : " Vantrel's 32 bit Multi-Thread Serial/Random MemorySpeed Test";
+  return measure::BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Serial/Random Memory Speed Test"
+                                    : " Vantrel's 32 bit Multi-Thread Serial/Random MemorySpeed Test";
 }
 
 std::vector<std::string> ResultsTableLines(bool runningLog) {

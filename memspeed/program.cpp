@@ -41,13 +41,13 @@ void ConnectRunEvents() {
 
 int RunMemoryTests(const RunPlan& plan) {
   ConnectRunEvents();
-  MemRun.unattendedRun = shell::AutoRunOption;
+  MemRun.unattendedRun = shell::CurrentRun().autoRun() ? 1 : 0;
   const int done = RunMeasurements(MemRun, plan);
   MemRun.testsRunning = 0;
   if (!done) {
     // A run that stops short ends the program with a failure status.
     shell::EndAfterFailedRun();
-  } else if (shell::AutoRunOption) {
+  } else if (shell::CurrentRun().autoRun()) {
     DestroyRunningLog();
   } else {
     OpenTestPanel();
@@ -65,22 +65,21 @@ void MemoryAfterOptions() {
 }
 
 void MemoryFirstPanel() {
-  if (!shell::AutoRunOption) OpenTestPanel();
+  if (!shell::CurrentRun().autoRun()) OpenTestPanel();
 }
 
-void AutoRunBeforeLoop(const RunPlan& plan) {
-  if (!shell::AutoRunOption) return;
+shell::Next AutoRunBeforeLoop(const RunPlan& plan) {
+  if (!shell::CurrentRun().autoRun()) return shell::Next::Stay;
   RunMemoryTests(plan);
-  shell::QuitFlag = 1;
+  return shell::Next::Quit;
 }
 
-void MemoryBeforeLoop() { AutoRunBeforeLoop(RunPlan()); }
+shell::Next MemoryBeforeLoop() { return AutoRunBeforeLoop(RunPlan()); }
 
-void RunCommand(int command, const RunPlan& plan) {
+shell::Next RunCommand(int command, const RunPlan& plan) {
   switch (command) {
     case shell::kCommandExit:
-      shell::QuitFlag = 1;
-      break;
+      return shell::Next::Quit;
     case shell::kCommandDisplayResults:
       OpenTestPanel();
       break;
@@ -92,9 +91,10 @@ void RunCommand(int command, const RunPlan& plan) {
     default:
       break;
   }
+  return shell::Next::Stay;
 }
 
-void MemoryCommand(int command) { RunCommand(command, RunPlan()); }
+shell::Next MemoryCommand(int command) { return RunCommand(command, RunPlan()); }
 
 const shell::ProgramDefinition& MemoryProgram() {
   static const shell::ProgramDefinition program = {

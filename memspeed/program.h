@@ -13,12 +13,12 @@ namespace memspeed {
 void MemoryOption(const std::vector<std::string>& tokens, size_t index);
 void MemoryAfterOptions();
 void MemoryFirstPanel();
-void MemoryBeforeLoop();
-void MemoryCommand(int command);
+shell::Next MemoryBeforeLoop();
+shell::Next MemoryCommand(int command);
 // The same two with the run made as plan says (MemoryBeforeLoop and MemoryCommand run
 // the program's own plan).
-void AutoRunBeforeLoop(const RunPlan& plan);
-void RunCommand(int command, const RunPlan& plan);
+shell::Next AutoRunBeforeLoop(const RunPlan& plan);
+shell::Next RunCommand(int command, const RunPlan& plan);
 
 const shell::ProgramDefinition& MemoryProgram();
 

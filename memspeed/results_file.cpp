@@ -29,11 +29,13 @@ void WriteRuntimeTables(FILE* file, const RuntimeTables& tables) {
 
 }  // namespace
 
-const char* VersionText() { return BuildBits() == 64 ? "64 bit Version 1.1" : "32 bit Version 1.1"; }
+const char* VersionText() { return measure::BuildBits() == 64 ? "64 bit Version 1.1" : "32 bit Version 1.1"; }
 
 const char* BuildBanner() {
   static char banner[200];
-  if (!banner[0]) std::snprintf(banner, sizeof banner, "  Compiled by %s for %d bit code", CompilerText(), BuildBits());
+  if (!banner[0])
+    std::snprintf(banner, sizeof banner, "  Compiled by %s for %d bit code", measure::CompilerText(),
+                  measure::BuildBits());
   return banner;
 }
 
@@ -77,7 +79,7 @@ void WriteFailureEnd(FILE* file, const char* reason) { std::fprintf(file, "\n\n 
 void WriteTrailer(FILE* file, const char* date, const RuntimeTables* tables) {
   std::fprintf(file, "\n                     End of test %s\n", date);
   std::fprintf(file, "%s\n\n", "           For approximate speed in MIPS divide MBytes/Second by 3.2");
-  WriteSystemDescription(file);
+  measure::WriteSystemDescription(file);
   if (tables) WriteRuntimeTables(file, *tables);
 }
 

@@ -5,7 +5,7 @@
 
 namespace memspeed {
 
-bool RunScope::Open() { return OpenResultsFile(&results_, path_); }
+bool RunScope::Open() { return measure::OpenResultsFile(&results_, path_); }
 
 bool RunScope::TakeArray(bool (*allocate)(int sizeCount), int sizeCount) {
   holdsArray_ = allocate(sizeCount);
@@ -17,9 +17,9 @@ void RunScope::BeginTimerPeriod() {
   holdsTimerPeriod_ = true;
 }
 
-bool RunScope::Flush() { return FlushResultsFile(&results_); }
+bool RunScope::Flush() { return measure::FlushResultsFile(&results_); }
 
-bool RunScope::Close() { return CloseResultsFile(&results_); }
+bool RunScope::Close() { return measure::CloseResultsFile(&results_); }
 
 void RunScope::ReleaseArray() {
   if (holdsArray_) FreeIndexArray();

@@ -44,7 +44,7 @@ class RunScope {
 
   FILE* File() const { return results_.file; }
   const char* Path() const { return path_; }
-  const ResultsWriter& Writer() const { return results_; }
+  const measure::ResultsWriter& Writer() const { return results_; }
   MemRunState& state() { return state_; }
   char date[32] = {0};  // the run's date text, in the heading and at the end
   time_t started = 0;   // the time that date shows
@@ -58,7 +58,7 @@ class RunScope {
 
   const char* path_;
   MemRunState& state_;
-  ResultsWriter results_;
+  measure::ResultsWriter results_;
   bool holdsArray_ = false;
   bool holdsTimerPeriod_ = false;
 };

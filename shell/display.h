@@ -28,7 +28,7 @@ class Display {
   virtual void ShowMainWindow() {}
   // Waits for the main window's first message and discards it.
   virtual void DiscardFirstMessage() {}
-  // The message loop: runs while QuitFlag is clear, handing each main-window command
+  // The message loop: runs until the current run is to end, handing each main-window command
   // to DispatchCommand and the main window's destruction to MainWindowDestroyed.
   // Returns the wParam of the last message fetched.
   virtual int RunMessageLoop() { return 0; }
@@ -44,7 +44,8 @@ class Display {
 };
 
 // Called by backends: a WM_COMMAND for the main window (About, or the program's own
-// commands), and WM_DESTROY of the main window (sets the quit flag).
+// commands, whose handler may end the run), and WM_DESTROY of the main window (ends
+// the run).
 void DispatchCommand(int command);
 void MainWindowDestroyed();
 

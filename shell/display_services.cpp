@@ -1,5 +1,5 @@
 // The display services of shell.h, answered by the display backend in use, and the
-// flags that say how the program ends.
+// run of the shell that says how the program ends.
 #include <cstdio>
 
 #include "shell/display.h"
@@ -7,9 +7,16 @@
 
 namespace shell {
 
-int QuitFlag = 0;
-int AutoRunOption = 0;
-int ExitStatus = 0;
+namespace {
+ShellRun idleRun;  // current outside RunShell and the tests' runs
+ShellRun* currentRun = &idleRun;
+}  // namespace
+
+ShellRun::ShellRun(bool autoRun) : autoRun_(autoRun), previous_(currentRun) { currentRun = this; }
+ShellRun::~ShellRun() {
+  if (currentRun == this) currentRun = previous_ ? previous_ : &idleRun;
+}
+ShellRun& CurrentRun() { return *currentRun; }
 
 PanelHandle CreatePanel(const PanelDefinition& panel) { return CurrentDisplay()->CreatePanel(panel); }
 void DestroyPanel(PanelHandle panel) {
@@ -29,15 +36,16 @@ void ShowWarning(const char* text, const char* caption, bool unattended) {
   }
 }
 void FailProgram(const char* text, const char* caption, bool onStandardError) {
-  if (!(onStandardError && AutoRunOption)) ShowWarning(text, caption, AutoRunOption != 0);
+  const bool unattended = CurrentRun().autoRun();
+  if (!(onStandardError && unattended)) ShowWarning(text, caption, unattended);
   EndAfterFailedRun();
 }
 void EndAfterFailedRun() {
-  ExitStatus = 1;
-  QuitFlag = 1;
+  CurrentRun().SetExitStatus(1);
+  CurrentRun().RequestQuit();
 }
-RunEvents ProgramRunEvents(void (*stepDone)()) {
-  RunEvents events;
+measure::RunEvents ProgramRunEvents(void (*stepDone)()) {
+  measure::RunEvents events;
   events.stepDone = stepDone;
   events.fatalFailure = FailProgram;
   return events;

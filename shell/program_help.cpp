@@ -55,11 +55,11 @@ void Show(const std::string& text, const char* caption) {
 }  // namespace
 
 std::string HelpText(ProgramKind kind) {
-  const std::string name = ProgramFileName();
+  const std::string name = measure::ProgramFileName();
   std::string text;
   switch (kind) {
     case ProgramKind::Memory:
-      text = UsageLine("[a] [d]") +
+      text = measure::UsageLine("[a] [d]") +
              "Measures serial and random reading and writing speeds of caches and RAM,\n"
              "on one and two threads, over data sizes from 6 KB to 96 MB. A run takes\n"
              "about 1.5 to 4.5 minutes: the two-thread read/write tests have both threads\n"
@@ -70,10 +70,10 @@ std::string HelpText(ProgramKind kind) {
              name +
              " a d\n"
              "Results are appended to Vimbrel.txt in the current directory.\n" +
-             kInfoRequestsHelp + kCommonTail;
+             measure::kInfoRequestsHelp + kCommonTail;
       break;
     case ProgramKind::Bus:
-      text = UsageLine("[a] [d] [l FILE] [m MS] [p COUNT]") +
+      text = measure::UsageLine("[a] [d] [l FILE] [m MS] [p COUNT]") +
              "Measures the speed of reading data from caches and RAM at address\n"
              "increments from 32 words to 1, on one and two threads. A run takes about\n"
              "a minute with the defaults; m and p set its length (a m 5 p 1: seconds).\n"
@@ -86,10 +86,10 @@ std::string HelpText(ProgramKind kind) {
              name +
              " a l run1.txt\n"
              "Results are appended to Quindle.txt in the current directory, or to FILE.\n" +
-             kInfoRequestsHelp + kCommonTail;
+             measure::kInfoRequestsHelp + kCommonTail;
       break;
     case ProgramKind::Cpu:
-      text = UsageLine("[a] [l FILE]") +
+      text = measure::UsageLine("[a] [l FILE]") +
              "Identifies the processor and measures register-add speeds (MFLOPS and\n"
              "MIPS) on one, two and four threads; a run takes about 12 seconds (twelve\n"
              "passes of a second each).\n"
@@ -100,7 +100,7 @@ std::string HelpText(ProgramKind kind) {
              " a l cpu-run1.txt\n"
              "Results are appended to CPUInfo.txt in the current directory (or FILE)\n"
              "by a, or by Save Results (command 12).\n" +
-             kInfoRequestsHelp + kCommonTail;
+             measure::kInfoRequestsHelp + kCommonTail;
       break;
   }
   return text;
@@ -109,18 +109,18 @@ std::string HelpText(ProgramKind kind) {
 bool AnswerInformationRequest(const ProgramDefinition& program, const char* commandLine, int* status) {
   const std::vector<std::string> tokens =
       SplitCommandLine(CutCommandLine(commandLine), static_cast<int>(kCommandLineSize));
-  const InfoRequest request = FindInfoRequest(tokens);
-  if (request == InfoRequest::Help) {
+  const measure::InfoRequest request = measure::FindInfoRequest(tokens);
+  if (request == measure::InfoRequest::Help) {
     Show(HelpText(program.kind), "Help");
     *status = 0;
     return true;
   }
-  if (request == InfoRequest::Version) {
+  if (request == measure::InfoRequest::Version) {
     // The program's own version text (the first line of its answer) keeps its words;
     // the program's name and the suite's version go round it.
     const std::string own = program.versionText ? program.versionText() : std::string("\n");
     const size_t lineEnd = std::min(own.find('\n'), own.size());
-    std::string text = VersionLine(own.substr(0, lineEnd)) + "\n";
+    std::string text = measure::VersionLine(own.substr(0, lineEnd)) + "\n";
     if (lineEnd + 1 < own.size()) text += own.substr(lineEnd + 1);
     Show(text, "Version");
     *status = 0;
@@ -132,8 +132,8 @@ bool AnswerInformationRequest(const ProgramDefinition& program, const char* comm
     const bool isValue = i > 0 &&
                          std::strchr(words.valueLetters, std::toupper(static_cast<unsigned char>(tokens[i - 1][0]))) &&
                          words.valueLetters[0];
-    if (isValue || !LooksLikeSwitch(tokens[i])) continue;
-    std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(tokens[i], words.letters).c_str());
+    if (isValue || !measure::LooksLikeSwitch(tokens[i])) continue;
+    std::fprintf(stderr, "%s\n", measure::IgnoredSwitchWarning(tokens[i], words.letters).c_str());
   }
   std::fflush(stderr);
   return false;

@@ -23,17 +23,16 @@ void DispatchCommand(int command) {
     if (Display* display = CurrentDisplay()) display->ShowAboutBox();
     return;
   }
-  if (running && running->command) running->command(command);
+  if (running && running->command && running->command(command) == Next::Quit) CurrentRun().RequestQuit();
 }
 
 // Closing the main window ends the program at once; nothing is asked or saved.
-void MainWindowDestroyed() { QuitFlag = 1; }
+void MainWindowDestroyed() { CurrentRun().RequestQuit(); }
 
 int RunShell(const ProgramDefinition& program, const char* commandLine) {
   // Before anything is opened: a results file must never become standard output.
   plat::OpenStandardDescriptors();
-  QuitFlag = 0;
-  ExitStatus = 0;
+  ShellRun run;  // option A, the end of the loop and the exit status of this run
   Display* display = CurrentDisplay();
   if (!display) {
     std::fprintf(stderr, "%s: no display to show the program in\n", program.creationTitle);
@@ -47,20 +46,22 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
   }
   running = &program;
   // Before anything is timed (the clock measurement of the description included).
-  std::string notice = CheckMachineQuiet();
+  std::string notice = measure::CheckMachineQuiet();
   if (!notice.empty()) display->ShowNotice(notice);
 
   std::string line = PrepareCommandLine(commandLine);
-  DescribeSystem();
+  measure::DescribeSystem();
   std::vector<std::string> tokens = SplitCommandLine(line, program.maxTokens);
   KeepTypedTokens(SplitCommandLine(CutCommandLine(commandLine), program.maxTokens));
-  ApplyOptions(tokens, program.option, &AutoRunOption);
+  int autoRun = 0;
+  ApplyOptions(tokens, program.option, &autoRun);
+  run.setAutoRun(autoRun != 0);
   if (program.afterOptions) program.afterOptions();
   display->ShowMainWindow();
   if (program.firstPanel) program.firstPanel();
 
   display->DiscardFirstMessage();
-  if (program.beforeLoop) program.beforeLoop();
+  if (program.beforeLoop && program.beforeLoop() == Next::Quit) run.RequestQuit();
   display->RunMessageLoop();
   display->Finish();
   running = nullptr;
@@ -68,7 +69,7 @@ int RunShell(const ProgramDefinition& program, const char* commandLine) {
   if (plat::InterruptRequested()) return plat::kInterruptedStatus;
   // The last message's wParam is whatever that message carried (often the Exit
   // command's number), so it is no exit status: report only the program's own.
-  return ExitStatus;
+  return run.exitStatus();
 }
 
 }  // namespace shell

@@ -53,13 +53,43 @@ enum { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 // Notification codes of WM_COMMAND from a panel.
 enum { kNotifyClicked = 0, kNotifySelectionChange = 1 };
 
-// ---- Program state, one of each per process ----
-extern int QuitFlag;       // when set, the message loop ends and the program returns
-extern int AutoRunOption;  // command-line option A
-// Exit status of the process: a run that failed (results file, memory or a thread could
-// not be had, a write failed, the run was cancelled) or a save that failed sets 1, in
-// every display mode, so that scripts see the failure.
-extern int ExitStatus;
+// ---- The run of the shell ----
+// What a program's handler wants to happen next: stay in the message loop, or end.
+enum class Next { Stay, Quit };
+
+// One run of the windowed program: option A, whether the message loop is to end and
+// the process's exit status. RunShell makes one for its run; a test makes one around
+// the program steps it calls. While it lives it is the run the shell's services act on
+// (FailProgram, EndAfterFailedRun, the message loop); when it ends the run before it
+// is current again.
+class ShellRun {
+ public:
+  explicit ShellRun(bool autoRun = false);
+  ~ShellRun();
+  ShellRun(const ShellRun&) = delete;
+  ShellRun& operator=(const ShellRun&) = delete;
+
+  bool autoRun() const { return autoRun_; }  // command-line option A
+  void setAutoRun(bool autoRun) { autoRun_ = autoRun; }
+  // Whether the message loop is to end (a handler said Quit, a run failed, the main
+  // window was closed).
+  bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }
+  // Exit status of the process: a run that failed (results file, memory or a thread
+  // could not be had, a write failed, the run was cancelled) or a save that failed
+  // sets 1, in every display mode, so that scripts see the failure.
+  int exitStatus() const { return exitStatus_; }
+  void SetExitStatus(int status) { exitStatus_ = status; }
+
+ private:
+  bool autoRun_;
+  bool quit_ = false;
+  int exitStatus_ = 0;
+  ShellRun* previous_;
+};
+
+// The run in progress (an idle one outside RunShell and the tests' runs).
+ShellRun& CurrentRun();
 
 // ---- Display services, answered by the display backend in use ----
 // Creates the panel (CreateDialogParamA) owned by the main window, filled at once.
@@ -76,14 +106,15 @@ int ShowMessageBox(const char* text, const char* caption, unsigned style);
 // (nobody is there to close a box), the same words as "caption: text" on standard error.
 void ShowWarning(const char* text, const char* caption, bool unattended);
 // A failure that ends the program: the warning (unattended under option A, where a text
-// already on standard error is not said again), exit status 1 and the quit flag.
+// already on standard error is not said again), exit status 1 and the end of the run.
 // Programs connect their drivers' fatal failures to it.
 void FailProgram(const char* text, const char* caption, bool onStandardError = false);
-// A run that failed (or was cancelled) ends the program: exit status 1 and the quit flag.
+// A run that failed (or was cancelled) ends the program: exit status 1 and the end of
+// the run.
 void EndAfterFailedRun();
 // The run events every windowed program connects: the driver's steps to the program's
 // panel (stepDone), its fatal failures to FailProgram. The program adds what else it uses.
-RunEvents ProgramRunEvents(void (*stepDone)());
+measure::RunEvents ProgramRunEvents(void (*stepDone)());
 // The Save dialog (GetSaveFileNameA, filter "File (*.*)", OFN_HIDEREADONLY) starting in
 // initialDir with path (a buffer of size bytes) as proposed name; on success path holds
 // the chosen full path. Returns false when cancelled or failed (path unchanged).
@@ -103,8 +134,8 @@ struct ProgramDefinition {
   void (*option)(const std::vector<std::string>& tokens, size_t index);
   void (*afterOptions)();        // start-up step after parsing (directory, ESC state, title)
   void (*firstPanel)();          // start-up step: create the first panel
-  void (*beforeLoop)();          // what runs before the message loop (the auto-run flow)
-  void (*command)(int command);  // WM_COMMAND of the main window other than About
+  Next (*beforeLoop)();          // what runs before the message loop (the auto-run flow)
+  Next (*command)(int command);  // WM_COMMAND of the main window other than About
   // The --version answer after the program's name: its version text and build
   // banners, one per line, ending with a newline.
   std::string (*versionText)() = nullptr;

@@ -30,20 +30,22 @@ const int kSummaryFigures = 3 + kLoops;
 // results file is closed the run's line goes to the run log beside it.
 int RunWhetstoneProgram(const ProgramOptions& options);
 
-// Run state, both instances and loop counts back to their program-start values.
-void ResetRunState();
+// The start of a run: *state to its start values, both kernel instances and the loop
+// counts back to their program-start values.
+void StartRun(RunState* state);
 
-// Runs the eight loops once, TargetPasses passes each, and records per loop what a
-// calibration or measured run keeps; the measured run prints each loop's block.
-void RunAllLoops(FILE* console);
+// Runs the eight loops once, TargetPasses passes each, and records in state per loop what
+// a calibration or measured run keeps; the measured run prints each loop's block.
+void RunAllLoops(RunState& state, FILE* console);
 
 // Calibration: runs RunAllLoops (through runOnce, which returns TotalSeconds) until a
 // run takes over 0.2 s, at most ten times, printing a line per run; then sizes
 // TargetPasses for a measured run of runSeconds.
-void Calibrate(FILE* console, float (*runOnce)(FILE*), float runSeconds);
+void Calibrate(RunState& state, FILE* console, float (*runOnce)(RunState&, FILE*), float runSeconds);
 
-// Thread 2: one step, and the body that repeats it while RunFlag is set.
-void Thread2Step();
-void Thread2Main(void*);
+// Thread 2: one step, and the body that repeats it while RunFlag is set; the body's
+// argument is the run's RunState.
+void Thread2Step(RunState& state);
+void Thread2Main(void* runState);
 
 }  // namespace whetstone

@@ -12,7 +12,7 @@ int32_t CalibratedPasses(int32_t targetPasses, float totalSeconds, float runSeco
   const float scaled = static_cast<float>(static_cast<double>(targetPasses) * runSeconds);
   const float passes = scaled / totalSeconds;
   if (!(passes >= 1.0f)) return 1;
-  return TruncateToInt32(passes);  // the largest count when there are more
+  return measure::TruncateToInt32(passes);  // the largest count when there are more
 }
 
 LoopRates RatesOf(float opsPerPass, int32_t mainPasses, int32_t thread2Passes, float seconds) {

@@ -19,7 +19,7 @@
 namespace {
 
 void PrintHelp() {
-  const std::string name = ProgramFileName();
+  const std::string name = measure::ProgramFileName();
   std::printf(
       "%s"
       "Measures floating-point speed (MWIPS) with the single-precision Whetstone\n"
@@ -32,14 +32,14 @@ void PrintHelp() {
       "Results are appended to Whets.txt in the current directory; the figures are\n"
       "shown on standard output.\n"
       "Exit status: 0 success, 1 failure, 130 interrupted (Ctrl-C).\n",
-      UsageLine("").c_str(), kInfoRequestsHelp, name.c_str());
+      measure::UsageLine("").c_str(), measure::kInfoRequestsHelp, name.c_str());
 }
 
 void PrintRecordEnded(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
-const ProgressSink kConsoleSink = {nullptr, PrintRecordEnded};
+const measure::ProgressSink kConsoleSink = {nullptr, PrintRecordEnded};
 
 // Each measured pass suspends and resumes thread 2; under Wine every such call is a
 // round trip to the Wine server, which makes the figures much lower than the same
@@ -49,14 +49,14 @@ void WarnIfUnderWine() {
   std::fprintf(stderr,
                "%s: running under Wine: the Whetstone figures are not comparable with a "
                "Windows PC\n",
-               ProgramFileName());
+               measure::ProgramFileName());
   std::fflush(stderr);
 }
 
 // Before the calibration: other load, a wandering clock or another of the suite's
 // programs would change the figures.
 void WarnIfMachineBusy() {
-  const std::string notice = CheckMachineQuiet();
+  const std::string notice = measure::CheckMachineQuiet();
   if (notice.empty()) return;
   std::fprintf(stderr, "%s\n", notice.c_str());
   std::fflush(stderr);
@@ -66,26 +66,27 @@ void WarnIfMachineBusy() {
 
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard descriptor must not be taken by a file.
-  OpenStandardStreams();
+  measure::OpenStandardStreams();
   std::vector<std::string> tokens(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  switch (FindInfoRequest(tokens)) {
-    case InfoRequest::Help:
+  switch (measure::FindInfoRequest(tokens)) {
+    case measure::InfoRequest::Help:
       PrintHelp();
-      return FinishStandardOutput(0);
-    case InfoRequest::Version:
-      std::printf("%s\n %s\n", VersionLine(std::string(whetstone::kProgramTitle) + " Whetstone Benchmark").c_str(),
+      return measure::FinishStandardOutput(0);
+    case measure::InfoRequest::Version:
+      std::printf("%s\n %s\n",
+                  measure::VersionLine(std::string(whetstone::kProgramTitle) + " Whetstone Benchmark").c_str(),
                   whetstone::BuildBanner());
-      return FinishStandardOutput(0);
-    case InfoRequest::None:
+      return measure::FinishStandardOutput(0);
+    case measure::InfoRequest::None:
       break;
   }
   for (const std::string& token : tokens)
-    if (LooksLikeSwitch(token)) std::fprintf(stderr, "%s\n", IgnoredSwitchWarning(token, "").c_str());
-  SetRunLogIdentity(ProgramFileName(), SuiteVersion());
+    if (measure::LooksLikeSwitch(token)) std::fprintf(stderr, "%s\n", measure::IgnoredSwitchWarning(token, "").c_str());
+  measure::SetRunLogIdentity(measure::ProgramFileName(), measure::SuiteVersion());
   WarnIfUnderWine();
   WarnIfMachineBusy();
   plat::InstallInterruptHandler();
-  SetProgressSink(&kConsoleSink);
+  measure::SetProgressSink(&kConsoleSink);
   whetstone::ProgramOptions options;
-  return FinishStandardOutput(whetstone::RunWhetstoneProgram(options));
+  return measure::FinishStandardOutput(whetstone::RunWhetstoneProgram(options));
 }

@@ -37,7 +37,7 @@ void WriteRow(FILE* file, const float rates[kLoops]) {
 
 const char* BuildBanner() {
   static char text[160];
-  if (!text[0]) snprintf(text, sizeof text, "Compiled by %s %d bit", CompilerText(), BuildBits());
+  if (!text[0]) snprintf(text, sizeof text, "Compiled by %s %d bit", measure::CompilerText(), measure::BuildBits());
   return text;
 }
 

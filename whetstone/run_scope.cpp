@@ -2,40 +2,39 @@
 
 #include "measure/system_description.h"
 #include "platform/platform.h"
-#include "whetstone/run_state.h"
 
 namespace whetstone {
 
 RunScope::~RunScope() {
   ReleaseThread2();
-  CloseResultsFile(&results_);
+  measure::CloseResultsFile(&results_);
 }
 
-bool RunScope::Open(const char* path) { return OpenResultsFile(&results_, path); }
+bool RunScope::Open(const char* path) { return measure::OpenResultsFile(&results_, path); }
 
-bool RunScope::Flush() { return FlushResultsFile(&results_); }
+bool RunScope::Flush() { return measure::FlushResultsFile(&results_); }
 
 bool RunScope::StartThread2(plat::ThreadBody body) {
-  Run.RunFlag = 1;
-  Run.Thread2Handle = plat::StartThread(body, nullptr);
-  if (!Run.Thread2Handle) return false;
+  state_.RunFlag = 1;
+  state_.Thread2Handle = plat::StartThread(body, &state_);
+  if (!state_.Thread2Handle) return false;
   // Thread 2 is never raised above below normal again: a lasting lowering.
-  plat::SetThreadPriority(Run.Thread2Handle, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
-  plat::SuspendThread(Run.Thread2Handle);
+  plat::SetThreadPriority(state_.Thread2Handle, plat::Priority::BelowNormal, plat::PriorityChange::Lasting);
+  plat::SuspendThread(state_.Thread2Handle);
   return true;
 }
 
 void RunScope::ReleaseThread2() {
-  if (!Run.Thread2Handle) return;
-  plat::ResumeThread(Run.Thread2Handle);
-  Run.RunFlag = 0;
-  plat::CloseThread(Run.Thread2Handle);
-  Run.Thread2Handle = nullptr;
+  if (!state_.Thread2Handle) return;
+  plat::ResumeThread(state_.Thread2Handle);
+  state_.RunFlag = 0;
+  plat::CloseThread(state_.Thread2Handle);
+  state_.Thread2Handle = nullptr;
 }
 
 bool RunScope::FinishRecord() {
-  WriteSystemDescription(results_.file);
-  return CloseResultsFile(&results_);
+  measure::WriteSystemDescription(results_.file);
+  return measure::CloseResultsFile(&results_);
 }
 
 }  // namespace whetstone

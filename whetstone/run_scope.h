@@ -8,12 +8,15 @@
 
 #include "measure/results_file.h"
 #include "platform/platform.h"
+#include "whetstone/run_state.h"
 
 namespace whetstone {
 
 class RunScope {
  public:
-  RunScope() = default;
+  // The scope works on the run's state (thread 2's handle and its run flag), which
+  // outlives it.
+  explicit RunScope(RunState& state) : state_(state) {}
   ~RunScope();
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -26,7 +29,7 @@ class RunScope {
   // Flushes what was written; false once any write to the file has failed.
   bool Flush();
 
-  // Starts thread 2 (Run.Thread2Handle) running body, lowered to below normal for good and
+  // Starts thread 2 (Thread2Handle of the state) running body on the state, lowered to below normal for good and
   // suspended; false when the system gives no thread.
   bool StartThread2(plat::ThreadBody body);
   // Resumes thread 2 with RunFlag cleared, so that it ends after its current step, and
@@ -39,7 +42,8 @@ class RunScope {
   bool FinishRecord();
 
  private:
-  ResultsWriter results_;
+  RunState& state_;
+  measure::ResultsWriter results_;
 };
 
 }  // namespace whetstone

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   int sameStart = 0;
   for (int p = 0; p < pairs; ++p) {
     traces[0].samples = traces[1].samples = 0;
-    WorkerPair pair;
+    measure::WorkerPair pair;
     if (const char* failure = pair.Start(Worker, &traces[0], &traces[1], 50000)) {
       std::fprintf(stderr, "%s\n", failure);
       pair.ReleaseAndFinish();

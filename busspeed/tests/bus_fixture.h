@@ -64,7 +64,7 @@ class FakeClock {
     }
     return value_.load() + otherStep_;
   }
-  ProbeReplacement probe_;
+  measure::ProbeReplacement probe_;
   static inline std::atomic<int64_t> value_{0};
   static inline int64_t mainStep_ = 0, otherStep_ = 0, reads_ = 0;
   static inline std::thread::id owner_;
@@ -110,18 +110,17 @@ class ReaderBuffers {
 // slept, the clock standing at FakeServices::kFixedTime.
 class BusTest : public ::testing::Test {
  protected:
+  // This test's run of the shell: option A, the end of the run and the exit status.
+  shell::ShellRun shellRun;
   void SetUp() override {
     services.emplace();
     BusSettings = BusSettingsState();
     BusRun = BusRunState();
     CurrentTest = CurrentWords = Passes = 0;
     ConnectRunEvents();
-    std::memset(&ProcessorInfo, 0, sizeof ProcessorInfo);
-    ProcessorInfo.HasSSE2 = 1;
-    ProcessorInfo.HasSSE = 1;
-    shell::QuitFlag = 0;
-    shell::AutoRunOption = 0;
-    shell::ExitStatus = 0;
+    std::memset(&measure::ProcessorInfo, 0, sizeof measure::ProcessorInfo);
+    measure::ProcessorInfo.HasSSE2 = 1;
+    measure::ProcessorInfo.HasSSE = 1;
   }
   void TearDown() override {
     BusSettings = BusSettingsState();
@@ -130,7 +129,7 @@ class BusTest : public ::testing::Test {
     services.reset();
   }
   // New fake services in place of the current ones, with their counts at zero.
-  FakeServices& FreshServices() { return services.emplace(); }
+  measure::FakeServices& FreshServices() { return services.emplace(); }
   // The messages shown so far, as "caption|text".
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
@@ -139,7 +138,7 @@ class BusTest : public ::testing::Test {
   }
 
   shell::ScriptedDisplay display;
-  std::optional<FakeServices> services;
+  std::optional<measure::FakeServices> services;
 };
 
 }  // namespace busspeed

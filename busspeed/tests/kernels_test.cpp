@@ -163,7 +163,7 @@ TEST_F(CheckTest, Part1WordAndVectorErrorsAreShownWrittenAndReset) {
   std::string vector = "Wrong result Expected 0x55555555 Was 0x55555554 at 24 KB SSE2";
   EXPECT_EQ(Messages(), (std::vector<std::string>{"DATA ERROR|" + word, "DATA ERROR|" + vector}));
   for (const auto& m : display.messages) EXPECT_EQ(m.style, shell::kMbIconWarning);
-  EXPECT_EQ(StreamText(file), " " + word + "\n " + vector + "\n");
+  EXPECT_EQ(measure::StreamText(file), " " + word + "\n " + vector + "\n");
   EXPECT_EQ(Readers[1].WordAccumulator, kFillPattern);
   EXPECT_TRUE(VectorIsPattern(1));
   display.messages.clear();
@@ -201,7 +201,7 @@ TEST_F(CheckTest, Part2VectorErrorsComeWordByWordReaderOneFirst) {
 
 TEST_F(CheckTest, WithoutSse2TheVectorAccumulatorsAreNotChecked) {
   ReaderBuffers buffers(kSmallest);
-  ProcessorInfo.HasSSE2 = 0;
+  measure::ProcessorInfo.HasSSE2 = 0;
   Readers[1].VectorAccumulator->word[1] = 0;
   CheckReaderData(1, kSmallest, file);
   CheckReaderData(2, kSmallest, file);

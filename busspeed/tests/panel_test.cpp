@@ -12,8 +12,8 @@ class PanelTest : public BusTest {
     BusTest::SetUp();
     const char* lines[] = {"  Method",       "  Cpu", "  Clock",  "  Features", "  Api",
                            "  Architecture", "  Os",  "  Memory", "  Virtual"};
-    for (int i = 0; i < kDescriptionLines; ++i)
-      std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
+    for (int i = 0; i < measure::kDescriptionLines; ++i)
+      std::snprintf(measure::SystemDescription.Lines[i], measure::kDescriptionLineSize, "%s", lines[i]);
   }
   void TearDown() override {
     ClosePanel();
@@ -102,7 +102,7 @@ TEST_F(PanelTest, ButtonsPostTheirCommandsAndEveryClickRebuilds) {
 
 TEST_F(PanelTest, ARunShowsItsStepsAndEndsWithTheFinishedPanel) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
-  SystemDescription.MemoryMB = 16;
+  measure::SystemDescription.MemoryMB = 16;
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "PanelTest_Quindle.txt");
   ASSERT_EQ(RunBusTest(BusRun), 1);
   std::remove("PanelTest_Quindle.txt");

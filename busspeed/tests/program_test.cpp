@@ -79,7 +79,7 @@ TEST_F(ProgramTest, ProgramDefinitionForTheShell) {
   EXPECT_EQ(p.kind, shell::ProgramKind::Bus);
   EXPECT_STREQ(p.creationTitle, " Vantrel's MP Bus Speed Program ");
   EXPECT_EQ(p.maxTokens, 13);
-  shell::AutoRunOption = 1;
+  shell::CurrentRun().setAutoRun(true);
   p.afterOptions();
   p.firstPanel();
   EXPECT_EQ(display.panels.size(), 1u);
@@ -88,41 +88,41 @@ TEST_F(ProgramTest, ProgramDefinitionForTheShell) {
 
 TEST_F(ProgramTest, AFailedAutomaticRunEndsWithAnErrorStatus) {
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/Q.TXT");
-  shell::AutoRunOption = 1;
-  BusBeforeLoop();
-  EXPECT_EQ(shell::QuitFlag, 1);
-  EXPECT_EQ(shell::ExitStatus, 1);
+  shell::CurrentRun().setAutoRun(true);
+  shell::FollowHandler(BusBeforeLoop());
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
+  EXPECT_EQ(shell::CurrentRun().exitStatus(), 1);
 }
 
 TEST_F(ProgramTest, WithoutAutoRunNothingRunsBeforeTheLoop) {
-  BusBeforeLoop();
-  EXPECT_EQ(shell::QuitFlag, 0);
+  shell::FollowHandler(BusBeforeLoop());
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
   EXPECT_TRUE(display.panels.empty());
 }
 
 TEST_F(ProgramTest, CommandsExitAndRun) {
-  BusCommand(shell::kCommandExit);
-  EXPECT_EQ(shell::QuitFlag, 1);
-  shell::QuitFlag = 0;
+  shell::FollowHandler(BusCommand(shell::kCommandExit));
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
+  shell::ShellRun caseRun;
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "no_such_dir/Q.TXT");
-  BusCommand(shell::kCommandRun);  // cannot start: the program is to end, the panel is rebuilt
-  EXPECT_EQ(shell::QuitFlag, 1);
-  EXPECT_EQ(shell::ExitStatus, 1);  // failed runs fail the process in every mode
+  shell::FollowHandler(BusCommand(shell::kCommandRun));  // cannot start: the program is to end, the panel is rebuilt
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
+  EXPECT_EQ(shell::CurrentRun().exitStatus(), 1);  // failed runs fail the process in every mode
   EXPECT_EQ(display.panels.size(), 1u);
   ClosePanel();
 }
 
 TEST_F(ProgramTest, ASuccessfulAutomaticRunRemovesThePanelAndEnds) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
-  SystemDescription.MemoryMB = 16;
+  measure::SystemDescription.MemoryMB = 16;
   std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "ProgramTest_Quindle.txt");
-  shell::AutoRunOption = 1;
+  shell::CurrentRun().setAutoRun(true);
   BusAfterOptions();
   BusFirstPanel();
-  BusBeforeLoop();
+  shell::FollowHandler(BusBeforeLoop());
   std::remove("ProgramTest_Quindle.txt");
-  EXPECT_EQ(shell::QuitFlag, 1);
-  EXPECT_EQ(shell::ExitStatus, 0);
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
+  EXPECT_EQ(shell::CurrentRun().exitStatus(), 0);
   for (const auto& panel : display.panels) EXPECT_FALSE(panel.open);
 }
 

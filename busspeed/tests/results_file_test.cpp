@@ -44,7 +44,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // The date text of the fake services' clock, as a run stamps its record.
 std::string RunDate() {
   char date[32];
-  FormatRunDate(date, sizeof date, FakeServices::kFixedTime);
+  measure::FormatRunDate(date, sizeof date, measure::FakeServices::kFixedTime);
   return date;
 }
 
@@ -76,8 +76,8 @@ class ResultsFileTest : public BusTest {
     BusTest::SetUp();
     const char* lines[] = {"  Method line",       "  Cpu line", "  Clock line",  "  Features line", "  Api line",
                            "  Architecture line", "  Os line",  "  Memory line", "  Virtual line"};
-    for (int i = 0; i < kDescriptionLines; ++i)
-      std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
+    for (int i = 0; i < measure::kDescriptionLines; ++i)
+      std::snprintf(measure::SystemDescription.Lines[i], measure::kDescriptionLineSize, "%s", lines[i]);
     file = std::tmpfile();
   }
   void TearDown() override {
@@ -94,19 +94,19 @@ class ResultsFileTest : public BusTest {
 TEST_F(ResultsFileTest, BuildTextsNameTheBuildAndWhatBuiltIt) {
   EXPECT_STREQ(VersionText(), ExpectedTexts().version);
   EXPECT_STREQ(NoteLine(), ExpectedTexts().note);
-  EXPECT_NE(std::string(BuildBanner()).find(CompilerText()), std::string::npos);
-  EXPECT_NE(std::string(AssemblerBanner()).find(AssemblerText()), std::string::npos);
+  EXPECT_NE(std::string(BuildBanner()).find(measure::CompilerText()), std::string::npos);
+  EXPECT_NE(std::string(AssemblerBanner()).find(measure::AssemblerText()), std::string::npos);
 }
 
 TEST_F(ResultsFileTest, HeaderAndPart2Heading) {
   WriteRunHeader(file, kStamp);
   WritePart2Heading(file);
-  EXPECT_EQ(StreamText(file), ExpectedHeader() +
-                                  "\n"
-                                  "               Part 2 - Two Threads Total MBytes/Second\n"
-                                  "\n"
-                                  "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
-                                  "\n");
+  EXPECT_EQ(measure::StreamText(file), ExpectedHeader() +
+                                           "\n"
+                                           "               Part 2 - Two Threads Total MBytes/Second\n"
+                                           "\n"
+                                           "   Kbytes Inc32wds Inc16wds  Inc8wds  Inc4wds  Inc2wds  ReadAll 128bSSE2\n"
+                                           "\n");
 }
 
 TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
@@ -115,7 +115,7 @@ TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
   BusRun.results.Part1Rates[6][1] = 123456789;
   BusRun.results.Part1Rates[2][1] = -5;
   WriteRateTable(file, BusRun.results.Part1Rates, 2);
-  EXPECT_EQ(StreamText(file),
+  EXPECT_EQ(measure::StreamText(file),
             "        6     3840        0        0        0        0        0        0\n"
             "       24        0       -5        0        0        0 123456789        0\n");
 }
@@ -123,7 +123,7 @@ TEST_F(ResultsFileTest, TablesRightAlignEightColumnsAfterOneBlank) {
 TEST_F(ResultsFileTest, TrailerWithoutDebugTables) {
   FillTables();
   WriteRunTrailer(file, BusRun.results, 3, false);
-  EXPECT_EQ(StreamText(file), std::string("\n ") + ExpectedTexts().note + "\n\n" + kDescription);
+  EXPECT_EQ(measure::StreamText(file), std::string("\n ") + ExpectedTexts().note + "\n\n" + kDescription);
 }
 
 TEST_F(ResultsFileTest, TrailerWithDebugTablesHoldsSixTablesBeforeTheDescription) {
@@ -144,7 +144,7 @@ TEST_F(ResultsFileTest, TrailerWithDebugTablesHoldsSixTablesBeforeTheDescription
     }
   }
   expected += kDescription;
-  EXPECT_EQ(StreamText(file), expected);
+  EXPECT_EQ(measure::StreamText(file), expected);
 }
 
 // Whole runs on the real kernels, with a clock where every interval takes 60 ms.
@@ -155,28 +155,28 @@ class RunTest : public ResultsFileTest {
     name = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("_Quindle.txt");
     std::remove(name.c_str());
     std::snprintf(BusSettings.ResultsFileName, sizeof BusSettings.ResultsFileName, "%s", name.c_str());
-    SystemDescription.MemoryMB = 16;
-    std::remove(kRunLogName);
+    measure::SystemDescription.MemoryMB = 16;
+    std::remove(measure::kRunLogName);
   }
   void TearDown() override {
     std::remove(name.c_str());
-    std::remove(kRunLogName);
+    std::remove(measure::kRunLogName);
     ResultsFileTest::TearDown();
   }
   std::string name;
-  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
+  measure::ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
 };
 
 TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   BusSettings.RepeatCount = 2;
-  RecordEndLines ends;
+  measure::RecordEndLines ends;
   for (int run = 0; run < 3; ++run) ASSERT_EQ(RunBusTest(BusRun), 1);
   EXPECT_TRUE(display.messages.empty());
-  EXPECT_EQ(ends.lines, std::vector<std::string>(3, ResultsAppendedLine(AbsolutePath(name.c_str()))));
-  EXPECT_EQ(RunLogStatuses(""), (std::vector<std::string>{"complete", "complete", "complete"}));
-  EXPECT_EQ(RunLogField(RunLogLines("")[0], "file"), name);
-  std::string text = FileText(name);
+  EXPECT_EQ(ends.lines, std::vector<std::string>(3, measure::ResultsAppendedLine(measure::AbsolutePath(name.c_str()))));
+  EXPECT_EQ(measure::RunLogStatuses(""), (std::vector<std::string>{"complete", "complete", "complete"}));
+  EXPECT_EQ(measure::RunLogField(measure::RunLogLines("")[0], "file"), name);
+  std::string text = measure::FileText(name);
   std::string header = ExpectedHeader(RunDate());
   const char kTable2[] =
       "\n"
@@ -223,12 +223,12 @@ TEST_F(RunTest, ThreeRunsAppendThreeCompleteRecords) {
 
 TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
-  SystemDescription.MemoryMB = 256;
+  measure::SystemDescription.MemoryMB = 256;
   BusSettings.RepeatCount = 1;
   BusSettings.DebugTables = 1;
   static std::vector<size_t> requests;
   requests.clear();
-  Services().allocate = [](size_t bytes, size_t alignment) {
+  measure::Services().allocate = [](size_t bytes, size_t alignment) {
     requests.push_back(bytes);
     return plat::AlignedAlloc(bytes, alignment);
   };
@@ -236,7 +236,7 @@ TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
   // Two buffers of the largest size, then the two vector accumulators, each alone on
   // a cache line.
   EXPECT_EQ(requests, (std::vector<size_t>{16773120, 16773120, 64, 64}));
-  std::vector<std::string> lines = SplitLines(FileText(name));
+  std::vector<std::string> lines = SplitLines(measure::FileText(name));
   auto at = [&](const std::string& text) {
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i] == text) return static_cast<int>(i);
@@ -258,7 +258,7 @@ TEST_F(RunTest, SizesFollowTheMemoryAndDebugTablesComeBeforeTheDescription) {
 
 TEST_F(RunTest, WithoutSse2The128BitColumnStaysZero) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
-  ProcessorInfo.HasSSE2 = 0;
+  measure::ProcessorInfo.HasSSE2 = 0;
   BusRun.results.Part1Rates[7][0] = 99;  // left from an earlier run
   ASSERT_EQ(RunBusTest(BusRun), 1);
   for (int s = 0; s < 6; ++s) {
@@ -275,12 +275,12 @@ TEST_F(RunTest, AResultsFileThatCannotBeOpenedStopsTheRunBeforeAnything) {
   EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
   EXPECT_EQ(BusRun.part1Rows, -2);
   EXPECT_TRUE(display.panels.empty());
-  shell::AutoRunOption = 1;  // nobody to close a box: nothing is shown
+  shell::CurrentRun().setAutoRun(true);  // nobody to close a box: nothing is shown
   display.messages.clear();
   EXPECT_EQ(RunBusTest(BusRun), 0);
   EXPECT_TRUE(display.messages.empty());
   // The log beside the file that could not be opened cannot be written either: said once.
-  EXPECT_TRUE(RunLogLines("no_such_dir").empty());
+  EXPECT_TRUE(measure::RunLogLines("no_such_dir").empty());
 }
 
 // From the n-th of the four blocks on, memory is refused: the blocks obtained are freed,
@@ -291,17 +291,17 @@ TEST_F(RunTest, MemoryThatCannotBeHadLeavesTheHeaderOnlyAndFreesEverything) {
     for (int failAt = 1; failAt <= 4; ++failAt) {
       std::remove(name.c_str());
       display.messages.clear();
-      shell::QuitFlag = 0;
-      shell::AutoRunOption = autoRun;
-      FakeServices& fake = FreshServices();
+      shell::ShellRun caseRun;
+      shell::CurrentRun().setAutoRun(autoRun);
+      measure::FakeServices& fake = FreshServices();
       fake.failFromBlock = failAt;
       EXPECT_EQ(RunBusTest(BusRun), 0);
       EXPECT_EQ(fake.blocksGiven, failAt - 1) << "fail at " << failAt;
       EXPECT_EQ(fake.blocksReleased, fake.blocksGiven) << "fail at " << failAt;
       EXPECT_EQ(fake.pauses, 0);
-      EXPECT_EQ(shell::QuitFlag, 1);
-      EXPECT_EQ(FileText(name), ExpectedHeader(RunDate())) << "fail at " << failAt;
-      EXPECT_EQ(RunLogStatuses("").back(), "failed");
+      EXPECT_TRUE(shell::CurrentRun().quitRequested());
+      EXPECT_EQ(measure::FileText(name), ExpectedHeader(RunDate())) << "fail at " << failAt;
+      EXPECT_EQ(measure::RunLogStatuses("").back(), "failed");
       if (autoRun)
         EXPECT_TRUE(display.messages.empty());
       else
@@ -339,35 +339,36 @@ TEST_F(RunTest, AnInterruptKeepsTheRowsMeasuredWhole) {
   FakeClock clock(Ticks(0.06), Ticks(0.06));
   for (const Case& c : cases) {
     std::remove(name.c_str());
-    std::remove(kRunLogName);
-    FakeServices& fake = FreshServices();
+    std::remove(measure::kRunLogName);
+    measure::FakeServices& fake = FreshServices();
     steps = 0;
     interruptAt = c.interruptAtStep;
     DriverEvents.stepDone = [] {
       if (++steps == interruptAt) plat::RequestInterrupt();
     };
-    RecordEndLines ends;
+    measure::RecordEndLines ends;
     EXPECT_EQ(RunBusTest(BusRun), 0);
     plat::ClearInterrupt();
-    Capture rows;
+    measure::Capture rows;
     WriteRateTable(rows.file(), BusRun.results.Part1Rates, c.part1Rows);
     if (c.part2Rows >= 0) {
       std::fputs(part2Heading.c_str(), rows.file());
       WriteRateTable(rows.file(), BusRun.results.Part2Rates, c.part2Rows);
     }
-    EXPECT_EQ(FileText(name), ExpectedHeader(RunDate()) + rows.Text() + "\n Run interrupted\n\n")
+    EXPECT_EQ(measure::FileText(name), ExpectedHeader(RunDate()) + rows.Text() + "\n Run interrupted\n\n")
         << "step " << c.interruptAtStep;
     const int held = 7 * (c.part1Rows + (c.part2Rows > 0 ? c.part2Rows : 0));
-    EXPECT_EQ(ends.lines, std::vector<std::string>{"Run interrupted: the record in " + AbsolutePath(name.c_str()) +
-                                                   " is incomplete (" + std::to_string(held) + " of 84 figures)"});
-    EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
+    EXPECT_EQ(ends.lines,
+              std::vector<std::string>{"Run interrupted: the record in " + measure::AbsolutePath(name.c_str()) +
+                                       " is incomplete (" + std::to_string(held) + " of 84 figures)"});
+    EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"interrupted"});
     EXPECT_EQ(fake.blocksReleased, fake.blocksGiven);
     EXPECT_EQ(fake.blocksGiven, 4);
     EXPECT_EQ(fake.pauses, 0);
     EXPECT_EQ(CurrentTest, 0);
     EXPECT_EQ(Readers[1].buffer, nullptr);
     EXPECT_TRUE(display.messages.empty());
-    EXPECT_EQ(shell::QuitFlag, 0);
+    EXPECT_FALSE(shell::CurrentRun().quitRequested());
   }
 }
 

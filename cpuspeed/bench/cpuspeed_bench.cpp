@@ -140,12 +140,12 @@ double CallRate(void (*kernel)(), double operationsPerCall) {
 
 int main(int argc, char** argv) {
   bool runAll = !(argc > 1 && argv[1][0] == 's');  // "separate": skip the whole run
-  DescribeSystem();
+  measure::DescribeSystem();
   DriverEvents.fatalFailure = ReportFailure;
   SetUpBlocks();
 
-  std::printf("%d-bit build, %s\n", BuildBits(), SystemDescription.Lines[CpuLine]);
-  std::printf("time-stamp counter %d MHz\n\n", ProcessorInfo.MeasuredMHz);
+  std::printf("%d-bit build, %s\n", measure::BuildBits(), measure::SystemDescription.Lines[measure::CpuLine]);
+  std::printf("time-stamp counter %d MHz\n\n", measure::ProcessorInfo.MeasuredMHz);
 
   std::vector<Kernel> kernels = {
       {KernelShape::IntegerAdd, KernelKind::Integer, true, IntegerAddKernelA},
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   double separate[2] = {0, 0};  // best float and integer rates of the single thread
   for (const Kernel& k : kernels) {
     const KernelEntry& row = TableRow(k.shape);
-    ProcessorInfo.HasSSE = k.sse ? 1 : 0;
+    measure::ProcessorInfo.HasSSE = k.sse ? 1 : 0;
     double before = bench::CoreClockMHz();
     int32_t best = 0;
     char passes[64] = "";
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
                 100.0 * (cycles - bareCycles) / bareCycles, passes);
     if (k.sse) separate[k.kind == KernelKind::Integer ? 1 : 0] = best;
   }
-  ProcessorInfo.HasSSE = 1;
+  measure::ProcessorInfo.HasSSE = 1;
 
   if (runAll) {
     std::printf("\nwhole run (about 12 s), rows against the single-thread rates above:\n");

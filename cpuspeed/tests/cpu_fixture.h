@@ -25,8 +25,10 @@ namespace cpuspeed {
 template <class Display = shell::ScriptedDisplay>
 class CpuFixtureWith : public ::testing::Test {
  protected:
+  // This test's run of the shell: option A, the end of the run and the exit status.
+  shell::ShellRun shellRun;
   void SetUp() override {
-    const char* lines[kDescriptionLines] = {
+    const char* lines[measure::kDescriptionLines] = {
         "  CPUID and RDTSC Assembly Code",
         "  CPU GenuineIntel, Features Code BFEBFBFF, Model Code 000006F6",
         "  Intel(R) Core(TM)2 CPU 6600 @ 2.40GHz Measured 2400 MHz",
@@ -37,19 +39,16 @@ class CpuFixtureWith : public ::testing::Test {
         "  Memory      2047 MB,  Free     1536 MB",
         "  User Virtual Space  2048 MB,  Free  2000 MB",
     };
-    for (int i = 0; i < kDescriptionLines; ++i)
-      std::snprintf(SystemDescription.Lines[i], kDescriptionLineSize, "%s", lines[i]);
+    for (int i = 0; i < measure::kDescriptionLines; ++i)
+      std::snprintf(measure::SystemDescription.Lines[i], measure::kDescriptionLineSize, "%s", lines[i]);
     for (int r = 0; r < kCpuRows; ++r)
       for (int p = 0; p < kCpuPasses; ++p) CpuRun.results[r][p] = 1000 * (r + 1) + 10 * p + 1;
     CpuRun.results[7][2] = 12345678;  // a full %8d field
     CpuRun.step = CpuStep::Finished;
     std::snprintf(CpuRun.timeStamp, sizeof CpuRun.timeStamp, "%s", "Tue Dec 22 10:23:42 2026\n");
-    CpuRun.startTime = FakeServices::kFixedTime;
+    CpuRun.startTime = measure::FakeServices::kFixedTime;
     CpuRun.resultsSaved = 0;
-    ProcessorInfo.HasSSE = 1;
-    shell::QuitFlag = 0;
-    shell::AutoRunOption = 0;
-    shell::ExitStatus = 0;
+    measure::ProcessorInfo.HasSSE = 1;
     ResetCpuOptions();
     ConnectRunEvents();
     TestPanel = nullptr;
@@ -70,12 +69,12 @@ class CpuFixtureWith : public ::testing::Test {
     StartupDirectory[0] = 0;
   }
 
-  static std::string ReadFile(const std::filesystem::path& path) { return FileText(path.string()); }
+  static std::string ReadFile(const std::filesystem::path& path) { return measure::FileText(path.string()); }
   std::string Path(const char* name) const { return (dir / name).string(); }
 
   Display display;
   std::filesystem::path dir, previousDir;
-  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
+  measure::ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
 };
 
 using CpuFixture = CpuFixtureWith<>;

@@ -45,10 +45,10 @@ class TimedPassTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(blocks.ObtainBlocks()); }
   void Run(KernelKind kind, bool sse, int64_t ticksPerRead) {
-    FakeMachine machine;
+    measure::FakeMachine machine;
     machine.counterStep = ticksPerRead;
-    FakeMachineScope scope(&machine);
-    ProcessorInfo.HasSSE = sse ? 1 : 0;
+    measure::FakeMachineScope scope(&machine);
+    measure::ProcessorInfo.HasSSE = sse ? 1 : 0;
     result = TimedPass(kind);
   }
   PassResult result = {};
@@ -106,7 +106,7 @@ TEST_F(RunTest, StatesRowsAndWorkerRatesOfOneRun) {
                                                 CpuStep::FourThreads, CpuStep::StoppingWorkers, CpuStep::Finished}));
   EXPECT_EQ(CpuRun.step, CpuStep::Finished);
   EXPECT_EQ(CpuRun.resultsSaved, 0);
-  const time_t start = FakeServices::kFixedTime;  // the run's clock
+  const time_t start = measure::FakeServices::kFixedTime;  // the run's clock
   EXPECT_STREQ(CpuRun.timeStamp, std::ctime(&start));
   EXPECT_EQ(CpuRun.timeStamp[24], '\n');
 
@@ -141,10 +141,10 @@ TEST_F(RunTest, AnInterruptedRunLeavesItsLineAndNoRecord) {
   EXPECT_EQ(RunAllCpuTests(CpuRun), 0);
   plat::ClearInterrupt();
   EXPECT_FALSE(std::filesystem::exists(dir / "CPUInfo.txt"));
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
-  EXPECT_EQ(RunLogField(RunLogLines("")[0], "file"), "CPUInfo.txt");
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"interrupted"});
+  EXPECT_EQ(measure::RunLogField(measure::RunLogLines("")[0], "file"), "CPUInfo.txt");
   ASSERT_EQ(RunAllCpuTests(CpuRun), 1);
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"interrupted"});
 }
 
 TEST_F(RunTest, EveryRunHasItsOwnWorkersAndBlocksAndFreesThemAfterTheWorkersEnd) {
@@ -166,7 +166,7 @@ TEST_F(RunTest, EveryRunHasItsOwnWorkersAndBlocksAndFreesThemAfterTheWorkersEnd)
 
 #if defined(CPUSPEED_HAS_X87_KERNELS)
 TEST_F(RunTest, WithoutSseTheFloatRowsAreX87) {
-  ProcessorInfo.HasSSE = 0;
+  measure::ProcessorInfo.HasSSE = 0;
   ASSERT_EQ(RunAllCpuTests(CpuRun), 1);
   for (int p = 0; p < 3; ++p) {
     EXPECT_EQ(CpuRun.results[0][p], 40) << p;  // 20 calls of 2,000,000 additions
@@ -185,21 +185,19 @@ TEST_F(RunTest, MemoryThatCannotBeHadEndsTheProgramAndChangesNothing) {
       RenewServices(failAt + 1);
       display.messages.clear();
       display.panels.clear();
-      shell::AutoRunOption = autoRun;
-      shell::QuitFlag = 0;
-      shell::ExitStatus = 0;
+      shell::ShellRun caseRun(autoRun != 0);
       CpuRun.resultsSaved = 1;
       CpuRun.step = CpuStep::Finished;
       int32_t before = CpuRun.results[3][1];
       EXPECT_EQ(RunAllCpuTests(CpuRun), 0);
       EXPECT_EQ(services->blocksGiven, failAt);
       EXPECT_EQ(services->blocksReleased, failAt) << "blocks obtained before the failure are freed";
-      EXPECT_EQ(shell::QuitFlag, 1);
-      EXPECT_EQ(shell::ExitStatus, 1) << "in every mode";
+      EXPECT_TRUE(shell::CurrentRun().quitRequested());
+      EXPECT_EQ(shell::CurrentRun().exitStatus(), 1) << "in every mode";
       EXPECT_EQ(CpuRun.step, CpuStep::Finished);
       EXPECT_EQ(CpuRun.results[3][1], before);
       EXPECT_EQ(CpuRun.resultsSaved, 1);
-      EXPECT_EQ(RunLogStatuses("").back(), "failed");
+      EXPECT_EQ(measure::RunLogStatuses("").back(), "failed");
       EXPECT_TRUE(display.panels.empty());
       if (autoRun) {
         EXPECT_TRUE(display.messages.empty());

@@ -71,7 +71,7 @@ TEST_F(PanelTest, LinesAtEveryStateOfTheRun) {
 
 #if defined(CPUSPEED_HAS_X87_KERNELS)
 TEST_F(PanelTest, FloatWordingWithoutSse) {
-  ProcessorInfo.HasSSE = 0;
+  measure::ProcessorInfo.HasSSE = 0;
   Lines lines = TestPanelContent(CpuRun).lines;
   EXPECT_EQ(lines[9], " 32 bit Float MFLOPS \t    1001 \t    1011 \t    1021 \tSeparate test");
   EXPECT_EQ(lines[15], " 32 bit Float MFLOPS \t    7001 \t    7011 \t    7021 \tThread b3 Priority Norm-1");
@@ -86,8 +86,8 @@ TEST_F(PanelTest, RebuildReplacesThePanelUnderTheLongTitle) {
   EXPECT_FALSE(display.panels[0].open);
   EXPECT_TRUE(display.panels[1].open);
   EXPECT_EQ(display.panels[1].templateName, "TEST_PANEL");
-  const char* title = BuildBits() == 64 ? " Vantrel's Multi-Thread 64 bit CPU ID and Speed Test"
-                                        : " Vantrel's Multi-Thread CPU ID and Speed Test";
+  const char* title = measure::BuildBits() == 64 ? " Vantrel's Multi-Thread 64 bit CPU ID and Speed Test"
+                                                 : " Vantrel's Multi-Thread CPU ID and Speed Test";
   EXPECT_EQ(display.titles, (std::vector<std::string>{title, title}));
   EXPECT_EQ(display.LastLines(949).back(), " Test Finished");
 }

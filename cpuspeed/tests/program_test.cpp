@@ -64,11 +64,11 @@ TEST_F(StartTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
       "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
       "library");
 
-  shell::AutoRunOption = 1;
+  shell::CurrentRun().setAutoRun(true);
   CpuFirstPanel();
-  CpuBeforeLoop();
-  EXPECT_EQ(shell::QuitFlag, 1);
-  EXPECT_EQ(shell::ExitStatus, 0);
+  shell::FollowHandler(CpuBeforeLoop());
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
+  EXPECT_EQ(shell::CurrentRun().exitStatus(), 0);
   EXPECT_EQ(TestPanel, nullptr);
   EXPECT_FALSE(display.panels.back().open);
   EXPECT_TRUE(display.saveDialogDirs.empty());
@@ -78,13 +78,13 @@ TEST_F(StartTest, AutoRunWritesTheLogWithoutDialogsAndEnds) {
 }
 
 TEST_F(StartTest, AutoRunThatCannotOpenItsLogFailsBeforeMeasuring) {
-  shell::AutoRunOption = 1;
+  shell::CurrentRun().setAutoRun(true);
   std::snprintf(LogFileName, sizeof LogFileName, "%s", Path("missing/log.txt").c_str());
   testing::internal::CaptureStderr();
-  CpuBeforeLoop();
+  shell::FollowHandler(CpuBeforeLoop());
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(shell::QuitFlag, 1);
-  EXPECT_EQ(shell::ExitStatus, 1);
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
+  EXPECT_EQ(shell::CurrentRun().exitStatus(), 1);
   EXPECT_TRUE(display.messages.empty());
   EXPECT_TRUE(run().states.empty()) << "nothing is measured";
   EXPECT_NE(said.find(std::string(LogFileName) + ": Cannot open log file\n"), std::string::npos) << said;
@@ -96,16 +96,16 @@ TEST_F(StartTest, InteractiveStartRunsOnceAndWaits) {
       "library");
 
   CpuFirstPanel();
-  CpuBeforeLoop();
-  EXPECT_EQ(shell::QuitFlag, 0);
+  shell::FollowHandler(CpuBeforeLoop());
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
   EXPECT_EQ(run().states, (std::vector<CpuStep>{CpuStep::Finished, CpuStep::SeparateFloat, CpuStep::SeparateInteger,
                                                 CpuStep::TwoThreads, CpuStep::FourThreads, CpuStep::StoppingWorkers,
                                                 CpuStep::Finished, CpuStep::Finished}));
   EXPECT_TRUE(display.panels.back().open);
   EXPECT_FALSE(std::filesystem::exists(dir / "CPUInfo.txt"));
 
-  CpuCommand(shell::kCommandRun);
-  EXPECT_EQ(shell::QuitFlag, 0);
+  shell::FollowHandler(CpuCommand(shell::kCommandRun));
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
   EXPECT_EQ(run().states.size(), 15u);
   EXPECT_TRUE(display.panels.back().open);
 }
@@ -124,9 +124,9 @@ class FlowTest : public CpuFixture {
 
 TEST_F(FlowTest, ExitAfterSavingAsksNothing) {
   CpuRun.resultsSaved = 1;
-  CpuCommand(shell::kCommandExit);
+  shell::FollowHandler(CpuCommand(shell::kCommandExit));
   EXPECT_TRUE(display.messages.empty());
-  EXPECT_EQ(shell::QuitFlag, 1);
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(FlowTest, ExitWithUnsavedResults) {
@@ -145,13 +145,13 @@ TEST_F(FlowTest, ExitWithUnsavedResults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CpuRun.resultsSaved = 0;
-    shell::QuitFlag = 0;
+    shell::ShellRun caseRun;
     display.messages.clear();
     display.saveDialogDirs.clear();
     display.messageAnswers = {c.answer};
     if (c.chosen) display.saveAnswers = {*c.chosen ? Path(c.chosen) : std::string()};
     std::filesystem::remove(dir / "chosen.txt");
-    CpuCommand(shell::kCommandExit);
+    shell::FollowHandler(CpuCommand(shell::kCommandExit));
     ASSERT_GE(display.messages.size(), 1u);
     EXPECT_EQ(display.messages[0].text, question);
     EXPECT_EQ(display.messages[0].caption, "Last Results Not Saved");
@@ -159,7 +159,7 @@ TEST_F(FlowTest, ExitWithUnsavedResults) {
     EXPECT_EQ(display.saveDialogDirs.size(), c.chosen ? 1u : 0u);
     EXPECT_EQ(std::filesystem::exists(dir / "chosen.txt"), c.written);
     EXPECT_EQ(CpuRun.resultsSaved, c.written ? 1 : 0);
-    EXPECT_EQ(shell::QuitFlag, c.quits ? 1 : 0);
+    EXPECT_EQ(shell::CurrentRun().quitRequested(), c.quits);
     EXPECT_EQ(display.messages.size(), c.quits ? 1u : 2u);
   }
 }
@@ -186,11 +186,11 @@ TEST_F(FlowTest, ExitWithUnsavedResultsAndNobodyToAnswer) {
     int autoRun = 0;
     shell::ApplyOptions(tokens, CpuProgram().option, &autoRun);
     CpuRun.resultsSaved = 0;
-    shell::QuitFlag = 0;
+    shell::ShellRun caseRun;
     display.messages.clear();
     std::filesystem::remove(dir / "named.txt");
     testing::internal::CaptureStderr();
-    CpuCommand(shell::kCommandExit);
+    shell::FollowHandler(CpuCommand(shell::kCommandExit));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(c.saidLast), std::string::npos) << said;
     EXPECT_TRUE(display.saveDialogDirs.empty());
@@ -200,7 +200,7 @@ TEST_F(FlowTest, ExitWithUnsavedResultsAndNobodyToAnswer) {
       EXPECT_EQ(ReadFile(dir / "named.txt"), CpuLogText(LastRunReport(CpuRun)));
     }
     EXPECT_EQ(CpuRun.resultsSaved, c.written ? 1 : 0);
-    EXPECT_EQ(shell::QuitFlag, 1);
+    EXPECT_TRUE(shell::CurrentRun().quitRequested());
   }
   ResetCpuOptions();
 }
@@ -210,10 +210,10 @@ TEST_F(FlowTest, SaveAppendsToTheChosenFileAndRestoresTheStartupDirectory) {
   RebuildTestPanel();
   display.saveAnswers = {Path("saved.txt"), Path("saved.txt")};
   std::filesystem::current_path(dir / "elsewhere");  // as a dialog may leave it
-  CpuCommand(shell::kCommandSave);
+  shell::FollowHandler(CpuCommand(shell::kCommandSave));
   EXPECT_EQ(std::filesystem::current_path(), dir);
   std::filesystem::current_path(dir / "elsewhere");
-  CpuCommand(shell::kCommandSave);
+  shell::FollowHandler(CpuCommand(shell::kCommandSave));
   EXPECT_EQ(std::filesystem::current_path(), dir);
 
   std::string report = CpuLogText(LastRunReport(CpuRun));
@@ -226,21 +226,21 @@ TEST_F(FlowTest, SaveAppendsToTheChosenFileAndRestoresTheStartupDirectory) {
   EXPECT_EQ(OpenPanels(), 1);
   EXPECT_TRUE(display.panels.back().open);
 
-  CpuCommand(shell::kCommandExit);
+  shell::FollowHandler(CpuCommand(shell::kCommandExit));
   EXPECT_TRUE(display.messages.empty());
-  EXPECT_EQ(shell::QuitFlag, 1);
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(FlowTest, SaveCancelledOrFailedWritesNothingAndStaysUnsaved) {
   RebuildTestPanel();
   display.saveAnswers = {"", Path("missing/x.txt")};
-  CpuCommand(shell::kCommandSave);
-  CpuCommand(shell::kCommandSave);
+  shell::FollowHandler(CpuCommand(shell::kCommandSave));
+  shell::FollowHandler(CpuCommand(shell::kCommandSave));
   EXPECT_EQ(CpuRun.resultsSaved, 0);
   EXPECT_EQ(display.messages.size(), 1u);  // the file that cannot be opened
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   EXPECT_EQ(OpenPanels(), 1);
-  EXPECT_EQ(shell::QuitFlag, 0);
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
 }
 
 }  // namespace

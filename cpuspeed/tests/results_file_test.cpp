@@ -17,7 +17,7 @@ TEST_F(LogTest, ReportTextForFixedResults) {
   std::string expected =
       "\n\n #####################################################################\n"
       "   CPU ID and MP Speed Test " +
-      std::string(BuildBits() == 64 ? "64" : "32") +
+      std::string(measure::BuildBits() == 64 ? "64" : "32") +
       " bit Version 1.0 Tue Dec 22 10:23:42 2026\n"
       " \n"
       "      " +
@@ -51,7 +51,7 @@ TEST_F(LogTest, ReportTextForFixedResults) {
       "  32 bit Integer MIPS          8001     8011 12345678\n"
       "\n";
   EXPECT_EQ(CpuLogText(LastRunReport(CpuRun)), expected);
-  EXPECT_EQ(std::string(AssemblerBanner()), std::string("Kernels assembled by ") + AssemblerText());
+  EXPECT_EQ(std::string(AssemblerBanner()), std::string("Kernels assembled by ") + measure::AssemblerText());
 }
 
 // The x87 kernels' rows (a 32-bit build on a processor without SSE) say Float.
@@ -77,12 +77,12 @@ TEST_F(LogTest, EveryWriteAppendsOneWholeReport) {
   EXPECT_EQ(ReadFile(dir / "CPUInfo.txt"), "an earlier run\n" + report + report);
   EXPECT_TRUE(display.messages.empty());
   // Each record appended has its line, dated as the record is.
-  const std::vector<std::string> lines = RunLogLines("");
+  const std::vector<std::string> lines = measure::RunLogLines("");
   ASSERT_EQ(lines.size(), 2u);
   for (const std::string& line : lines) {
-    EXPECT_EQ(RunLogField(line, "file"), "CPUInfo.txt");
-    EXPECT_EQ(RunLogField(line, "status"), "complete");
-    EXPECT_EQ(RunLogField(line, "started"), LocalIsoTime(FakeServices::kFixedTime));
+    EXPECT_EQ(measure::RunLogField(line, "file"), "CPUInfo.txt");
+    EXPECT_EQ(measure::RunLogField(line, "status"), "complete");
+    EXPECT_EQ(measure::RunLogField(line, "started"), measure::LocalIsoTime(measure::FakeServices::kFixedTime));
   }
 }
 
@@ -96,7 +96,7 @@ TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndLeavesTheResultsUnsaved) {
   EXPECT_EQ(display.messages[0].style, shell::kMbIconWarning);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 
-  shell::AutoRunOption = 1;  // nobody to close a box: the reason goes to standard error
+  shell::CurrentRun().setAutoRun(true);  // nobody to close a box: the reason goes to standard error
   EXPECT_EQ(WriteCpuLog(), 0);
   EXPECT_EQ(display.messages.size(), 1u);
 }
@@ -104,7 +104,7 @@ TEST_F(LogTest, FileThatCannotBeOpenedIsReportedAndLeavesTheResultsUnsaved) {
 #if defined(__linux__)
 TEST_F(LogTest, ReportThatDoesNotReachTheDiskIsNotSaved) {
   std::snprintf(LogFileName, sizeof LogFileName, "%s", "/dev/full");
-  ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
+  measure::ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
   EXPECT_EQ(WriteCpuLog(), 0);
   EXPECT_EQ(CpuRun.resultsSaved, 0);
   ASSERT_EQ(display.messages.size(), 1u);

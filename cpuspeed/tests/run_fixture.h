@@ -23,7 +23,7 @@ class RunDisplay : public shell::ScriptedDisplay {
       // The four-thread test has ended and its workers are suspended: the rows of the
       // last pass come from their counts over the main thread's seconds.
       for (int k = 0; k < kCpuWorkers; ++k) workerCalls[k] = CpuWorkers[k].passCalls;
-      secondsAtStop = Timer.elapsedSeconds;
+      secondsAtStop = measure::Timer.elapsedSeconds;
       mainCallsAtStop = MainCalls;
     }
     return ScriptedDisplay::CreatePanel(panel);
@@ -38,8 +38,8 @@ class RunFixture : public CpuFixtureWith<RunDisplay> {
   void SetUp() override {
     CpuFixtureWith<RunDisplay>::SetUp();
     machine.counterStep = 5000000;
-    machineScope = new FakeMachineScope(&machine);
-    ProcessorInfo.HasSSE = 1;
+    machineScope = new measure::FakeMachineScope(&machine);
+    measure::ProcessorInfo.HasSSE = 1;
     RenewServices();
   }
   void TearDown() override {
@@ -51,16 +51,16 @@ class RunFixture : public CpuFixtureWith<RunDisplay> {
   // Fake services with fresh counts; failFromBlock as FakeServices has it.
   void RenewServices(int failFromBlock = 0) {
     delete services;
-    services = new FakeServices;
+    services = new measure::FakeServices;
     services->failFromBlock = failFromBlock;
-    fakeRelease = Services().release;
-    Services().release = CheckedRelease;
+    fakeRelease = measure::Services().release;
+    measure::Services().release = CheckedRelease;
     releasedWhileWorkerRan = false;
   }
 
-  FakeMachine machine;
-  FakeMachineScope* machineScope = nullptr;
-  FakeServices* services = nullptr;
+  measure::FakeMachine machine;
+  measure::FakeMachineScope* machineScope = nullptr;
+  measure::FakeServices* services = nullptr;
   static inline bool releasedWhileWorkerRan = false;
 
  private:

@@ -7,6 +7,8 @@
 #include "measure/system_description.h"
 #include "measure/timer.h"
 
+namespace measure {
+
 namespace {
 
 FakeMachine* active = nullptr;
@@ -91,3 +93,5 @@ FakeMachineScope::FakeMachineScope(FakeMachine* m) {
 }
 
 FakeMachineScope::~FakeMachineScope() { ResetMeasurementState(); }
+
+}  // namespace measure

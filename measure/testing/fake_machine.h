@@ -9,6 +9,8 @@
 #include "measure/probe.h"
 #include "platform/platform.h"
 
+namespace measure {
+
 struct FakeMachine {
   std::map<uint32_t, plat::CpuidRegs> leaves;  // missing leaves read as zeros
   int64_t counter = 0;
@@ -44,3 +46,5 @@ class FakeMachineScope {
 
 // Puts ProcessorInfo and the description back to their program-start values.
 void ResetMeasurementState();
+
+}  // namespace measure

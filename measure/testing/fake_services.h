@@ -12,6 +12,8 @@
 #include "measure/run_services.h"
 #include "platform/platform.h"
 
+namespace measure {
+
 class FakeServices {
  public:
   // Tue Dec 22 10:23:42 2026 UTC; tests build the date text they expect from it, in the
@@ -65,3 +67,5 @@ class FakeServices {
   }
   static time_t Now() { return current_->clock; }
 };
+
+}  // namespace measure

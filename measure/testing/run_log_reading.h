@@ -11,6 +11,8 @@
 #include "measure/run_log.h"
 #include "measure/testing/text_capture.h"
 
+namespace measure {
+
 // The run log's lines in folder ("" for the current one), without their line ends.
 inline std::vector<std::string> RunLogLines(const std::string& folder) {
   const std::string text = FileText(folder.empty() ? kRunLogName : folder + "/" + kRunLogName);
@@ -92,3 +94,5 @@ class ScopedEnvironment {
   std::string before_;
   bool hadValue_ = false;
 };
+
+}  // namespace measure

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace measure {
+
 // Everything written to an open file so far (flushed first; the file is rewound).
 inline std::string StreamText(FILE* file) {
   std::fflush(file);
@@ -40,3 +42,5 @@ class Capture {
  private:
   FILE* file_;
 };
+
+}  // namespace measure

@@ -23,26 +23,26 @@ class VendorTest : public ::testing::TestWithParam<VendorCase> {};
 
 TEST_P(VendorTest, VendorCodeBrandAndExtendedFeatures) {
   const VendorCase& c = GetParam();
-  FakeMachine m;
+  measure::FakeMachine m;
   m.SetVendor(c.vendor);
   m.SetFeatures(0x00000F29, 0x0383FBFF, 0x1);
   m.SetMaxExtendedLeaf(c.maxExtended);
   m.leaves[0x80000001u] = plat::CpuidRegs{0, 0, 0, c.amdExtendedEdx};
   m.SetBrand("Fake Processor 2000");
-  FakeMachineScope scope(&m);
+  measure::FakeMachineScope scope(&m);
 
-  IdentifyProcessor();
-  EXPECT_EQ(std::string(ProcessorInfo.VendorString), c.vendor);
-  EXPECT_EQ(ProcessorInfo.VendorCode, c.vendorCode);
-  EXPECT_EQ(std::string(ProcessorInfo.BrandString), c.brand);
-  EXPECT_EQ(ProcessorInfo.Has3DNow, c.has3DNow);
-  EXPECT_EQ(ProcessorInfo.ExtendedFeatures, c.extendedFeatures);
-  EXPECT_EQ(ProcessorInfo.ModelCode, 0x00000F29u);
-  EXPECT_EQ(ProcessorInfo.FeaturesCode, 0x0383FBFFu);
-  EXPECT_EQ(ProcessorInfo.HasMMX, 1);
-  EXPECT_EQ(ProcessorInfo.HasSSE, 1);
-  EXPECT_EQ(ProcessorInfo.HasSSE2, 0);
-  EXPECT_EQ(ProcessorInfo.HasSSE3, 1);
+  measure::IdentifyProcessor();
+  EXPECT_EQ(std::string(measure::ProcessorInfo.VendorString), c.vendor);
+  EXPECT_EQ(measure::ProcessorInfo.VendorCode, c.vendorCode);
+  EXPECT_EQ(std::string(measure::ProcessorInfo.BrandString), c.brand);
+  EXPECT_EQ(measure::ProcessorInfo.Has3DNow, c.has3DNow);
+  EXPECT_EQ(measure::ProcessorInfo.ExtendedFeatures, c.extendedFeatures);
+  EXPECT_EQ(measure::ProcessorInfo.ModelCode, 0x00000F29u);
+  EXPECT_EQ(measure::ProcessorInfo.FeaturesCode, 0x0383FBFFu);
+  EXPECT_EQ(measure::ProcessorInfo.HasMMX, 1);
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE, 1);
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE2, 0);
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE3, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,41 +57,41 @@ INSTANTIATE_TEST_SUITE_P(
                       VendorCase{"GenuineIntel", 0x00000001u, 0, 1, " ", 0, 0}));
 
 TEST(ProcessorFlags, AreOnlyEverSetNeverCleared) {
-  FakeMachine m;
+  measure::FakeMachine m;
   m.SetVendor("GenuineIntel");
   m.SetFeatures(0x6FB, 0x0780FBFF);  // MMX, SSE, SSE2
-  FakeMachineScope scope(&m);
-  IdentifyProcessor();
-  EXPECT_EQ(ProcessorInfo.HasSSE2, 1);
+  measure::FakeMachineScope scope(&m);
+  measure::IdentifyProcessor();
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE2, 1);
   m.SetFeatures(0x6FB, 0);
-  IdentifyProcessor();
-  EXPECT_EQ(ProcessorInfo.HasMMX, 1);
-  EXPECT_EQ(ProcessorInfo.HasSSE, 1);
-  EXPECT_EQ(ProcessorInfo.HasSSE2, 1);
-  EXPECT_EQ(ProcessorInfo.FeaturesCode, 0u);
+  measure::IdentifyProcessor();
+  EXPECT_EQ(measure::ProcessorInfo.HasMMX, 1);
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE, 1);
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE2, 1);
+  EXPECT_EQ(measure::ProcessorInfo.FeaturesCode, 0u);
 }
 
 TEST(ClockMeasurement, MhzArithmeticRoundsToNearest) {
-  EXPECT_EQ(MhzFromSample(25000000u, 0.0100), 2500);
-  EXPECT_EQ(MhzFromSample(25000000u, 0.0101), 2475);  // 2475.2 + 0.5, truncated
+  EXPECT_EQ(measure::MhzFromSample(25000000u, 0.0100), 2500);
+  EXPECT_EQ(measure::MhzFromSample(25000000u, 0.0101), 2475);  // 2475.2 + 0.5, truncated
   // 2499.5 exactly halfway: the 64-bit build's double arithmetic rounds it up; the
   // 32-bit build's x87 product with 0.000001 (a double just below 1e-6) lands below.
-  EXPECT_EQ(MhzFromSample(24995000u, 0.0100), sizeof(void*) == 8 ? 2500 : 2499);
-  EXPECT_EQ(MhzFromSample(4000000000u, 1.0), 4000);  // counts above 2^31 are unsigned
+  EXPECT_EQ(measure::MhzFromSample(24995000u, 0.0100), sizeof(void*) == 8 ? 2500 : 2499);
+  EXPECT_EQ(measure::MhzFromSample(4000000000u, 1.0), 4000);  // counts above 2^31 are unsigned
 }
 
 TEST(ClockMeasurement, SampleSpinsUntilTenMillisecondsAndTakesTheBest) {
-  FakeMachine m;
+  measure::FakeMachine m;
   m.counterStep = 10000;  // each counter read 1 ms later
   m.tscStep = 3000000;    // each RDTSC 3,000,000 cycles later
-  FakeMachineScope scope(&m);
-  SampleCycles();
+  measure::FakeMachineScope scope(&m);
+  measure::SampleCycles();
   // StartTimer, TSC, then EndTimer at 1..10 ms; a TSC read after each of the first nine.
-  EXPECT_EQ(Timer.elapsedMilliseconds, 10);
-  EXPECT_EQ(TscSample.CycleCount, 9u * 3000000u);
-  EXPECT_EQ(TscSample.EndCycles - TscSample.StartCycles, TscSample.CycleCount);
-  MeasureMHz();
-  EXPECT_EQ(ProcessorInfo.MeasuredMHz, 2700);  // 27,000,000 cycles in 10 ms
+  EXPECT_EQ(measure::Timer.elapsedMilliseconds, 10);
+  EXPECT_EQ(measure::TscSample.CycleCount, 9u * 3000000u);
+  EXPECT_EQ(measure::TscSample.EndCycles - measure::TscSample.StartCycles, measure::TscSample.CycleCount);
+  measure::MeasureMHz();
+  EXPECT_EQ(measure::ProcessorInfo.MeasuredMHz, 2700);  // 27,000,000 cycles in 10 ms
 }
 
 }  // namespace

@@ -13,12 +13,13 @@ namespace {
 
 struct RuleCase {
   const char* what;
-  ActivityReadings readings;
+  measure::ActivityReadings readings;
   const char* warning;  // "" when the machine counts as quiet
 };
 
-ActivityReadings Readings(double busy, double runnable, const char* governors, std::vector<std::string> programs = {}) {
-  ActivityReadings r;
+measure::ActivityReadings Readings(double busy, double runnable, const char* governors,
+                                   std::vector<std::string> programs = {}) {
+  measure::ActivityReadings r;
   r.busyShare = busy;
   r.othersRunnable = runnable;
   r.governors = governors;
@@ -44,14 +45,14 @@ TEST(QuietMachineRule, WarnsForEachReadingPastItsLimit) {
        "Machine not quiet (others use 50% of processor time; 2.4 other threads runnable; "
        "CPU governor ondemand, schedutil, not performance; sorvet32 running): figures may vary."},
   };
-  for (const RuleCase& c : cases) EXPECT_EQ(QuietMachineWarning(c.readings), c.warning) << c.what;
+  for (const RuleCase& c : cases) EXPECT_EQ(measure::QuietMachineWarning(c.readings), c.warning) << c.what;
 }
 
 TEST(QuietMachineRule, KnowsTheSuiteProgramsByName) {
   for (const char* name : {"sorvet64", "kestrum32", "QUINDLE64I.EXE", "quindle64.exe", "dunmo64"})
-    EXPECT_TRUE(IsSuiteProgram(name)) << name;
+    EXPECT_TRUE(measure::IsSuiteProgram(name)) << name;
   for (const char* name : {"quindle64x", "benchreport", "sorvet", "bash", ".exe", "dunmo64.exe.bak"})
-    EXPECT_FALSE(IsSuiteProgram(name)) << name;
+    EXPECT_FALSE(measure::IsSuiteProgram(name)) << name;
 }
 
 // A machine read through the probe: processor times at the start and the end of the
@@ -70,7 +71,7 @@ class ReadActivityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake = &machine;
-    ActivityProbe& p = activity.calls();
+    measure::ActivityProbe& p = activity.calls();
     p.readProcessorTimes = [](plat::ProcessorTimes* out) {
       if (fake->timesRead >= fake->times.size()) return false;
       *out = fake->times[fake->timesRead++];
@@ -86,7 +87,7 @@ class ReadActivityTest : public ::testing::Test {
     p.sleepMilliseconds = [](uint32_t ms) { fake->slept += ms; };
   }
   void TearDown() override { fake = nullptr; }
-  ActivityReplacement activity;
+  measure::ActivityReplacement activity;
   FakeActivity machine;
 };
 
@@ -95,7 +96,7 @@ TEST_F(ReadActivityTest, TakesBusyShareAndRunnableMeanOverTheSample) {
   machine.runnable = {1, 2, 3, 1, 3};  // the caller is one of each
   machine.governors = "powersave";
   machine.processes = {"bash", "Kestrum64.exe", "sorvet64", "kestrum64", "benchreport"};
-  ActivityReadings r = ReadActivity();
+  measure::ActivityReadings r = measure::ReadActivity();
   EXPECT_DOUBLE_EQ(r.busyShare, 0.3);
   EXPECT_DOUBLE_EQ(r.othersRunnable, 1.0);
   EXPECT_EQ(r.governors, "powersave");
@@ -107,15 +108,15 @@ TEST_F(ReadActivityTest, TakesBusyShareAndRunnableMeanOverTheSample) {
 
 TEST_F(ReadActivityTest, LeavesUnknownWhatTheSystemDoesNotSay) {
   machine.times = {{100, 1000}};  // the second reading fails
-  ActivityReadings r = ReadActivity();
+  measure::ActivityReadings r = measure::ReadActivity();
   EXPECT_LT(r.busyShare, 0);
   EXPECT_LT(r.othersRunnable, 0);
-  EXPECT_EQ(QuietMachineWarning(r), "");
+  EXPECT_EQ(measure::QuietMachineWarning(r), "");
 }
 
 TEST_F(ReadActivityTest, CountersThatDoNotMoveForwardGiveNoShare) {
   machine.times = {{500, 2000}, {400, 2000}};
-  EXPECT_LT(ReadActivity().busyShare, 0);
+  EXPECT_LT(measure::ReadActivity().busyShare, 0);
 }
 
 // The check at start is kept for the run log's lines: its readings and its verdict, or
@@ -125,21 +126,21 @@ TEST_F(ReadActivityTest, TheCheckAtStartIsKeptForTheRunLog) {
   machine.runnable = {1, 1, 1, 1, 1};
   machine.processes = {"dunmo64"};
   {
-    ScopedEnvironment on("SUITE_QUIET_CHECK", nullptr);
-    EXPECT_NE(CheckMachineQuiet(), "");
+    measure::ScopedEnvironment on("SUITE_QUIET_CHECK", nullptr);
+    EXPECT_NE(measure::CheckMachineQuiet(), "");
   }
-  const RunLogEntry entry = ThisRunEntry("Quindle.txt", 0, RunEnd::Complete);
+  const measure::RunLogEntry entry = measure::ThisRunEntry("Quindle.txt", 0, measure::RunEnd::Complete);
   ASSERT_TRUE(entry.quietChecked);
   EXPECT_DOUBLE_EQ(entry.quiet.readings.busyShare, 0.3);
   EXPECT_DOUBLE_EQ(entry.quiet.readings.othersRunnable, 0.0);
   EXPECT_EQ(entry.quiet.readings.suitePrograms, (std::vector<std::string>{"dunmo64"}));
   EXPECT_TRUE(entry.quiet.busy);
   {
-    ScopedEnvironment off("SUITE_QUIET_CHECK", "off");
-    EXPECT_EQ(CheckMachineQuiet(), "");
+    measure::ScopedEnvironment off("SUITE_QUIET_CHECK", "off");
+    EXPECT_EQ(measure::CheckMachineQuiet(), "");
   }
-  EXPECT_EQ(LastQuietCheck(), nullptr);
-  EXPECT_FALSE(ThisRunEntry("Quindle.txt", 0, RunEnd::Complete).quietChecked);
+  EXPECT_EQ(measure::LastQuietCheck(), nullptr);
+  EXPECT_FALSE(measure::ThisRunEntry("Quindle.txt", 0, measure::RunEnd::Complete).quietChecked);
 }
 
 }  // namespace

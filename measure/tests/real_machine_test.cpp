@@ -10,15 +10,15 @@
 namespace {
 
 TEST(RealMachine, DescriptionHasRealValues) {
-  DescribeSystem();
-  for (int i = 0; i < kDescriptionLines; ++i) std::printf("%s\n", SystemDescription.Lines[i]);
-  EXPECT_GT(ProcessorInfo.MeasuredMHz, 100);
-  EXPECT_EQ(ProcessorInfo.HasSSE, 1);  // every x86-64 processor has SSE and SSE2
-  EXPECT_EQ(ProcessorInfo.HasSSE2, 1);
-  EXPECT_GE(ProcessorInfo.CpuCount, 1);
-  EXPECT_GT(SystemDescription.MemoryMB, 0);
-  EXPECT_GT(SystemDescription.VirtualMB, 0);
-  EXPECT_NE(std::string(SystemDescription.Lines[CpuLine]).find("Features Code"), std::string::npos);
+  measure::DescribeSystem();
+  for (int i = 0; i < measure::kDescriptionLines; ++i) std::printf("%s\n", measure::SystemDescription.Lines[i]);
+  EXPECT_GT(measure::ProcessorInfo.MeasuredMHz, 100);
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE, 1);  // every x86-64 processor has SSE and SSE2
+  EXPECT_EQ(measure::ProcessorInfo.HasSSE2, 1);
+  EXPECT_GE(measure::ProcessorInfo.CpuCount, 1);
+  EXPECT_GT(measure::SystemDescription.MemoryMB, 0);
+  EXPECT_GT(measure::SystemDescription.VirtualMB, 0);
+  EXPECT_NE(std::string(measure::SystemDescription.Lines[measure::CpuLine]).find("Features Code"), std::string::npos);
 }
 
 }  // namespace

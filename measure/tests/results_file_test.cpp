@@ -46,14 +46,14 @@ class ResultsFileTest : public ::testing::Test {
 
 TEST_F(ResultsFileTest, AppendsARecordAfterTheEarlierOnes) {
   WriteFile(kPath, "earlier\n");
-  ResultsWriter results;
-  ASSERT_TRUE(OpenResultsFile(&results, kPath));
+  measure::ResultsWriter results;
+  ASSERT_TRUE(measure::OpenResultsFile(&results, kPath));
   std::fputs("first line\n", results.file);
-  EXPECT_TRUE(FlushResultsFile(&results));
+  EXPECT_TRUE(measure::FlushResultsFile(&results));
   std::fprintf(results.file, "%d\n", 2);
-  EXPECT_TRUE(CloseResultsFile(&results));
+  EXPECT_TRUE(measure::CloseResultsFile(&results));
   EXPECT_EQ(results.file, nullptr);
-  EXPECT_EQ(FileText(kPath), "earlier\nfirst line\n2\n");
+  EXPECT_EQ(measure::FileText(kPath), "earlier\nfirst line\n2\n");
 }
 
 // A run that ends before it writes (interrupted, cancelled, failed) leaves the folder as
@@ -74,10 +74,10 @@ TEST_F(ResultsFileTest, AFileTheRunCreatedAndNeverWroteIsRemovedOnClose) {
     SCOPED_TRACE(std::string(c.before ? c.before : "(none)") + " + " + c.written);
     std::remove(kPath);
     if (c.before) WriteFile(kPath, c.before);
-    ResultsWriter results;
-    ASSERT_TRUE(OpenResultsFile(&results, kPath));
+    measure::ResultsWriter results;
+    ASSERT_TRUE(measure::OpenResultsFile(&results, kPath));
     std::fputs(c.written, results.file);
-    EXPECT_TRUE(CloseResultsFile(&results));
+    EXPECT_TRUE(measure::CloseResultsFile(&results));
     FILE* f = std::fopen(kPath, "rb");
     EXPECT_EQ(f != nullptr, c.remains);
     if (f) std::fclose(f);
@@ -86,56 +86,56 @@ TEST_F(ResultsFileTest, AFileTheRunCreatedAndNeverWroteIsRemovedOnClose) {
 
 TEST_F(ResultsFileTest, AFileThatCannotBeOpenedSaysWhereAndWhy) {
   testing::internal::CaptureStderr();
-  ResultsWriter results;
-  EXPECT_FALSE(OpenResultsFile(&results, "no_such_dir/out.txt"));
+  measure::ResultsWriter results;
+  EXPECT_FALSE(measure::OpenResultsFile(&results, "no_such_dir/out.txt"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Cannot open results file no_such_dir/out.txt: No such file or directory\n");
   EXPECT_EQ(results.file, nullptr);
-  EXPECT_FALSE(CloseResultsFile(&results) && results.file);
+  EXPECT_FALSE(measure::CloseResultsFile(&results) && results.file);
 }
 
 // A second writer of the same file waits until the first has closed it, says so once,
 // and its record follows the first one whole.
 TEST_F(ResultsFileTest, ASecondWriterWaitsForTheFirst) {
-  ResultsWriter first;
-  ASSERT_TRUE(OpenResultsFile(&first, kPath));
+  measure::ResultsWriter first;
+  ASSERT_TRUE(measure::OpenResultsFile(&first, kPath));
   std::fputs("first: header\n", first.file);
-  ASSERT_TRUE(FlushResultsFile(&first));
+  ASSERT_TRUE(measure::FlushResultsFile(&first));
 
   testing::internal::CaptureStderr();
   bool secondOpened = false;
   std::thread second([&] {
-    ResultsWriter results;
-    ASSERT_TRUE(OpenResultsFile(&results, kPath));
+    measure::ResultsWriter results;
+    ASSERT_TRUE(measure::OpenResultsFile(&results, kPath));
     secondOpened = true;
     std::fputs("second: whole\n", results.file);
-    EXPECT_TRUE(CloseResultsFile(&results));
+    EXPECT_TRUE(measure::CloseResultsFile(&results));
   });
   AwaitCapturedStderr();
   std::fputs("first: body\n", first.file);
-  EXPECT_TRUE(CloseResultsFile(&first));
+  EXPECT_TRUE(measure::CloseResultsFile(&first));
   second.join();
   EXPECT_TRUE(secondOpened);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             std::string("Waiting for another run to finish writing ") + kPath + "\n");
-  EXPECT_EQ(FileText(kPath), "first: header\nfirst: body\nsecond: whole\n");
+  EXPECT_EQ(measure::FileText(kPath), "first: header\nfirst: body\nsecond: whole\n");
 }
 
 // An interrupt while another writer holds the file ends the wait: nothing is opened,
 // nothing reaches the file, and the waiter learns it was interrupted.
 TEST_F(ResultsFileTest, AnInterruptEndsTheWaitWithNothingWritten) {
-  ResultsWriter first;
-  ASSERT_TRUE(OpenResultsFile(&first, kPath));
+  measure::ResultsWriter first;
+  ASSERT_TRUE(measure::OpenResultsFile(&first, kPath));
   std::fputs("first: header\n", first.file);
-  ASSERT_TRUE(FlushResultsFile(&first));
+  ASSERT_TRUE(measure::FlushResultsFile(&first));
 
   testing::internal::CaptureStderr();
   std::thread interrupter([] {
     AwaitCapturedStderr();
     plat::RequestInterrupt();
   });
-  ResultsWriter second;
-  const bool opened = OpenResultsFile(&second, kPath);
+  measure::ResultsWriter second;
+  const bool opened = measure::OpenResultsFile(&second, kPath);
   interrupter.join();
   plat::ClearInterrupt();
   const std::string said = testing::internal::GetCapturedStderr();
@@ -145,21 +145,22 @@ TEST_F(ResultsFileTest, AnInterruptEndsTheWaitWithNothingWritten) {
   EXPECT_EQ(said, std::string("Waiting for another run to finish writing ") + kPath +
                       "\nInterrupted while waiting for " + kPath + ": nothing written\n");
   std::fputs("first: body\n", first.file);
-  EXPECT_TRUE(CloseResultsFile(&first));
-  EXPECT_EQ(FileText(kPath), "first: header\nfirst: body\n");
+  EXPECT_TRUE(measure::CloseResultsFile(&first));
+  EXPECT_EQ(measure::FileText(kPath), "first: header\nfirst: body\n");
 }
 
 #if defined(__linux__)
 TEST_F(ResultsFileTest, AFullDeviceFailsTheFirstFlushWithItsReason) {
   testing::internal::CaptureStderr();
-  ResultsWriter results;
-  ASSERT_TRUE(OpenResultsFile(&results, "/dev/full"));
+  measure::ResultsWriter results;
+  ASSERT_TRUE(measure::OpenResultsFile(&results, "/dev/full"));
   std::fputs("header\n", results.file);
-  EXPECT_FALSE(FlushResultsFile(&results));
-  EXPECT_FALSE(FlushResultsFile(&results));  // said once only
-  EXPECT_FALSE(CloseResultsFile(&results));
+  EXPECT_FALSE(measure::FlushResultsFile(&results));
+  EXPECT_FALSE(measure::FlushResultsFile(&results));  // said once only
+  EXPECT_FALSE(measure::CloseResultsFile(&results));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write results file /dev/full: No space left on device\n");
-  EXPECT_STREQ(ResultsFileFailureText(results), "Cannot write results file /dev/full: No space left on device");
+  EXPECT_STREQ(measure::ResultsFileFailureText(results),
+               "Cannot write results file /dev/full: No space left on device");
 }
 
 // A file that stops growing part way through a record (here by a file-size limit, as
@@ -174,18 +175,18 @@ TEST_F(ResultsFileTest, ARecordCutShortIsRemoved) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
   testing::internal::CaptureStderr();
-  ResultsWriter results;
-  bool opened = OpenResultsFile(&results, kPath);
+  measure::ResultsWriter results;
+  bool opened = measure::OpenResultsFile(&results, kPath);
   if (opened) {
     for (int line = 0; line < 10; ++line) std::fprintf(results.file, "figure line %d\n", line);
-    EXPECT_FALSE(FlushResultsFile(&results));
-    EXPECT_FALSE(CloseResultsFile(&results));
+    EXPECT_FALSE(measure::FlushResultsFile(&results));
+    EXPECT_FALSE(measure::CloseResultsFile(&results));
   }
   setrlimit(RLIMIT_FSIZE, &saved);
   ASSERT_TRUE(opened);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             std::string("Cannot write results file ") + kPath + ": File too large\n");
-  EXPECT_EQ(FileText(kPath), earlier + "\n");
+  EXPECT_EQ(measure::FileText(kPath), earlier + "\n");
 }
 #endif
 

@@ -39,11 +39,11 @@ TEST(RunLogText, JsonStringsEscapeWhatJsonCannotHoldAsItIs) {
       {"a lead byte before ASCII", "\xe2(x", "\"\\u00e2(x\""},
       {"empty", "", "\"\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(measure::JsonString(c.text), c.json) << c.what;
 }
 
-RunLogEntry Entry() {
-  RunLogEntry e;
+measure::RunLogEntry Entry() {
+  measure::RunLogEntry e;
   e.file = "Bus-Run1.txt";
   e.program = "quindle64i";
   e.build = "64i";
@@ -55,8 +55,8 @@ RunLogEntry Entry() {
 }
 
 TEST(RunLogText, OneLineWithTheFieldsInTheirOrder) {
-  RunLogEntry quiet = Entry();
-  quiet.status = RunEnd::Interrupted;
+  measure::RunLogEntry quiet = Entry();
+  quiet.status = measure::RunEnd::Interrupted;
   quiet.wine = true;
   quiet.quietChecked = true;
   quiet.quiet.readings.busyShare = 0.3456;
@@ -64,7 +64,7 @@ TEST(RunLogText, OneLineWithTheFieldsInTheirOrder) {
   quiet.quiet.readings.governors = "performance powersave";
   quiet.quiet.readings.suitePrograms = {"dunmo64", "kestrum64"};
   quiet.quiet.busy = true;
-  EXPECT_EQ(RunLogLine(quiet),
+  EXPECT_EQ(measure::RunLogLine(quiet),
             "{\"file\":\"Bus-Run1.txt\",\"program\":\"quindle64i\",\"build\":\"64i\","
             "\"started\":\"2026-12-23T17:01:52\",\"ended\":\"2026-12-23T17:03:10\",\"status\":\"interrupted\","
             "\"wine\":true,\"quiet\":{\"othersCpuPercent\":34.6,\"runnableThreads\":2.3,"
@@ -72,23 +72,24 @@ TEST(RunLogText, OneLineWithTheFieldsInTheirOrder) {
             "\"busy\":true},\"host\":\"node\\\"7\",\"suite\":\"1.3.0\"}\n");
 
   // Readings the system did not give, no other programs, a quiet machine.
-  RunLogEntry unknown = Entry();
+  measure::RunLogEntry unknown = Entry();
   unknown.quietChecked = true;
-  EXPECT_NE(RunLogLine(unknown).find("\"quiet\":{\"othersCpuPercent\":-1,\"runnableThreads\":-1,"
-                                     "\"governor\":\"\",\"otherSuitePrograms\":[],\"busy\":false}"),
+  EXPECT_NE(measure::RunLogLine(unknown).find("\"quiet\":{\"othersCpuPercent\":-1,\"runnableThreads\":-1,"
+                                              "\"governor\":\"\",\"otherSuitePrograms\":[],\"busy\":false}"),
             std::string::npos)
-      << RunLogLine(unknown);
+      << measure::RunLogLine(unknown);
 
   // The check switched off.
-  RunLogEntry off = Entry();
-  EXPECT_NE(RunLogLine(off).find(",\"wine\":false,\"quiet\":null,\"host\":"), std::string::npos) << RunLogLine(off);
+  measure::RunLogEntry off = Entry();
+  EXPECT_NE(measure::RunLogLine(off).find(",\"wine\":false,\"quiet\":null,\"host\":"), std::string::npos)
+      << measure::RunLogLine(off);
 }
 
 TEST(RunLogText, StatusNames) {
-  EXPECT_STREQ(RunEndName(RunEnd::Complete), "complete");
-  EXPECT_STREQ(RunEndName(RunEnd::Interrupted), "interrupted");
-  EXPECT_STREQ(RunEndName(RunEnd::Cancelled), "cancelled");
-  EXPECT_STREQ(RunEndName(RunEnd::Failed), "failed");
+  EXPECT_STREQ(measure::RunEndName(measure::RunEnd::Complete), "complete");
+  EXPECT_STREQ(measure::RunEndName(measure::RunEnd::Interrupted), "interrupted");
+  EXPECT_STREQ(measure::RunEndName(measure::RunEnd::Cancelled), "cancelled");
+  EXPECT_STREQ(measure::RunEndName(measure::RunEnd::Failed), "failed");
 }
 
 TEST(RunLogText, LocalTimeAsTheRecordsDateShowsIt) {
@@ -101,7 +102,7 @@ TEST(RunLogText, LocalTimeAsTheRecordsDateShowsIt) {
   local.tm_sec = 9;
   local.tm_isdst = -1;
   const time_t when = std::mktime(&local);
-  EXPECT_EQ(LocalIsoTime(when), "2026-12-13T07:01:09");
+  EXPECT_EQ(measure::LocalIsoTime(when), "2026-12-13T07:01:09");
   const std::string date = std::ctime(&when);  // the record's own form of the same time
   EXPECT_EQ(date.substr(4, 16), "Dec 13 07:01:09 ");
 }
@@ -118,13 +119,13 @@ TEST(RunLogText, FoldersNamesAndBuilds) {
       {"runs/", "runs/", ""},
   };
   for (const auto& p : paths) {
-    EXPECT_EQ(FolderOfPath(p.path), p.folder) << p.path;
-    EXPECT_EQ(BaseNameOfPath(p.path), p.name) << p.path;
+    EXPECT_EQ(measure::FolderOfPath(p.path), p.folder) << p.path;
+    EXPECT_EQ(measure::BaseNameOfPath(p.path), p.name) << p.path;
   }
   if (plat::PathSeparator() == '\\') {
-    EXPECT_EQ(FolderOfPath("C:\\runs\\Whets.txt"), "C:\\runs\\");
-    EXPECT_EQ(BaseNameOfPath("runs/n1\\Whets.txt"), "Whets.txt");
-    EXPECT_EQ(FolderOfPath("C:Whets.txt"), "C:");
+    EXPECT_EQ(measure::FolderOfPath("C:\\runs\\Whets.txt"), "C:\\runs\\");
+    EXPECT_EQ(measure::BaseNameOfPath("runs/n1\\Whets.txt"), "Whets.txt");
+    EXPECT_EQ(measure::FolderOfPath("C:Whets.txt"), "C:");
   }
   const struct {
     const char* file;
@@ -135,8 +136,8 @@ TEST(RunLogText, FoldersNamesAndBuilds) {
       {"dunmo64", "dunmo64", "64"},        {"kestrum32", "kestrum32", "32"},        {"", "", ""},
   };
   for (const auto& p : programs) {
-    EXPECT_EQ(ProgramNameOf(p.file), p.program) << p.file;
-    EXPECT_EQ(BuildOfProgram(ProgramNameOf(p.file)), p.build) << p.file;
+    EXPECT_EQ(measure::ProgramNameOf(p.file), p.program) << p.file;
+    EXPECT_EQ(measure::BuildOfProgram(measure::ProgramNameOf(p.file)), p.build) << p.file;
   }
 }
 
@@ -148,74 +149,74 @@ class RunLogAppend : public ::testing::Test {
     dir = fs::temp_directory_path() / ("runlog_" + std::to_string(stamp));
     fs::create_directories(dir);
     results = (dir / "Bus-Run1.txt").string();
-    SetRunLogIdentity("quindle64i.exe", "1.3.0");
-    ForgetQuietCheck();
-    ForgetRunLogFailure();
+    measure::SetRunLogIdentity("quindle64i.exe", "1.3.0");
+    measure::ForgetQuietCheck();
+    measure::ForgetRunLogFailure();
   }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir, ec);
-    SetRunLogIdentity(nullptr, nullptr);
-    ForgetRunLogFailure();
+    measure::SetRunLogIdentity(nullptr, nullptr);
+    measure::ForgetRunLogFailure();
   }
   fs::path dir;
   std::string results;
-  FakeServices services;
+  measure::FakeServices services;
 };
 
 TEST_F(RunLogAppend, AppendsOneLinePerRunBesideTheResultsFile) {
-  ScopedEnvironment on("SUITE_RUN_LOG", nullptr);
+  measure::ScopedEnvironment on("SUITE_RUN_LOG", nullptr);
   {
-    FILE* f = std::fopen((dir / kRunLogName).string().c_str(), "wb");
+    FILE* f = std::fopen((dir / measure::kRunLogName).string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("{\"an\":\"earlier line\"}\n", f);
     std::fclose(f);
   }
-  const time_t started = FakeServices::kFixedTime - 78;
-  EXPECT_TRUE(AppendRunLog(results.c_str(), started, RunEnd::Complete));
+  const time_t started = measure::FakeServices::kFixedTime - 78;
+  EXPECT_TRUE(measure::AppendRunLog(results.c_str(), started, measure::RunEnd::Complete));
   services.clock += 5;
-  EXPECT_TRUE(AppendRunLog(results.c_str(), started, RunEnd::Cancelled));
-  const std::vector<std::string> lines = RunLogLines(dir.string());
+  EXPECT_TRUE(measure::AppendRunLog(results.c_str(), started, measure::RunEnd::Cancelled));
+  const std::vector<std::string> lines = measure::RunLogLines(dir.string());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "{\"an\":\"earlier line\"}");
   char host[256];
   plat::ReadHostName(host, sizeof host);
-  RunLogEntry want;
+  measure::RunLogEntry want;
   want.file = "Bus-Run1.txt";
   want.program = "quindle64i";
   want.build = "64i";
-  want.started = LocalIsoTime(started);
-  want.ended = LocalIsoTime(FakeServices::kFixedTime);
+  want.started = measure::LocalIsoTime(started);
+  want.ended = measure::LocalIsoTime(measure::FakeServices::kFixedTime);
   want.wine = plat::RunningUnderWine();
   want.host = host;
   want.suite = "1.3.0";
-  EXPECT_EQ(lines[1] + "\n", RunLogLine(want));
-  want.status = RunEnd::Cancelled;
-  want.ended = LocalIsoTime(FakeServices::kFixedTime + 5);
-  EXPECT_EQ(lines[2] + "\n", RunLogLine(want));
+  EXPECT_EQ(lines[1] + "\n", measure::RunLogLine(want));
+  want.status = measure::RunEnd::Cancelled;
+  want.ended = measure::LocalIsoTime(measure::FakeServices::kFixedTime + 5);
+  EXPECT_EQ(lines[2] + "\n", measure::RunLogLine(want));
   EXPECT_FALSE(std::string(host).empty());
   // The lines end in a line feed alone, on Windows too.
-  FILE* raw = std::fopen((dir / kRunLogName).string().c_str(), "rb");
+  FILE* raw = std::fopen((dir / measure::kRunLogName).string().c_str(), "rb");
   ASSERT_NE(raw, nullptr);
-  const std::string bytes = StreamText(raw);
+  const std::string bytes = measure::StreamText(raw);
   std::fclose(raw);
   EXPECT_EQ(bytes.find('\r'), std::string::npos);
 }
 
 TEST_F(RunLogAppend, OffWritesNothing) {
-  ScopedEnvironment off("SUITE_RUN_LOG", "off");
-  EXPECT_TRUE(AppendRunLog(results.c_str(), FakeServices::kFixedTime, RunEnd::Complete));
-  EXPECT_FALSE(fs::exists(dir / kRunLogName));
+  measure::ScopedEnvironment off("SUITE_RUN_LOG", "off");
+  EXPECT_TRUE(measure::AppendRunLog(results.c_str(), measure::FakeServices::kFixedTime, measure::RunEnd::Complete));
+  EXPECT_FALSE(fs::exists(dir / measure::kRunLogName));
 }
 
 TEST_F(RunLogAppend, ALineThatCannotBeWrittenIsSaidOnce) {
-  ScopedEnvironment on("SUITE_RUN_LOG", nullptr);
+  measure::ScopedEnvironment on("SUITE_RUN_LOG", nullptr);
   const std::string missing = (dir / "no_such_dir" / "Whets.txt").string();
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(AppendRunLog(missing.c_str(), FakeServices::kFixedTime, RunEnd::Complete));
-  EXPECT_FALSE(AppendRunLog(missing.c_str(), FakeServices::kFixedTime, RunEnd::Failed));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Cannot write run log " + FolderOfPath(missing) + kRunLogName + ": No such file or directory\n");
+  EXPECT_FALSE(measure::AppendRunLog(missing.c_str(), measure::FakeServices::kFixedTime, measure::RunEnd::Complete));
+  EXPECT_FALSE(measure::AppendRunLog(missing.c_str(), measure::FakeServices::kFixedTime, measure::RunEnd::Failed));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write run log " + measure::FolderOfPath(missing) +
+                                                        measure::kRunLogName + ": No such file or directory\n");
 }
 
 }  // namespace

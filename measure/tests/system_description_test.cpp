@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string LineOf(DescriptionLine i) { return SystemDescription.Lines[i]; }
+std::string LineOf(measure::DescriptionLine i) { return measure::SystemDescription.Lines[i]; }
 
 // An Intel processor with MMX, SSE and SSE2, a brand with three leading blanks, and a
 // clock that measures 2000 MHz (20,000,000 cycles in every 10 ms sample).
@@ -25,15 +25,15 @@ class DescriptionTest : public ::testing::Test {
     machine.tscStep = 2222223;    // 9 reads: 20,000,007 cycles
     machine.SetTypicalFacts();
   }
-  void TearDown() override { ResetMeasurementState(); }
+  void TearDown() override { measure::ResetMeasurementState(); }
   // Describes the fake machine; the lines stay for the test to read.
   void Describe() {
-    ResetMeasurementState();
-    ProbeReplacement probe;
+    measure::ResetMeasurementState();
+    measure::ProbeReplacement probe;
     machine.Install();
-    DescribeSystem();
+    measure::DescribeSystem();
   }
-  FakeMachine machine;
+  measure::FakeMachine machine;
 };
 
 TEST_F(DescriptionTest, AllNineLinesOfAnXpMachine) {
@@ -49,12 +49,12 @@ TEST_F(DescriptionTest, AllNineLinesOfAnXpMachine) {
       "  Memory 2048 MB, Free 1500 MB",
       "  User Virtual Space 2047 MB, Free 2000 MB",
   };
-  for (int i = 0; i < kDescriptionLines; ++i) EXPECT_EQ(LineOf(DescriptionLine(i)), expected[i]) << i;
+  for (int i = 0; i < measure::kDescriptionLines; ++i) EXPECT_EQ(LineOf(measure::DescriptionLine(i)), expected[i]) << i;
 
   char buffer[4096] = {0};
   FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
-  WriteSystemDescription(f);
+  measure::WriteSystemDescription(f);
   std::rewind(f);
   size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
   std::fclose(f);
@@ -81,7 +81,7 @@ TEST_P(OsLineTest, NameAndBuildTexts) {
   machine.facts.buildNumber = c.build;
   std::strcpy(machine.facts.servicePack, c.pack);
   Describe();
-  EXPECT_EQ(LineOf(OsLine), c.line);
+  EXPECT_EQ(LineOf(measure::OsLine), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +110,7 @@ TEST_P(ArchitectureTest, TextAndProcessorCount) {
   machine.facts.architecture = GetParam().code;
   machine.facts.processorCount = GetParam().cpus;
   Describe();
-  EXPECT_EQ(LineOf(ArchitectureLine), GetParam().line);
+  EXPECT_EQ(LineOf(measure::ArchitectureLine), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ArchitectureTest,
@@ -123,37 +123,37 @@ INSTANTIATE_TEST_SUITE_P(Codes, ArchitectureTest,
 TEST_F(DescriptionTest, OldProcessorsAreNotAskedAnything) {
   machine.facts.processorType = 486;
   Describe();
-  EXPECT_EQ(LineOf(CpuLine), "  CPU Type 80486");
-  EXPECT_EQ(LineOf(ClockLine), "");
-  EXPECT_EQ(LineOf(FeaturesLine), "  ");
-  EXPECT_EQ(LineOf(ArchitectureLine), "  ");
+  EXPECT_EQ(LineOf(measure::CpuLine), "  CPU Type 80486");
+  EXPECT_EQ(LineOf(measure::ClockLine), "");
+  EXPECT_EQ(LineOf(measure::FeaturesLine), "  ");
+  EXPECT_EQ(LineOf(measure::ArchitectureLine), "  ");
   machine.facts.processorType = 386;
   machine.tsc = 0;
   Describe();
-  EXPECT_EQ(LineOf(CpuLine), "  CPU Type 80386");
+  EXPECT_EQ(LineOf(measure::CpuLine), "  CPU Type 80386");
   EXPECT_EQ(machine.tsc, 0u);  // no clock samples were taken
 }
 
 TEST_F(DescriptionTest, OtherVendorHasNoBrandAndAmdMayHave3DNow) {
   machine.SetVendor("CentaurHauls");
   Describe();
-  EXPECT_EQ(LineOf(ClockLine), "   Measured 2000 MHz");
-  EXPECT_EQ(LineOf(FeaturesLine), "  Has MMX, Has SSE, Has SSE2, No SSE3, No 3DNow,");
+  EXPECT_EQ(LineOf(measure::ClockLine), "   Measured 2000 MHz");
+  EXPECT_EQ(LineOf(measure::FeaturesLine), "  Has MMX, Has SSE, Has SSE2, No SSE3, No 3DNow,");
 
   machine.SetVendor("AuthenticAMD");
   machine.SetFeatures(0x00020F51, 0x078BFBFF, 1);
   machine.leaves[0x80000001u] = plat::CpuidRegs{0, 0, 0, 0xE0000000u};
   Describe();
-  EXPECT_EQ(LineOf(FeaturesLine), "  Has MMX, Has SSE, Has SSE2, Has SSE3, Has 3DNow, ");
-  EXPECT_EQ(LineOf(CpuLine), "  CPU AuthenticAMD, Features Code 078BFBFF, Model Code 00020F51");
+  EXPECT_EQ(LineOf(measure::FeaturesLine), "  Has MMX, Has SSE, Has SSE2, Has SSE3, Has 3DNow, ");
+  EXPECT_EQ(LineOf(measure::CpuLine), "  CPU AuthenticAMD, Features Code 078BFBFF, Model Code 00020F51");
 }
 
 TEST(Megabytes, RoundUpFromNineTenths) {
-  EXPECT_EQ(MegabytesOf(static_cast<uint64_t>(511.9 * 1048576.0)), 512);
-  EXPECT_EQ(MegabytesOf(511ull << 20), 511);
-  EXPECT_EQ(MegabytesOf(static_cast<uint64_t>(511.05 * 1048576.0)), 511);
-  EXPECT_EQ(MegabytesOf(0xFFFFFFFFull), 4096);  // byte counts are unsigned
-  EXPECT_EQ(MegabytesOf(1ull << 47), 134217728);
+  EXPECT_EQ(measure::MegabytesOf(static_cast<uint64_t>(511.9 * 1048576.0)), 512);
+  EXPECT_EQ(measure::MegabytesOf(511ull << 20), 511);
+  EXPECT_EQ(measure::MegabytesOf(static_cast<uint64_t>(511.05 * 1048576.0)), 511);
+  EXPECT_EQ(measure::MegabytesOf(0xFFFFFFFFull), 4096);  // byte counts are unsigned
+  EXPECT_EQ(measure::MegabytesOf(1ull << 47), 134217728);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void CountRun(void* arg) {
 TEST(WorkerPair, BothBodiesRunOnlyAfterTheGateOpensAndHaveEndedAfterFinish) {
   runs = 0;
   int first = 0, second = 0;
-  WorkerPair pair;
+  measure::WorkerPair pair;
   ASSERT_EQ(pair.Start(CountRun, &first, &second, 50000), nullptr);
   plat::SleepMilliseconds(50);  // time for a worker that ignored the gate to run
   EXPECT_EQ(runs.load(), 0);

@@ -6,8 +6,9 @@
 #include "measure/system_description.h"
 
 int main() {
-  DescribeSystem();
-  WriteSystemDescription(stdout);
-  std::printf("Built by %s, %d-bit; kernels assembled by %s\n", CompilerText(), BuildBits(), AssemblerText());
+  measure::DescribeSystem();
+  measure::WriteSystemDescription(stdout);
+  std::printf("Built by %s, %d-bit; kernels assembled by %s\n", measure::CompilerText(), measure::BuildBits(),
+              measure::AssemblerText());
   return 0;
 }

@@ -18,8 +18,8 @@ class RunTest : public FileRunFixture {};
 TEST_F(RunTest, PanelRowsHoldTotalsOfBothThreads) {
   InstallMemory(31);
   RunMemoryTests();
-  EXPECT_EQ(ends.lines, std::vector<std::string>{ResultsAppendedLine(AbsolutePath(kFile))});
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"complete"});
+  EXPECT_EQ(ends.lines, std::vector<std::string>{measure::ResultsAppendedLine(measure::AbsolutePath(kFile))});
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"complete"});
   EXPECT_EQ(8, MemRun.rowNumber);
   EXPECT_EQ(" Ser RD\t    1001\t    1002\t    1003\t    1004\t    1005\t    1006", std::string(MemRun.rowTexts[1]));
   // Row 5: columns 5 and 6 added.
@@ -36,13 +36,13 @@ TEST_F(RunTest, EscapeCancelsBetweenMeasurements) {
   EXPECT_EQ(want, text);
   // Tests 1 and 2 at six sizes, test 3 at three.
   EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(15)});
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"cancelled"});
-  EXPECT_EQ(1, shell::QuitFlag);
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"cancelled"});
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_EQ(1, services.blocksGiven);  // the array's memory is given back
   EXPECT_EQ(1, services.blocksReleased);
   EXPECT_NE(nullptr, RunningLog);  // the log stays; the program ends
-  EXPECT_EQ(1, shell::ExitStatus);
+  EXPECT_EQ(1, shell::CurrentRun().exitStatus());
 }
 
 // A press made before the run (on the idle panel, or to close a menu) leaves the
@@ -53,7 +53,7 @@ TEST_F(RunTest, EscapePressedBeforeTheRunDoesNotCancelIt) {
   display.escapeState = 1;
   EXPECT_EQ(1, RunMemoryTests());
   EXPECT_EQ(Report(6, false), ReadAll(kFile));
-  EXPECT_EQ(0, shell::QuitFlag);
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
 }
 
 // An interrupt (Ctrl-C) cancels between measurements as Escape does.
@@ -66,8 +66,8 @@ TEST_F(RunTest, InterruptCancelsBetweenMeasurements) {
   want = want.substr(0, want.find(" Serial RD ")) + " Serial RD " + Figures(1, 1) + "\n\n\n";
   EXPECT_EQ(want, ReadAll(kFile));
   EXPECT_EQ(ends.lines, std::vector<std::string>{Incomplete(1)});
-  EXPECT_EQ(RunLogStatuses(""), std::vector<std::string>{"interrupted"});
-  EXPECT_EQ(1, shell::QuitFlag);
+  EXPECT_EQ(measure::RunLogStatuses(""), std::vector<std::string>{"interrupted"});
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(RunTest, ReleasingEscapeHeldAtStartCancelsToo) {
@@ -88,11 +88,11 @@ TEST_F(RunTest, ReleasingEscapeHeldAtStartCancelsToo) {
 
 TEST_F(RunTest, CancelUnderAutoRunFailsTheProcess) {
   InstallMemory(31);
-  shell::AutoRunOption = 1;
+  shell::CurrentRun().setAutoRun(true);
   cancelAt = {1, 0};
   EXPECT_EQ(0, RunMemoryTests());
-  EXPECT_EQ(1, shell::ExitStatus);
-  EXPECT_EQ(1, shell::QuitFlag);
+  EXPECT_EQ(1, shell::CurrentRun().exitStatus());
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(RunTest, EarlyEnds) {
@@ -112,14 +112,13 @@ TEST_F(RunTest, EarlyEnds) {
     InstallMemory(31);
     std::remove(kFile);
     display.messages.clear();
-    shell::QuitFlag = 0;
-    shell::ExitStatus = 0;
-    shell::AutoRunOption = c.autoRun;
+    shell::ShellRun caseRun;
+    shell::CurrentRun().setAutoRun(c.autoRun);
     plan.resultsFile = c.badFile ? "no-such-directory/Vimbrel.txt" : kFile;
     failAllocation = !c.badFile;
     EXPECT_EQ(0, RunMemoryTests());
-    EXPECT_EQ(1, shell::QuitFlag);
-    EXPECT_EQ(1, shell::ExitStatus);  // in every mode
+    EXPECT_TRUE(shell::CurrentRun().quitRequested());
+    EXPECT_EQ(1, shell::CurrentRun().exitStatus());  // in every mode
     if (c.text) {
       ASSERT_EQ(1u, display.messages.size());
       EXPECT_EQ(c.text, display.messages[0].text);
@@ -137,7 +136,7 @@ TEST_F(RunTest, EarlyEnds) {
       std::string header = Report(6, false);
       header = header.substr(0, header.find(" 1 Thread\n") + 10);
       EXPECT_EQ(header + " Cannot allocate memory\n\n", ReadAll(kFile));
-      EXPECT_EQ(RunLogStatuses("").back(), "failed");
+      EXPECT_EQ(measure::RunLogStatuses("").back(), "failed");
     }
     EXPECT_TRUE(ends.lines.empty());
   }
@@ -151,9 +150,8 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     InstallMemory(31);
     std::remove(kFile);
     display.messages.clear();
-    shell::QuitFlag = 0;
-    shell::ExitStatus = 0;
-    shell::AutoRunOption = autoRun;
+    shell::ShellRun caseRun;
+    shell::CurrentRun().setAutoRun(autoRun);
     plan.measurePair = [](int, int, int) {
       PairResult failed{0.0, 0.0};
       failed.failure = "Cannot start a thread";
@@ -163,10 +161,10 @@ TEST_F(RunTest, ThreadsThatCannotStartEndTheRun) {
     std::string want = Report(6, false);
     want = want.substr(0, want.find(" Serial RD1") + 11) + "\n\n Cannot start a thread\n\n";
     EXPECT_EQ(want, ReadAll(kFile));
-    EXPECT_EQ(RunLogStatuses("").back(), "failed");
+    EXPECT_EQ(measure::RunLogStatuses("").back(), "failed");
     EXPECT_TRUE(ends.lines.empty());
-    EXPECT_EQ(1, shell::QuitFlag);
-    EXPECT_EQ(1, shell::ExitStatus);
+    EXPECT_TRUE(shell::CurrentRun().quitRequested());
+    EXPECT_EQ(1, shell::CurrentRun().exitStatus());
     EXPECT_EQ(nullptr, IndexArray);
     EXPECT_EQ(services.blocksGiven, services.blocksReleased);
     EXPECT_EQ(0, MemRun.testsRunning);

@@ -13,7 +13,7 @@ using namespace memspeed;
 
 namespace {
 
-FakeMachine* machine = nullptr;
+measure::FakeMachine* machine = nullptr;
 int64_t ticksPerWord = 0;
 std::vector<int32_t> endsSeen, startsSeen;
 
@@ -42,8 +42,8 @@ class FakeTimerTest : public ::testing::Test {
     FreeIndexArray();
     machine = nullptr;
   }
-  FakeMachine fake;
-  FakeMachineScope scope{&fake};
+  measure::FakeMachine fake;
+  measure::FakeMachineScope scope{&fake};
   TestInfo saved;
 };
 
@@ -178,7 +178,7 @@ void SlowKernel2() {
 }
 
 TEST(PairMeasurement, GateTimeoutWaitsForTheWorkersBeforeReturning) {
-  FakeServices services;
+  measure::FakeServices services;
   ASSERT_TRUE(AllocateIndexArray(6));
   TestInfo saved = Tests[6];
   Tests[6].first = SlowKernel1;

@@ -46,8 +46,8 @@ TEST_F(PanelTest, BeforeTheFirstRunThePanelShowsTheIntroduction) {
                    " single thread and secondly using two threads."}),
             display.LastLines(949));
   ASSERT_EQ(1u, display.titles.size());
-  EXPECT_EQ(BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Serial/Random Memory Speed Test"
-                              : " Vantrel's 32 bit Multi-Thread Serial/Random MemorySpeed Test",
+  EXPECT_EQ(measure::BuildBits() == 64 ? " Vantrel's 64 bit Multi-Thread Serial/Random Memory Speed Test"
+                                       : " Vantrel's 32 bit Multi-Thread Serial/Random MemorySpeed Test",
             display.titles[0]);
   for (const shell::ListBoxContent& list : display.panels[0].contents) EXPECT_TRUE(list.tabStops.empty());
 }

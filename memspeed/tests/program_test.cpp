@@ -29,7 +29,7 @@ TEST_F(ProgramTest, RunCommandClosesThePanelRunsAndShowsResults) {
   display.DeliverPosted(Command);
   EXPECT_FALSE(display.panels[0].open);
   EXPECT_EQ(0, MemRun.testsRunning);
-  EXPECT_EQ(0, shell::QuitFlag);
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
   // Logs during the run, then the panel with the results table.
   const auto* last = display.LastPanel();
   EXPECT_EQ("DIALOG_8", last->templateName);
@@ -54,30 +54,30 @@ TEST_F(ProgramTest, RunCommandClosesThePanelRunsAndShowsResults) {
 
 TEST_F(ProgramTest, DisplayResultsReplacesAnOpenPanel) {
   MemoryFirstPanel();
-  MemoryCommand(shell::kCommandDisplayResults);
+  shell::FollowHandler(MemoryCommand(shell::kCommandDisplayResults));
   ASSERT_EQ(2u, display.panels.size());
   EXPECT_FALSE(display.panels[0].open);
   EXPECT_TRUE(display.panels[1].open);
-  MemoryCommand(shell::kCommandExit);
-  EXPECT_EQ(1, shell::QuitFlag);
+  shell::FollowHandler(MemoryCommand(shell::kCommandExit));
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(ProgramTest, AutoRunRunsBeforeTheLoopAndLeavesNoDialog) {
-  shell::AutoRunOption = 1;
+  shell::CurrentRun().setAutoRun(true);
   MemoryFirstPanel();
   EXPECT_TRUE(display.panels.empty());
-  BeforeLoop();
-  EXPECT_EQ(1, shell::QuitFlag);
-  EXPECT_EQ(0, shell::ExitStatus);
+  shell::FollowHandler(BeforeLoop());
+  EXPECT_TRUE(shell::CurrentRun().quitRequested());
+  EXPECT_EQ(0, shell::CurrentRun().exitStatus());
   EXPECT_EQ(nullptr, display.OpenPanel("DIALOG_9"));
   EXPECT_EQ(nullptr, display.OpenPanel("DIALOG_8"));
   for (const auto& panel : display.panels) EXPECT_EQ("DIALOG_9", panel.templateName);
 }
 
 TEST_F(ProgramTest, WithoutAutoRunNothingRunsBeforeTheLoop) {
-  MemoryBeforeLoop();
+  shell::FollowHandler(MemoryBeforeLoop());
   EXPECT_EQ(0, measurements);
-  EXPECT_EQ(0, shell::QuitFlag);
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
 }
 
 TEST_F(ProgramTest, StartUpOptionsAndEscapeState) {

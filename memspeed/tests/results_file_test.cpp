@@ -17,7 +17,7 @@ TEST_F(RecordTest, SixSizesWithoutRuntimeTables) {
   EXPECT_EQ(1, RunMemoryTests());
   EXPECT_EQ(6, SizeCount);
   EXPECT_EQ(Report(6, false), ReadAll(kFile));
-  EXPECT_EQ(0, shell::QuitFlag);
+  EXPECT_FALSE(shell::CurrentRun().quitRequested());
   EXPECT_EQ(0, MemRun.testsRunning);
   EXPECT_EQ(nullptr, IndexArray);
   EXPECT_EQ(8, services.pauses);  // 500 ms after each test

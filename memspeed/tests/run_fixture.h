@@ -29,6 +29,8 @@ using namespace memspeed;
 
 class MemoryRunFixture : public ::testing::Test {
  protected:
+  // This test's run of the shell: option A, the end of the run and the exit status.
+  shell::ShellRun shellRun;
   // The MB/s figure a column gets at a size: column x 1000 + size + 1, unless the
   // override returns one of its own (0 or more).
   static double Figure(int column, int size) {
@@ -69,7 +71,7 @@ class MemoryRunFixture : public ::testing::Test {
     return s;
   }
   static std::string DateText() {
-    time_t t = FakeServices::kFixedTime;
+    time_t t = measure::FakeServices::kFixedTime;
     return std::ctime(&t);
   }
 
@@ -104,8 +106,8 @@ class MemoryRunFixture : public ::testing::Test {
     return memspeed::RunMemoryTests(plan);
   }
   // The main window's commands and the auto-run flow with that run.
-  static void Command(int command) { RunCommand(command, current->plan); }
-  static void BeforeLoop() { AutoRunBeforeLoop(current->plan); }
+  static shell::Next Command(int command) { return RunCommand(command, current->plan); }
+  static shell::Next BeforeLoop() { return AutoRunBeforeLoop(current->plan); }
 
   static void ResetState() {
     FreeIndexArray();
@@ -114,9 +116,6 @@ class MemoryRunFixture : public ::testing::Test {
     EscapeStateAtStart = 0;
     TestPanel = nullptr;
     RunningLog = nullptr;
-    shell::QuitFlag = 0;
-    shell::AutoRunOption = 0;
-    shell::ExitStatus = 0;
   }
 
   void SetUp() override {
@@ -163,7 +162,8 @@ class MemoryRunFixture : public ::testing::Test {
     }
     s += "\n                     End of test " + date + "\n";
     s += "           For approximate speed in MIPS divide MBytes/Second by 3.2\n\n";
-    for (int line = 0; line < kDescriptionLines; ++line) s += std::string(SystemDescription.Lines[line]) + "\n";
+    for (int line = 0; line < measure::kDescriptionLines; ++line)
+      s += std::string(measure::SystemDescription.Lines[line]) + "\n";
     s += "\n";
     if (tables) {
       const char* labels[] = {" Serial RD ", " Serial WR ", " Random RD ", " Random RW ", " Serial RD1", " Serial RD2",
@@ -189,7 +189,7 @@ class MemoryRunFixture : public ::testing::Test {
   // Installed memory of the synthetic machine, described as at start-up.
   void InstallMemory(int mb) {
     fake.facts.totalPhysical = static_cast<uint64_t>(mb) << 20;
-    DescribeSystem();
+    measure::DescribeSystem();
   }
 
   struct Point {
@@ -202,9 +202,9 @@ class MemoryRunFixture : public ::testing::Test {
   static inline bool failAllocation = false;
   static inline int measurements = 0;
 
-  FakeMachine fake;
-  FakeMachineScope scope{&fake};
-  FakeServices services;  // pauses counted, not slept; the clock at kFixedTime
+  measure::FakeMachine fake;
+  measure::FakeMachineScope scope{&fake};
+  measure::FakeServices services;  // pauses counted, not slept; the clock at kFixedTime
   shell::ScriptedDisplay display;
   RunPlan plan;  // the fake measurements and the results file of the test
 };
@@ -217,19 +217,19 @@ class FileRunFixture : public MemoryRunFixture {
   void SetUp() override {
     MemoryRunFixture::SetUp();
     std::remove(kFile);
-    std::remove(kRunLogName);
+    std::remove(measure::kRunLogName);
     plan.resultsFile = kFile;
   }
   void TearDown() override {
     std::remove(kFile);
-    std::remove(kRunLogName);
+    std::remove(measure::kRunLogName);
     MemoryRunFixture::TearDown();
   }
   // The record's end as the display is told it, for a run that stopped short.
   static std::string Incomplete(int held) {
-    return "Run interrupted: the record in " + AbsolutePath(kFile) + " is incomplete (" + std::to_string(held) +
-           " of 48 figures)";
+    return "Run interrupted: the record in " + measure::AbsolutePath(kFile) + " is incomplete (" +
+           std::to_string(held) + " of 48 figures)";
   }
-  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
-  RecordEndLines ends;
+  measure::ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
+  measure::RecordEndLines ends;
 };

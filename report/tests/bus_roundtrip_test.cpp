@@ -20,7 +20,7 @@ const char* const kTests[7] = {"Inc32wds", "Inc16wds", "Inc8wds", "Inc4wds", "In
 
 std::string ExpectedBuild() {
   if (BUS_WORD_BYTES == 8) return "64";
-  return BuildBits() == 64 ? "64i" : "32";
+  return measure::BuildBits() == 64 ? "64i" : "32";
 }
 
 // Every table entry differs: table k, test n, size s.
@@ -32,7 +32,7 @@ class BusRoundTrip : public ::testing::TestWithParam<Variant> {
     std::remove(kFile);
     BusSettings = BusSettingsState();
     SetMachine(&fake, GetParam().system);
-    DescribeSystem();
+    measure::DescribeSystem();
     FillFigureTables(Entry);
   }
   void TearDown() override {
@@ -53,8 +53,8 @@ class BusRoundTrip : public ::testing::TestWithParam<Variant> {
     std::fclose(file);
   }
 
-  FakeMachine fake;
-  FakeMachineScope scope{&fake};
+  measure::FakeMachine fake;
+  measure::FakeMachineScope scope{&fake};
 };
 
 TEST_P(BusRoundTrip, BothPartsAndTheDiagnosticTables) {

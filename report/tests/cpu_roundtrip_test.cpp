@@ -24,7 +24,7 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
   // Results row r, pass p: r x 1000 + p + 1; the report appended as a save does.
   void Save(bool sse) {
     SetMachine(&fake, GetParam().system, sse);
-    DescribeSystem();
+    measure::DescribeSystem();
     for (int r = 0; r < kCpuRows; ++r)
       for (int p = 0; p < kCpuPasses; ++p) CpuRun.results[r][p] = r * 1000 + p + 1;
     std::snprintf(CpuRun.timeStamp, sizeof CpuRun.timeStamp, "%s", "Wed Dec 23 17:00:07 2026\n");
@@ -36,7 +36,7 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
 
   void ExpectRows(const report::Record& r, const char* floatTest) {
     EXPECT_TRUE(r.complete);
-    EXPECT_EQ(std::to_string(BuildBits()), r.build);
+    EXPECT_EQ(std::to_string(measure::BuildBits()), r.build);
     EXPECT_EQ(VersionText(), r.versionText);
     EXPECT_EQ("Wed Dec 23 17:00:07 2026", r.date);
     ASSERT_EQ(1u, r.banners.size());
@@ -59,8 +59,8 @@ class CpuRoundTrip : public ::testing::TestWithParam<Variant> {
     EXPECT_EQ(24u, r.figures.size());
   }
 
-  FakeMachine fake;
-  FakeMachineScope scope{&fake};
+  measure::FakeMachine fake;
+  measure::FakeMachineScope scope{&fake};
 };
 
 TEST_P(CpuRoundTrip, TwoSavesReadBackRowByRow) {
@@ -76,7 +76,7 @@ TEST_P(CpuRoundTrip, ProcessorWithoutSse) {
   auto result = Read(FileBytes(kFile, GetParam().ends));
   ASSERT_EQ(1u, result.records.size());
   // The 32-bit build has x87 kernels for such a processor; the 64-bit one always uses SSE.
-  ExpectRows(result.records[0], BuildBits() == 32 ? "Float MFLOPS" : "SSE MFLOPS");
+  ExpectRows(result.records[0], measure::BuildBits() == 32 ? "Float MFLOPS" : "SSE MFLOPS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, CpuRoundTrip, AllVariants(), VariantName);

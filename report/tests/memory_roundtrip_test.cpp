@@ -17,7 +17,7 @@ class MemoryRoundTrip : public MemoryRunFixture, public ::testing::WithParamInte
     MemoryRunFixture::SetUp();
     std::remove(ResultsFile);
     SetMachine(&fake, GetParam().system);
-    shell::AutoRunOption = 1;
+    shell::CurrentRun().setAutoRun(true);
   }
   void TearDown() override {
     std::remove(ResultsFile);
@@ -35,7 +35,7 @@ TEST_P(MemoryRoundTrip, TwoRunsWithEveryFigureAndTheRuntimeTables) {
   ASSERT_EQ(2u, result.records.size());
   for (const auto& r : result.records) {
     EXPECT_TRUE(r.complete) << r.endNote;
-    EXPECT_EQ(std::to_string(BuildBits()), r.build);
+    EXPECT_EQ(std::to_string(measure::BuildBits()), r.build);
     EXPECT_EQ(VersionText(), r.versionText);
     EXPECT_EQ(DateText().substr(0, 24), r.date);
     ExpectMachine(r.machine, GetParam().system);

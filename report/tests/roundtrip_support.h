@@ -34,7 +34,7 @@ inline auto AllVariants() {
 
 // An Intel processor with MMX, SSE and SSE2 (or, with sse false, none of them) and a
 // brand string; Windows XP SP2 or a Linux kernel; 2 GB of memory.
-inline void SetMachine(FakeMachine* m, System system, bool sse = true) {
+inline void SetMachine(measure::FakeMachine* m, System system, bool sse = true) {
   m->SetTypicalFacts();
   m->SetVendor("GenuineIntel");
   m->SetFeatures(0x00000F29, sse ? 0x07800000u : 0x00800000u);
@@ -83,16 +83,16 @@ inline report::ReadResult Read(const std::string& text) {
 // The description read back is the one the program wrote, field by field.
 inline void ExpectMachine(const report::MachineDescription& m, System system) {
   ASSERT_TRUE(m.present);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(SystemDescription.Lines[i], m.lines[i]) << "line " << i;
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(measure::SystemDescription.Lines[i], m.lines[i]) << "line " << i;
   EXPECT_EQ("GenuineIntel", m.vendor);
-  EXPECT_EQ(ProcessorInfo.FeaturesCode, m.featuresCode);
-  EXPECT_EQ(ProcessorInfo.ModelCode, m.modelCode);
+  EXPECT_EQ(measure::ProcessorInfo.FeaturesCode, m.featuresCode);
+  EXPECT_EQ(measure::ProcessorInfo.ModelCode, m.modelCode);
   EXPECT_EQ("Intel(R) Pentium(R) 4 CPU 2.00GHz", m.brand);
-  EXPECT_EQ(ProcessorInfo.MeasuredMHz, m.mhz);
-  EXPECT_EQ(SystemDescription.MemoryMB, m.memoryMB);
-  EXPECT_EQ(SystemDescription.FreeMemoryMB, m.freeMemoryMB);
-  EXPECT_EQ(SystemDescription.VirtualMB, m.virtualMB);
-  EXPECT_EQ(SystemDescription.FreeVirtualMB, m.freeVirtualMB);
+  EXPECT_EQ(measure::ProcessorInfo.MeasuredMHz, m.mhz);
+  EXPECT_EQ(measure::SystemDescription.MemoryMB, m.memoryMB);
+  EXPECT_EQ(measure::SystemDescription.FreeMemoryMB, m.freeMemoryMB);
+  EXPECT_EQ(measure::SystemDescription.VirtualMB, m.virtualMB);
+  EXPECT_EQ(measure::SystemDescription.FreeVirtualMB, m.freeVirtualMB);
   if (system == System::Windows) {
     EXPECT_EQ("Windows NT", m.osName);
     EXPECT_EQ("5.1", m.osVersion);

@@ -24,14 +24,14 @@ class WhetstoneRoundTrip : public ::testing::TestWithParam<Variant> {
   void SetUp() override {
     std::remove(kFile);
     SetMachine(&fake, GetParam().system);
-    DescribeSystem();
+    measure::DescribeSystem();
     for (int i = 0; i < kLoops; ++i) {
-      ::Run.TotalRate[i] = kTotal[i];
-      ::Run.MainRate[i] = kTotal[i] * 0.6f;
-      ::Run.Thread2Rate[i] = kTotal[i] * 0.4f;
-      ::Run.LoopResults[i] = static_cast<float>(ExpectedResults(i + 1));
+      run.TotalRate[i] = kTotal[i];
+      run.MainRate[i] = kTotal[i] * 0.6f;
+      run.Thread2Rate[i] = kTotal[i] * 0.4f;
+      run.LoopResults[i] = static_cast<float>(ExpectedResults(i + 1));
     }
-    ::Run.Mwips = 987.654f;
+    run.Mwips = 987.654f;
   }
   void TearDown() override { std::remove(kFile); }
 
@@ -41,17 +41,18 @@ class WhetstoneRoundTrip : public ::testing::TestWithParam<Variant> {
     ASSERT_NE(nullptr, file);
     WriteFileHeader(file, kStart);
     if (sse) {
-      WriteSummary(file, ::Run);
-      WriteNumericCheck(file, ::Run.LoopResults);
+      WriteSummary(file, run);
+      WriteNumericCheck(file, run.LoopResults);
     } else {
       WriteNoSse(file);
     }
-    WriteSystemDescription(file);
+    measure::WriteSystemDescription(file);
     std::fclose(file);
   }
 
-  FakeMachine fake;
-  FakeMachineScope scope{&fake};
+  RunState run;  // the figures of the run the records are written from
+  measure::FakeMachine fake;
+  measure::FakeMachineScope scope{&fake};
 };
 
 // Half a unit of the last decimal FormatRate keeps.
@@ -59,7 +60,7 @@ double Rounding(double v) { return 1.001 * (v > 100 ? 0.5 : v > 10 ? 0.05 : v > 
 
 TEST_P(WhetstoneRoundTrip, EveryFigureOfTwoRecordsReadsBack) {
   WriteRecord(true);
-  ::Run.LoopResults[1] += 1.0f;  // the second run's loop 2 is non-standard
+  run.LoopResults[1] += 1.0f;  // the second run's loop 2 is non-standard
   WriteRecord(true);
   auto result = Read(FileBytes(kFile, GetParam().ends));
   ASSERT_EQ(2u, result.records.size());
@@ -70,12 +71,12 @@ TEST_P(WhetstoneRoundTrip, EveryFigureOfTwoRecordsReadsBack) {
   for (const auto& r : result.records) {
     EXPECT_EQ(report::Program::Whetstone, r.program);
     EXPECT_TRUE(r.complete);
-    EXPECT_EQ(std::to_string(BuildBits()), r.build);
+    EXPECT_EQ(std::to_string(measure::BuildBits()), r.build);
     EXPECT_EQ("Tue Nov 14 22:13:20 2023", r.date);
     ExpectMachine(r.machine, GetParam().system);
     for (int c = 0; c < kLoops; ++c) {
       int i = loopOf[c] - 1;
-      const float rates[3] = {::Run.TotalRate[i], ::Run.MainRate[i], ::Run.Thread2Rate[i]};
+      const float rates[3] = {run.TotalRate[i], run.MainRate[i], run.Thread2Rate[i]};
       for (int thread = 0; thread < 3; ++thread) {
         auto f = Find(r, loops[c], 2, thread);
         ASSERT_TRUE(f) << loops[c] << " thread " << thread;
@@ -83,8 +84,8 @@ TEST_P(WhetstoneRoundTrip, EveryFigureOfTwoRecordsReadsBack) {
         EXPECT_EQ(c < 3 ? "MFLOPS" : "MOPS", f->unit);
       }
     }
-    EXPECT_NEAR(GmeanMflops(::Run), Find(r, "MFLOPS Gmean", 2, 0)->value, Rounding(GmeanMflops(::Run)));
-    EXPECT_NEAR(VaxMips(::Run), Find(r, "Vax MIPS", 2, 0)->value, Rounding(VaxMips(::Run)));
+    EXPECT_NEAR(GmeanMflops(run), Find(r, "MFLOPS Gmean", 2, 0)->value, Rounding(GmeanMflops(run)));
+    EXPECT_NEAR(VaxMips(run), Find(r, "Vax MIPS", 2, 0)->value, Rounding(VaxMips(run)));
     EXPECT_NEAR(987.654, Find(r, "MWIPS", 2, 0)->value, 0.5);
   }
   EXPECT_EQ("as expected", result.records[0].numericCheck);

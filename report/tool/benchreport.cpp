@@ -213,8 +213,10 @@ int Main(const std::vector<std::string>& args) {
   if (options.action == report::Options::Action::Help)
     return WriteTo("-", "the help text to standard output", [](std::ostream& o) { o << kHelp; }) ? 0 : 1;
   if (options.action == report::Options::Action::Version)
-    return WriteTo("-", "the version to standard output", [](std::ostream& o) { o << VersionLine("") << "\n"; }) ? 0
-                                                                                                                 : 1;
+    return WriteTo("-", "the version to standard output",
+                   [](std::ostream& o) { o << measure::VersionLine("") << "\n"; })
+               ? 0
+               : 1;
   if (const int refused = CheckOutputs(options)) return refused;
   if (options.Fleet()) return RunFleetView(options);
 

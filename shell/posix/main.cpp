@@ -22,18 +22,18 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine.push_back(' ');
     commandLine += argv[i];
   }
-  SetRunLogIdentity(ProgramFileName(), SuiteVersion());
-  OpenStandardStreams();
+  measure::SetRunLogIdentity(measure::ProgramFileName(), measure::SuiteVersion());
+  measure::OpenStandardStreams();
   int status = 0;
   if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine.c_str(), &status))
-    return FinishStandardOutput(status);
+    return measure::FinishStandardOutput(status);
   shell::terminal::TerminalDisplay terminal;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && terminal.Open()) {
     shell::UseDisplay(&terminal);
     status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
     terminal.Finish();  // idempotent: restores the terminal whatever happened
     shell::UseDisplay(nullptr);
-    return FinishStandardOutput(status);
+    return measure::FinishStandardOutput(status);
   }
   if (isatty(STDIN_FILENO)) {
     // Someone may be typing: say what plain mode expects.
@@ -48,5 +48,5 @@ int main(int argc, char** argv) {
   shell::UseDisplay(&plain);
   status = shell::RunShell(shell::ProgramToRun(), commandLine.c_str());
   shell::UseDisplay(nullptr);
-  return FinishStandardOutput(status);
+  return measure::FinishStandardOutput(status);
 }

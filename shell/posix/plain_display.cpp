@@ -21,13 +21,13 @@ namespace {
 // The plain display that shows progress (the one constructed last).
 PlainDisplay* progressShown = nullptr;
 
-void OnMeasured(const ProgressStep& step) {
-  if (progressShown) progressShown->ShowProgress(ProgressLine(step));
+void OnMeasured(const measure::ProgressStep& step) {
+  if (progressShown) progressShown->ShowProgress(measure::ProgressLine(step));
 }
 void OnRecordEnded(const std::string& line) {
   if (progressShown) progressShown->ShowMessage(line);
 }
-const ProgressSink kPlainSink = {OnMeasured, OnRecordEnded};
+const measure::ProgressSink kPlainSink = {OnMeasured, OnRecordEnded};
 
 // The length of the well-formed UTF-8 sequence at text[i] that is no control
 // character (C1 controls, U+0080 to U+009F, included), or 0.
@@ -87,14 +87,14 @@ PlainDisplay::PlainDisplay(int inputFd, FILE* out, FILE* err) : inputFd_(inputFd
   plat::InstallInterruptHandler();
   rewrite_ = err_ && isatty(fileno(err_));
   progressShown = this;
-  SetProgressSink(&kPlainSink);
+  measure::SetProgressSink(&kPlainSink);
 }
 
 PlainDisplay::~PlainDisplay() {
   EndProgressLine();
   if (progressShown == this) {
     progressShown = nullptr;
-    SetProgressSink(nullptr);
+    measure::SetProgressSink(nullptr);
   }
 }
 
@@ -172,7 +172,7 @@ short PlainDisplay::EscapeKeyState() { return 0; }
 
 void PlainDisplay::ShowAboutBox() {
   EndProgressLine();
-  const DialogTemplate& about = ResourcesFor(kind_, BuildBits()).aboutBox;
+  const DialogTemplate& about = ResourcesFor(kind_, measure::BuildBits()).aboutBox;
   std::fprintf(err_, "%s\n", about.caption ? about.caption : "");
   for (const ControlTemplate& control : about.controls)
     if (control.type == ControlType::LeftText || control.type == ControlType::CenterText)
@@ -181,7 +181,7 @@ void PlainDisplay::ShowAboutBox() {
 }
 
 void PlainDisplay::DeliverPosted() {
-  while (!posted_.empty() && !QuitFlag) {
+  while (!posted_.empty() && !CurrentRun().quitRequested()) {
     int command = posted_.front();
     posted_.pop_front();
     DispatchCommand(command);
@@ -251,9 +251,9 @@ void PlainDisplay::CutLongLine(std::string& line) {
 // and the exit status is 2, so that a script is not told that all went well.
 int PlainDisplay::RunMessageLoop() {
   int last = 0;
-  while (!QuitFlag) {
+  while (!CurrentRun().quitRequested()) {
     DeliverPosted();
-    if (QuitFlag) break;
+    if (CurrentRun().quitRequested()) break;
     std::string line;
     bool interrupted = false;
     if (!ReadLine(line, interrupted)) {
@@ -263,13 +263,13 @@ int PlainDisplay::RunMessageLoop() {
       }
       if (!commandGiven_ && !measured_) {
         ShowMessage("nothing was measured: give option a, or commands on standard input");
-        if (ExitStatus == 0) ExitStatus = 2;
+        if (CurrentRun().exitStatus() == 0) CurrentRun().SetExitStatus(2);
       }
       last = kCommandExit;
       DispatchCommand(kCommandExit);
       DeliverPosted();
       // No more input can arrive: the program ends even if Exit left the flag clear.
-      QuitFlag = 1;
+      CurrentRun().RequestQuit();
       break;
     }
     size_t begin = line.find_first_not_of(" \t\r");

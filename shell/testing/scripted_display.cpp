@@ -29,11 +29,11 @@ void ScriptedDisplay::Click(int control, int code) {
   panels.back().definition->command(control, code);
 }
 
-void ScriptedDisplay::DeliverPosted(void (*handler)(int command)) {
+void ScriptedDisplay::DeliverPosted(Next (*handler)(int command)) {
   while (!posted.empty()) {
     int command = posted.front();
     posted.erase(posted.begin());
-    handler(command);
+    FollowHandler(handler(command));
   }
 }
 

@@ -10,6 +10,12 @@
 
 namespace shell {
 
+// What the shell does with a handler's answer, for tests that call a program's
+// handlers themselves: Quit ends the current run.
+inline void FollowHandler(Next next) {
+  if (next == Next::Quit) CurrentRun().RequestQuit();
+}
+
 class ScriptedDisplay : public Display {
  public:
   struct Panel {
@@ -51,8 +57,9 @@ class ScriptedDisplay : public Display {
   std::vector<std::string> LastLines(int listId) const;
   // Sends WM_COMMAND to the last panel, as a click does.
   void Click(int control, int code = kNotifyClicked);
-  // Hands the posted commands to handler in order, as the message loop would.
-  void DeliverPosted(void (*handler)(int command));
+  // Hands the posted commands to handler in order, as the message loop would, following
+  // its answers (FollowHandler).
+  void DeliverPosted(Next (*handler)(int command));
 
   PanelHandle CreatePanel(const PanelDefinition& panel) override;
   void DestroyPanel(PanelHandle panel) override;

@@ -112,18 +112,19 @@ void Compute(int milliseconds) {
   }
 }
 
-void BeforeLoop() {
-  Event("start autorun=%d", shell::AutoRunOption);
+shell::Next BeforeLoop() {
+  const bool autoRun = shell::CurrentRun().autoRun();
+  Event("start autorun=%d", autoRun ? 1 : 0);
   for (int step = 1; step <= steps; ++step) {
     Compute(300);
     stepsDone = step;
     Rebuild();
     Event("step %d", step);
   }
-  if (shell::AutoRunOption) shell::QuitFlag = 1;
+  return autoRun ? shell::Next::Quit : shell::Next::Stay;
 }
 
-void Command(int command) {
+shell::Next Command(int command) {
   Event("command %d", command);
   if (command == shell::kCommandRun) {
     ++runs;
@@ -141,8 +142,9 @@ void Command(int command) {
                                        shell::kMbYesNo | shell::kMbIconQuestion);
     Event("answer %d", answer);
 #endif
-    shell::QuitFlag = 1;
+    return shell::Next::Quit;
   }
+  return shell::Next::Stay;
 }
 
 #ifdef SHELL_DEMO_CPU

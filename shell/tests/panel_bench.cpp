@@ -49,7 +49,7 @@ double Time(bool title, const shell::PanelDefinition* definition) {
   return 1000.0 * seconds / rebuilds;
 }
 
-void BeforeLoop() {
+shell::Next BeforeLoop() {
   double titleOnly = Time(true, nullptr);
   double empty = Time(false, &kEmptyPanel);
   double full = Time(true, &kPanel);
@@ -57,7 +57,7 @@ void BeforeLoop() {
                "panel rebuild, ms each over %d: main title only %.3f, empty panel %.3f, "
                "20-line panel with title %.3f\n",
                rebuilds, titleOnly, empty, full);
-  shell::QuitFlag = 1;
+  return shell::Next::Quit;
 }
 
 const shell::ProgramDefinition kBench = {

@@ -20,7 +20,7 @@ std::vector<std::string> events;
 
 // The scripted display with the shell's own hooks recorded. Its message loop runs the
 // scripted user actions in turn, delivering posted commands after each, as long as the
-// quit flag is clear.
+// run is not to end.
 class ShellDisplay : public shell::ScriptedDisplay {
  public:
   bool windowPossible = true;
@@ -35,13 +35,13 @@ class ShellDisplay : public shell::ScriptedDisplay {
   void DiscardFirstMessage() override { events.push_back("discard"); }
   int RunMessageLoop() override {
     events.push_back("loop");
-    for (size_t i = 0; !shell::QuitFlag; ++i) {
-      while (!posted.empty() && !shell::QuitFlag) {
+    for (size_t i = 0; !shell::CurrentRun().quitRequested(); ++i) {
+      while (!posted.empty() && !shell::CurrentRun().quitRequested()) {
         int command = posted.front();
         posted.erase(posted.begin());
         DispatchCommand(command);
       }
-      if (shell::QuitFlag || i >= actions.size()) break;
+      if (shell::CurrentRun().quitRequested() || i >= actions.size()) break;
       actions[i]();
     }
     return loopResult;
@@ -53,15 +53,18 @@ class ShellDisplay : public shell::ScriptedDisplay {
 bool describedBeforeOptions;
 
 void Option(const std::vector<std::string>& tokens, size_t index) {
-  describedBeforeOptions = SystemDescription.Lines[CpuLine][0] != 0;
-  events.push_back("option " + tokens[index] + (shell::AutoRunOption ? " auto" : ""));
+  describedBeforeOptions = measure::SystemDescription.Lines[measure::CpuLine][0] != 0;
+  events.push_back("option " + tokens[index]);
 }
 void AfterOptions() { events.push_back("afterOptions"); }
 void FirstPanel() { events.push_back("firstPanel"); }
-void BeforeLoop() { events.push_back("beforeLoop"); }
-void Command(int command) {
+shell::Next BeforeLoop() {
+  events.push_back(shell::CurrentRun().autoRun() ? "beforeLoop auto" : "beforeLoop");
+  return shell::Next::Stay;
+}
+shell::Next Command(int command) {
   events.push_back("command " + std::to_string(command));
-  if (command == shell::kCommandExit) shell::QuitFlag = 1;
+  return command == shell::kCommandExit ? shell::Next::Quit : shell::Next::Stay;
 }
 
 const ProgramDefinition kProgram = {ProgramKind::Cpu, " Fake",    9,          Option,
@@ -74,24 +77,34 @@ class RunShellTest : public ::testing::Test {
     machine.SetVendor("GenuineIntel");
     events.clear();
   }
-  FakeMachine machine;
-  FakeMachineScope scope{&machine};
+  measure::FakeMachine machine;
+  measure::FakeMachineScope scope{&machine};
   ShellDisplay display;
 };
 
 TEST_F(RunShellTest, StartsUpInOrderThenLoopsAndFinishes) {
-  shell::AutoRunOption = 1;
-  display.actions = {[] { shell::QuitFlag = 1; }};
+  display.actions = {[] { shell::CurrentRun().RequestQuit(); }};
   EXPECT_EQ(shell::RunShell(kProgram, "l x,a"), 0);
-  EXPECT_EQ(events, (std::vector<std::string>{"create 2 Fake", "option L", "option X", "option A auto", "afterOptions",
-                                              "show", "firstPanel", "discard", "beforeLoop", "loop", "finish"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"create 2 Fake", "option L", "option X", "option A", "afterOptions",
+                                              "show", "firstPanel", "discard", "beforeLoop auto", "loop", "finish"}));
   EXPECT_TRUE(describedBeforeOptions);
 }
 
-TEST_F(RunShellTest, EmptyCommandLineClearsAutoRun) {
-  shell::AutoRunOption = 1;
+// Each run has its own option A and end: an empty command line runs without A inside a
+// run that has it, a loop that ended does not end the next, and the outer run is current
+// again afterwards.
+TEST_F(RunShellTest, EachRunHasItsOwnOptionsAndEnd) {
+  shell::ShellRun outer(true);
+  display.actions = {[] { DispatchCommand(shell::kCommandExit); }};
   shell::RunShell(kProgram, "");
-  EXPECT_EQ(shell::AutoRunOption, 0);
+  EXPECT_NE(std::find(events.begin(), events.end(), "beforeLoop"), events.end());
+  events.clear();
+  display.actions = {[] { DispatchCommand(shell::kCommandRun); }, [] { DispatchCommand(shell::kCommandExit); }};
+  shell::RunShell(kProgram, "");
+  EXPECT_NE(std::find(events.begin(), events.end(), "command 11"), events.end()) << "the loop ran again";
+  EXPECT_EQ(&shell::CurrentRun(), &outer);
+  EXPECT_TRUE(outer.autoRun());
+  EXPECT_FALSE(outer.quitRequested());
 }
 
 TEST_F(RunShellTest, NoWindowEndsAtOnceWithAMessageAndFailure) {
@@ -116,7 +129,6 @@ TEST_F(RunShellTest, AboutGoesToTheAboutBoxOtherCommandsToTheProgram) {
 TEST_F(RunShellTest, DestroyedWindowEndsWithoutReachingTheProgram) {
   display.actions = {[] { shell::MainWindowDestroyed(); }, [] { ADD_FAILURE() << "loop went on after WM_DESTROY"; }};
   EXPECT_EQ(shell::RunShell(kProgram, ""), 0);
-  EXPECT_EQ(shell::QuitFlag, 1);
   EXPECT_EQ(events.back(), "finish");
   for (const std::string& e : events) EXPECT_EQ(e.find("command"), std::string::npos) << e;
   EXPECT_TRUE(display.messages.empty());
@@ -129,8 +141,8 @@ TEST_F(RunShellTest, ReturnsTheProgramsExitStatusNotTheLastMessage) {
 
   ProgramDefinition failing = kProgram;
   failing.beforeLoop = [] {  // an auto-run that could not have its results file
-    shell::ExitStatus = 1;
-    shell::QuitFlag = 1;
+    shell::EndAfterFailedRun();
+    return shell::Next::Quit;
   };
   EXPECT_EQ(shell::RunShell(failing, "a"), 1);
   EXPECT_EQ(shell::RunShell(kProgram, ""), 0) << "a new run starts with a clean status";
@@ -140,7 +152,6 @@ TEST_F(RunShellTest, ProgramWithoutOptionalStepsRuns) {
   ProgramDefinition bare = {ProgramKind::Memory, " Bare", 5, nullptr, nullptr, nullptr, nullptr, nullptr};
   display.actions = {[] { DispatchCommand(shell::kCommandRun); }, [] { shell::MainWindowDestroyed(); }};
   EXPECT_EQ(shell::RunShell(bare, "a"), 0);
-  EXPECT_EQ(shell::AutoRunOption, 1);
 }
 
 }  // namespace

@@ -44,17 +44,19 @@ TEST(Win32MessageBox, AnswersWithoutABoxCountAsNoOrOk) {
   for (const Case& c : cases) EXPECT_EQ(MessageBoxAnswer(c.result, c.style), c.answer) << c.result;
 }
 
-TEST(Win32MainWindow, DestructionSetsTheQuitFlag) {
-  shell::QuitFlag = 0;
+TEST(Win32MainWindow, DestructionEndsTheRun) {
+  shell::ShellRun run;
   shell::MainWindowProc(nullptr, WM_DESTROY, 0, 0);
-  EXPECT_EQ(shell::QuitFlag, 1);
-  shell::QuitFlag = 0;
+  EXPECT_TRUE(run.quitRequested());
 }
 
 // ---- With real windows ----
 
 std::vector<std::string> commands;
-void ProgramCommand(int command) { commands.push_back("main " + std::to_string(command)); }
+shell::Next ProgramCommand(int command) {
+  commands.push_back("main " + std::to_string(command));
+  return shell::Next::Stay;
+}
 void PanelCommand(int control, int code) {
   commands.push_back("panel " + std::to_string(control) + " " + std::to_string(code));
 }
@@ -125,14 +127,13 @@ TEST_F(Win32Windows, DestroyedPanelGoesWhenItsSuccessorIsShown) {
   EXPECT_TRUE(IsWindow(third));
 
   // The message loop's next turn ends what is left.
-  shell::QuitFlag = 0;
+  shell::ShellRun run;
   PostMessageA(display->MainWindow(), WM_QUIT, 0, 0);
   display->RunMessageLoop();
   EXPECT_FALSE(IsWindow(third));
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
-  shell::QuitFlag = 0;
 }
 
 TEST_F(Win32Windows, PanelCommandsReachTheProgramsProcedure) {
@@ -146,7 +147,7 @@ TEST_F(Win32Windows, PanelCommandsReachTheProgramsProcedure) {
 }
 
 TEST_F(Win32Windows, PostedCommandsGoThroughTheLoopUntilQuit) {
-  shell::QuitFlag = 0;
+  shell::ShellRun run;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
@@ -157,11 +158,10 @@ TEST_F(Win32Windows, PostedCommandsGoThroughTheLoopUntilQuit) {
   PostMessageA(display->MainWindow(), WM_QUIT, 5, 0);
   // The command is fetched and dispatched; WM_QUIT, seen by the peek, ends the loop.
   EXPECT_EQ(display->RunMessageLoop(), 5);
-  EXPECT_EQ(shell::QuitFlag, 1);
+  EXPECT_TRUE(run.quitRequested());
   EXPECT_FALSE(PeekMessageA(&msg, display->MainWindow(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
-  shell::QuitFlag = 0;
 }
 
 // Lines wider than their list box can be scrolled to; lines that fit leave the list box

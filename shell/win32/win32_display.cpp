@@ -309,12 +309,12 @@ void Win32Display::DiscardFirstMessage() {
 
 int Win32Display::RunMessageLoop() {
   MSG peeked;
-  while (!QuitFlag) {
+  while (!CurrentRun().quitRequested()) {
     DestroyRetiredPanel();
     if (PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
       if (peeked.message == WM_QUIT) {
         last_ = peeked;
-        QuitFlag = 1;
+        CurrentRun().RequestQuit();
         break;
       }
       if (!GetMessageA(&last_, nullptr, 0, 0)) break;

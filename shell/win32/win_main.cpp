@@ -11,7 +11,7 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   static shell::Win32Display display(instance, showCommand);
   shell::UseDisplay(&display);
-  SetRunLogIdentity(ProgramFileName(), SuiteVersion());
+  measure::SetRunLogIdentity(measure::ProgramFileName(), measure::SuiteVersion());
   int status = 0;
   if (shell::AnswerInformationRequest(shell::ProgramToRun(), commandLine, &status)) return status;
   plat::InstallInterruptHandler();  // Ctrl-C in the console a program was started from

@@ -19,6 +19,7 @@
 #include "tests/support/sanitizer.h"
 #include "whetstone/driver.h"
 #include "whetstone/results_file.h"
+#include "whetstone/run_scope.h"
 
 namespace fs = std::filesystem;
 using namespace whetstone;
@@ -27,9 +28,9 @@ namespace {
 
 std::vector<float> scriptedSeconds;
 size_t scriptedRun;
-float ScriptedRun(FILE*) {
-  whetstone::Run.TotalSeconds = scriptedSeconds[scriptedRun++];
-  return whetstone::Run.TotalSeconds;
+float ScriptedRun(RunState& run, FILE*) {
+  run.TotalSeconds = scriptedSeconds[scriptedRun++];
+  return run.TotalSeconds;
 }
 
 struct CalibrationCase {
@@ -67,24 +68,26 @@ TEST(CalibrateTest, RunsUntilARunTakesOverAFifthOfASecond) {
        125},
   };
   for (const CalibrationCase& c : cases) {
-    ResetRunState();
+    RunState run;
+    StartRun(&run);
     scriptedSeconds = c.seconds;
     scriptedRun = 0;
-    Capture out;
-    Calibrate(out.file(), ScriptedRun, 10.0f);
+    measure::Capture out;
+    Calibrate(run, out.file(), ScriptedRun, 10.0f);
     EXPECT_EQ(out.Text(), c.lines);
     EXPECT_EQ(scriptedRun, c.seconds.size());
-    EXPECT_EQ(whetstone::Run.TargetPasses, c.passes);
-    EXPECT_EQ(whetstone::Run.CalibrationCount, 0);
+    EXPECT_EQ(run.TargetPasses, c.passes);
+    EXPECT_EQ(run.CalibrationCount, 0);
   }
 }
 
 TEST(CalibrateTest, StopsAfterTenRuns) {
-  ResetRunState();
+  RunState run;
+  StartRun(&run);
   scriptedSeconds.assign(12, 0.001f);
   scriptedRun = 0;
-  Capture out;
-  Calibrate(out.file(), ScriptedRun, 10.0f);
+  measure::Capture out;
+  Calibrate(run, out.file(), ScriptedRun, 10.0f);
   EXPECT_EQ(scriptedRun, 10u);
   EXPECT_NE(out.Text().find("    0.00100 Seconds    1953125   Passes (x 100)\n\nUse "), std::string::npos)
       << out.Text();
@@ -92,17 +95,18 @@ TEST(CalibrateTest, StopsAfterTenRuns) {
 
 // The result column and the numeric check keep the first calibration run's values.
 TEST(RunAllLoopsTest, ResultsComeFromTheFirstCalibrationRun) {
-  ResetRunState();
-  Capture out;
-  RunAllLoops(out.file());
+  RunState run;
+  StartRun(&run);
+  measure::Capture out;
+  RunAllLoops(run, out.file());
   for (int loop = 1; loop <= kLoops; ++loop)
-    EXPECT_EQ(whetstone::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
-  whetstone::Run.CalibrationCount = 2;
-  whetstone::Run.TargetPasses = 2;  // the second pass of N1 starts from T = 1 - t
-  RunAllLoops(out.file());
+    EXPECT_EQ(run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
+  run.CalibrationCount = 2;
+  run.TargetPasses = 2;  // the second pass of N1 starts from T = 1 - t
+  RunAllLoops(run, out.file());
   for (int loop = 1; loop <= kLoops; ++loop)
-    EXPECT_EQ(whetstone::Run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
-  EXPECT_NE(ResultValue(1, MainState), whetstone::Run.LoopResults[0]);
+    EXPECT_EQ(run.LoopResults[loop - 1], static_cast<float>(ExpectedResults(loop))) << loop;
+  EXPECT_NE(ResultValue(1, MainState), run.LoopResults[0]);
   EXPECT_EQ(out.Text(), "");  // calibration runs print nothing themselves
 }
 
@@ -118,16 +122,17 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
       "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
       "library");
 
-  ResetRunState();
+  RunState run;
+  StartRun(&run);
   idleRunning = 1;
   plat::Thread idle = plat::StartThread(IdleBody, nullptr);
   ASSERT_NE(idle, nullptr);
   plat::SuspendThread(idle);
-  whetstone::Run.Thread2Handle = idle;
-  whetstone::Run.CalibrationCount = 0;
-  whetstone::Run.TargetPasses = 3;
-  Capture out;
-  RunAllLoops(out.file());
+  run.Thread2Handle = idle;
+  run.CalibrationCount = 0;
+  run.TargetPasses = 3;
+  measure::Capture out;
+  RunAllLoops(run, out.file());
   plat::ResumeThread(idle);
   idleRunning = 0;
   EXPECT_TRUE(plat::WaitThread(idle, 5000));
@@ -139,9 +144,9 @@ TEST(RunAllLoopsTest, MeasuredRunWithoutThread2Passes) {
     ++blocks;
   EXPECT_EQ(blocks, 8u) << text;
   for (int i = 0; i < kLoops; ++i) {
-    EXPECT_EQ(whetstone::Run.Thread2Rate[i], 0.0f) << i;
-    EXPECT_EQ(whetstone::Run.TotalRate[i], whetstone::Run.MainRate[i]) << i;
-    EXPECT_GT(whetstone::Run.MainRate[i], 0.0f) << i;
+    EXPECT_EQ(run.Thread2Rate[i], 0.0f) << i;
+    EXPECT_EQ(run.TotalRate[i], run.MainRate[i]) << i;
+    EXPECT_GT(run.MainRate[i], 0.0f) << i;
   }
 }
 
@@ -152,42 +157,61 @@ TEST(RunAllLoopsTest, MeasuredRunOnTwoThreads) {
       "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
       "library");
 
-  ResetRunState();
-  whetstone::Run.RunFlag = 1;
-  whetstone::Run.Thread2Handle = plat::StartThread(Thread2Main, nullptr);
-  ASSERT_NE(whetstone::Run.Thread2Handle, nullptr);
+  RunState run;
+  StartRun(&run);
+  run.RunFlag = 1;
+  run.Thread2Handle = plat::StartThread(Thread2Main, &run);
+  ASSERT_NE(run.Thread2Handle, nullptr);
   // Steps of no loop, which no loop may count (on a busy machine thread 2 may wait a
   // while for a processor).
-  for (int waited = 0; whetstone::Run.Thread2Count == 0 && waited < 10000; ++waited) plat::SleepMilliseconds(1);
-  plat::SuspendThread(whetstone::Run.Thread2Handle);
-  EXPECT_GT(whetstone::Run.Thread2Count, 0);
-  Capture out;
-  whetstone::Run.TargetPasses = 5;
-  RunAllLoops(out.file());  // calibration: thread 2 stays suspended
-  EXPECT_EQ(whetstone::Run.MainPasses, 5);
-  EXPECT_EQ(whetstone::Run.Thread2Passes(), 0);
-  const int32_t stepsWhileSuspended = whetstone::Run.Thread2Count;
-  RunAllLoops(out.file());
-  EXPECT_EQ(whetstone::Run.Thread2Count, stepsWhileSuspended);
+  for (int waited = 0; run.Thread2Count == 0 && waited < 10000; ++waited) plat::SleepMilliseconds(1);
+  plat::SuspendThread(run.Thread2Handle);
+  EXPECT_GT(run.Thread2Count, 0);
+  measure::Capture out;
+  run.TargetPasses = 5;
+  RunAllLoops(run, out.file());  // calibration: thread 2 stays suspended
+  EXPECT_EQ(run.MainPasses, 5);
+  EXPECT_EQ(run.Thread2Passes(), 0);
+  const int32_t stepsWhileSuspended = run.Thread2Count;
+  RunAllLoops(run, out.file());
+  EXPECT_EQ(run.Thread2Count, stepsWhileSuspended);
 
-  whetstone::Run.CalibrationCount = 0;
-  whetstone::Run.TargetPasses = 1;
-  RunAllLoops(out.file());
-  plat::ResumeThread(whetstone::Run.Thread2Handle);
-  whetstone::Run.RunFlag = 0;
-  EXPECT_TRUE(plat::WaitThread(whetstone::Run.Thread2Handle, 5000));
-  plat::CloseThread(whetstone::Run.Thread2Handle);
-  whetstone::Run.Thread2Handle = nullptr;
+  run.CalibrationCount = 0;
+  run.TargetPasses = 1;
+  RunAllLoops(run, out.file());
+  plat::ResumeThread(run.Thread2Handle);
+  run.RunFlag = 0;
+  EXPECT_TRUE(plat::WaitThread(run.Thread2Handle, 5000));
+  plat::CloseThread(run.Thread2Handle);
+  run.Thread2Handle = nullptr;
 
   std::string text = out.Text();
   size_t blocks = 0;
   for (size_t at = 0; (at = text.find(" Main Thread        1 ", at)) != std::string::npos; ++at) ++blocks;
   EXPECT_EQ(blocks, 8u) << text;
   for (int i = 0; i < kLoops; ++i) {
-    volatile float sum = whetstone::Run.Thread2Rate[i] + whetstone::Run.MainRate[i];  // rounded to float
-    EXPECT_EQ(whetstone::Run.TotalRate[i], sum) << i;
-    EXPECT_GE(whetstone::Run.Thread2Rate[i], 0.0f) << i;
+    volatile float sum = run.Thread2Rate[i] + run.MainRate[i];  // rounded to float
+    EXPECT_EQ(run.TotalRate[i], sum) << i;
+    EXPECT_GE(run.Thread2Rate[i], 0.0f) << i;
   }
+}
+
+// However a run ends, its scope lets thread 2 go: the run flag cleared (so that the
+// thread ends after its step) and the handle closed.
+TEST(RunScopeTest, EndLetsThread2Go) {
+  RunState run;
+  StartRun(&run);
+  {
+    RunScope scope(run);
+    // A thread 2 that waits for its run flag to clear, as the real one does.
+    ASSERT_TRUE(scope.StartThread2([](void* state) {
+      while (static_cast<RunState*>(state)->RunFlag) plat::SleepMilliseconds(1);
+    }));
+    EXPECT_NE(run.Thread2Handle, nullptr);
+    EXPECT_EQ(run.RunFlag, 1);
+  }
+  EXPECT_EQ(run.Thread2Handle, nullptr);
+  EXPECT_EQ(run.RunFlag, 0);
 }
 
 // A fresh directory for one test, removed afterwards.
@@ -208,7 +232,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir, ec);
-    ResetMeasurementState();
+    measure::ResetMeasurementState();
   }
   static int CountKey() {
     ++keys;
@@ -233,9 +257,9 @@ class ProgramTest : public ::testing::Test {
 
   fs::path dir;
   std::string path;
-  FakeMachine machine;
-  FakeServices services;
-  ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
+  measure::FakeMachine machine;
+  measure::FakeServices services;
+  measure::ScopedEnvironment runLogOn{"SUITE_RUN_LOG", nullptr};  // whatever the caller's is
   static int keys;
 };
 int ProgramTest::keys;
@@ -254,8 +278,8 @@ std::string ConsoleBanner() {
 TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
   fs::create_directory(path);
   NoSseMachine();
-  FakeMachineScope scope(&machine);
-  Capture console;
+  measure::FakeMachineScope scope(&machine);
+  measure::Capture console;
   EXPECT_EQ(RunProgram(console.file()), 1);
   EXPECT_EQ(console.Text(), ConsoleBanner() + " Cannot open results file \n\n Press any key\n");
   EXPECT_EQ(keys, 1);
@@ -263,13 +287,13 @@ TEST_F(ProgramTest, ResultsFileCannotBeOpened) {
   EXPECT_TRUE(fs::is_empty(path));
   // Beside it only the run log, whose line says the run failed.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
-  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
   EXPECT_EQ(services.pauses, 0);
 }
 
 // The record's header, dated by the run services' clock.
 std::string Header() {
-  const time_t fixed = FakeServices::kFixedTime;
+  const time_t fixed = measure::FakeServices::kFixedTime;
   return " " + std::string(56, '*') + "\n\n" + " Whetstone Single Precision MP SSE Benchmark " + std::ctime(&fixed) +
          "\n" + " " + BuildBanner() + "\n" + kBannerTail;
 }
@@ -294,17 +318,15 @@ std::string NoSseBlock() {
 // message and the description, standard error the message; the run reports failure.
 TEST_F(ProgramTest, NoSse) {
   NoSseMachine();
-  FakeMachineScope scope(&machine);
-  Capture console;
+  measure::FakeMachineScope scope(&machine);
+  measure::Capture console;
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(console.file()), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot run SSE Instructions Not Available\n");
   EXPECT_EQ(console.Text(), ConsoleBanner() + " Cannot run SSE Instructions Not Available\n\n Press any key\n");
   EXPECT_EQ(keys, 1);
-  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
-  EXPECT_EQ(whetstone::Run.RunFlag, 0);
-  EXPECT_EQ(FileText(path), NoSseBlock());
-  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
+  EXPECT_EQ(measure::FileText(path), NoSseBlock());
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), std::vector<std::string>{"failed"});
   EXPECT_EQ(services.pauses, 1);  // the pause before the end, after the record
   EXPECT_EQ(services.pausedMs, kEndPauseMs);
 }
@@ -318,14 +340,14 @@ TEST_F(ProgramTest, TwoRunsAppendTwoBlocks) {
     std::fclose(f);
   }
   NoSseMachine();
-  FakeMachineScope scope(&machine);
-  Capture console;
+  measure::FakeMachineScope scope(&machine);
+  measure::Capture console;
   RunProgram(console.file());
   const std::string first = NoSseBlock();
   RunProgram(console.file());
   const std::string second = NoSseBlock();
-  EXPECT_EQ(FileText(path), "an earlier run\n" + first + second);
-  EXPECT_EQ(RunLogStatuses(dir.string()), (std::vector<std::string>{"failed", "failed"}));
+  EXPECT_EQ(measure::FileText(path), "an earlier run\n" + first + second);
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), (std::vector<std::string>{"failed", "failed"}));
 }
 
 // The whole flow on the real machine, sized to a very short measured run.
@@ -334,52 +356,48 @@ TEST_F(ProgramTest, ShortRunOnTheRealMachine) {
       "suspends busy threads, and the sanitizer cannot deliver the suspend signal to a thread that never calls the C "
       "library");
 
-  Capture console;
+  measure::Capture console;
   ProgramOptions options;
   options.console = console.file();
   options.resultsPath = path.c_str();
   options.runSeconds = 0.05f;
   options.waitForKey = CountKey;
-  RecordEndLines ends;
+  measure::RecordEndLines ends;
   EXPECT_EQ(RunWhetstoneProgram(options), 0);
   EXPECT_EQ(ends.lines, std::vector<std::string>{"Results appended to " + path});
-  const std::vector<std::string> log = RunLogLines(dir.string());
+  const std::vector<std::string> log = measure::RunLogLines(dir.string());
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(RunLogField(log[0], "file"), "Whets.txt");
-  EXPECT_EQ(RunLogField(log[0], "status"), "complete");
-  EXPECT_EQ(RunLogField(log[0], "started"), LocalIsoTime(FakeServices::kFixedTime));
+  EXPECT_EQ(measure::RunLogField(log[0], "file"), "Whets.txt");
+  EXPECT_EQ(measure::RunLogField(log[0], "status"), "complete");
+  EXPECT_EQ(measure::RunLogField(log[0], "started"), measure::LocalIsoTime(measure::FakeServices::kFixedTime));
   EXPECT_EQ(keys, 0);
   const std::string text = console.Text();
   EXPECT_EQ(text.find(ConsoleBanner() + "Calibrate\n"), 0u) << text;
   EXPECT_NE(text.find("\nLoop content "), std::string::npos) << text;
   EXPECT_NE(text.find("\nMWIPS "), std::string::npos) << text;
   EXPECT_EQ(text.find("Wrong answer"), std::string::npos) << text;
-  const std::string file = FileText(path);
+  const std::string file = measure::FileText(path);
   EXPECT_EQ(file.find(" " + std::string(56, '*') + "\n\n Whetstone "), 0u) << file;
   EXPECT_NE(file.find("\n\n Numeric results were as expected\n\n  CPUID and RDTSC Assembly Code\n"), std::string::npos)
       << file;
   EXPECT_EQ(file.substr(file.size() - 2), "\n\n");
   EXPECT_EQ(services.pauses, 1);
-  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
-  EXPECT_EQ(whetstone::Run.RunFlag, 0);
 }
 
 // An interrupt before the calibration ends the run at once: thread 2 is let go, the
 // record keeps its header and nothing more, and the program ends as interrupted.
 TEST_F(ProgramTest, InterruptedRunKeepsTheHeaderAndLetsThread2Go) {
-  Capture console;
-  RecordEndLines ends;
+  measure::Capture console;
+  measure::RecordEndLines ends;
   plat::RequestInterrupt();
   const int status = RunProgram(console.file());
   plat::ClearInterrupt();
   EXPECT_EQ(status, plat::kInterruptedStatus);
   EXPECT_EQ(ends.lines,
             std::vector<std::string>{"Run interrupted: the record in " + path + " is incomplete (0 of 11 figures)"});
-  EXPECT_EQ(RunLogStatuses(dir.string()), std::vector<std::string>{"interrupted"});
+  EXPECT_EQ(measure::RunLogStatuses(dir.string()), std::vector<std::string>{"interrupted"});
   EXPECT_EQ(console.Text(), ConsoleBanner() + "Calibrate\n");
-  EXPECT_EQ(FileText(path), Header());
-  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
-  EXPECT_EQ(whetstone::Run.RunFlag, 0);
+  EXPECT_EQ(measure::FileText(path), Header());
   EXPECT_EQ(services.pauses, 0);
   EXPECT_EQ(keys, 0);
 }
@@ -388,16 +406,15 @@ TEST_F(ProgramTest, InterruptedRunKeepsTheHeaderAndLetsThread2Go) {
 // Writes that fail (here: a full device) make the run report failure, and a file that
 // cannot take the header is not measured for.
 TEST_F(ProgramTest, FailedWritesGiveAFailingStatus) {
-  Capture console;
+  measure::Capture console;
   ProgramOptions options;
   options.console = console.file();
   options.resultsPath = "/dev/full";
   options.runSeconds = 0.01f;
-  ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
+  measure::ScopedEnvironment noLog("SUITE_RUN_LOG", "off");  // it would go to /dev
   options.waitForKey = CountKey;
   EXPECT_EQ(RunWhetstoneProgram(options), 1);
   EXPECT_EQ(console.Text(), ConsoleBanner());
-  EXPECT_EQ(whetstone::Run.Thread2Handle, nullptr);
   EXPECT_EQ(services.pauses, 0);
 }
 #endif

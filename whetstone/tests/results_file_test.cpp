@@ -39,14 +39,14 @@ TEST(FormatRateTest, SevenCharactersWithDecimalsByMagnitude) {
       {-3.5f, " -3.500"},   {-250.0f, "-250.000"}, {12345678.0f, "12345678"},
   };
   for (const Case& c : cases) {
-    Capture out;
+    measure::Capture out;
     FormatRate(out.file(), c.v);
     EXPECT_EQ(out.Text(), c.text) << c.v;
   }
 }
 
 TEST(ConsoleTest, BannerCalibrationAndHeading) {
-  Capture out;
+  measure::Capture out;
   PrintBanner(out.file());
   PrintCalibrationLine(out.file(), 0.20802f, 125);
   PrintUsePasses(out.file(), 5915);
@@ -71,7 +71,7 @@ TEST(ConsoleTest, LoopBlocksOfBothKinds) {
   run.MainRate[2] = 1728.111f;
   run.Thread2Rate[2] = 0.0f;
   run.LoopSeconds[2] = 0.2f;
-  Capture out;
+  measure::Capture out;
   PrintLoopBlock(out.file(), 1, run, 2898, 3018);
   PrintLoopBlock(out.file(), 3, run, 0, 12345678);
   EXPECT_EQ(out.Text(),
@@ -86,20 +86,20 @@ TEST(ConsoleTest, MwipsLineAndWrongAnswer) {
   run.Mwips = 10706.233f;
   run.TotalSeconds = 5.525f;
   run.CheckSum = 17.5f;
-  Capture out;
+  measure::Capture out;
   PrintMwips(out.file(), run);
   EXPECT_EQ(out.Text(),
             "\nMWIPS            " + std::string(30, ' ') + "10706.233" + std::string(14, ' ') + "5.525\n\n");
 
   RunState zero = {};  // nothing measured, check sum exactly 0
-  Capture none;
+  measure::Capture none;
   PrintMwips(none.file(), zero);
   EXPECT_EQ(none.Text(),
             "\nMWIPS            " + std::string(34, ' ') + "0.000" + std::string(14, ' ') + "0.000\n\nWrong answer  ");
 }
 
 TEST(ConsoleTest, FailureLines) {
-  Capture out;
+  measure::Capture out;
   PrintOpenFailure(out.file());
   PrintPressAnyKey(out.file());
   PrintNoSse(out.file());
@@ -113,7 +113,7 @@ float Expected(int loop) { return static_cast<float>(ExpectedResults(loop)); }
 TEST(NumericCheckTest, AllAsExpected) {
   float results[kLoops];
   for (int loop = 1; loop <= kLoops; ++loop) results[loop - 1] = Expected(loop);
-  Capture out;
+  measure::Capture out;
   EXPECT_EQ(WriteNumericCheck(out.file(), results), 0);
   EXPECT_EQ(out.Text(), " Numeric results were as expected\n\n");
 }
@@ -124,7 +124,7 @@ TEST(NumericCheckTest, OneLinePerDifferingLoop) {
   results[1] = -1.5f;
   char expected2[64];
   snprintf(expected2, sizeof expected2, "%24.17f", ExpectedResults(2));
-  Capture out;
+  measure::Capture out;
   EXPECT_EQ(WriteNumericCheck(out.file(), results), 1);
   EXPECT_EQ(out.Text(), std::string(" Test 2 Non-standard result was     -1.50000000000000000"
                                     " instead of ") +
@@ -134,7 +134,7 @@ TEST(NumericCheckTest, OneLinePerDifferingLoop) {
   results[1] = Expected(2);
   results[7] = std::nextafter(Expected(8), 2.0f);
   results[4] = 0.0f;
-  Capture two;
+  measure::Capture two;
   EXPECT_EQ(WriteNumericCheck(two.file(), results), 2);
   std::string text = two.Text();
   EXPECT_EQ(text.find(" Test 5 Non-standard result was      0.00000000000000000 instead of "), 0u) << text;
@@ -145,7 +145,7 @@ TEST(NumericCheckTest, OneLinePerDifferingLoop) {
 
 // The whole results block for fixed figures and a synthetic machine.
 TEST(ResultsFileTest, ExactBlockForFixedFigures) {
-  FakeMachine machine;
+  measure::FakeMachine machine;
   machine.SetVendor("GenuineIntel");
   machine.SetFeatures(0x00000F29, 0x0780FBFF);
   machine.SetMaxExtendedLeaf(0x80000004u);
@@ -154,8 +154,8 @@ TEST(ResultsFileTest, ExactBlockForFixedFigures) {
   machine.tscStep = 2222223;
   machine.SetTypicalFacts();
   {
-    FakeMachineScope scope(&machine);
-    DescribeSystem();
+    measure::FakeMachineScope scope(&machine);
+    measure::DescribeSystem();
 
     RunState run = {};
     const float total[kLoops] = {1000, 1000, 8, 8, 50.5f, 1000, 8, 0.5f};
@@ -171,11 +171,11 @@ TEST(ResultsFileTest, ExactBlockForFixedFigures) {
     EXPECT_EQ(GmeanMflops(run), 1000.0f);
     EXPECT_EQ(VaxMips(run), 40.0f);
 
-    Capture file;
+    measure::Capture file;
     WriteFileHeader(file.file(), "Tue Dec 22 10:35:44 2026\n");
     WriteSummary(file.file(), run);
     WriteNumericCheck(file.file(), run.LoopResults);
-    WriteSystemDescription(file.file());
+    measure::WriteSystemDescription(file.file());
     EXPECT_EQ(file.Text(), " " + std::string(56, '*') + "\n\n" +
                                " Whetstone Single Precision MP SSE Benchmark Tue Dec 22 10:35:44 2026\n\n" + Banner() +
                                kNotes +
@@ -219,7 +219,7 @@ TEST(ResultsFileTest, HeaderIsFlushedAfterItsSecondLine) {
   ASSERT_NE(f, nullptr);
   setvbuf(f, nullptr, _IOFBF, 1 << 16);
   WriteFileHeader(f, "Mon Jan  1 00:00:00 2024\n");
-  std::string seen = FileText(path);
+  std::string seen = measure::FileText(path);
   std::fclose(f);
   std::remove(path);
   const std::string firstTwo =

@@ -54,7 +54,7 @@ int MenuBar::Run(int popup, MenuHost& window) {
   int chosen = 0;
   bool open = true;
   const int popups = static_cast<int>(bar_.size());
-  while (open && !QuitFlag) {
+  while (open && !CurrentRun().quitRequested()) {
     window.Redraw();
     Event e;
     if (!window.ReadEvent(e, true)) break;

@@ -25,7 +25,7 @@ TerminalDisplay* resultsShown = nullptr;
 void OnRecordEnded(const std::string& line) {
   if (resultsShown) resultsShown->NoteRecordEnded(line);
 }
-const ProgressSink kTerminalSink = {nullptr, OnRecordEnded};
+const measure::ProgressSink kTerminalSink = {nullptr, OnRecordEnded};
 
 }  // namespace
 
@@ -38,7 +38,7 @@ bool TerminalDisplay::Open() {
   if (!OpenScreen()) return false;
   window_->started = true;
   resultsShown = this;
-  SetProgressSink(&kTerminalSink);
+  measure::SetProgressSink(&kTerminalSink);
   watch_->Start();
   return true;
 }
@@ -52,7 +52,7 @@ void TerminalDisplay::NoteRecordEnded(const std::string& line) {
 
 bool TerminalDisplay::CreateMainWindow(ProgramKind kind, const char* title) {
   window_->title = title ? title : "";
-  resources_ = &ResourcesFor(kind, BuildBits());
+  resources_ = &ResourcesFor(kind, measure::BuildBits());
   window_->menu.SetPopups(&resources_->menu);
   return Open();
 }
@@ -156,7 +156,7 @@ int TerminalDisplay::RunMessageLoop() {
   MainWindow& w = *window_;
   int last = 0;
   w.Redraw();
-  while (!QuitFlag) {
+  while (!CurrentRun().quitRequested()) {
     if (!posted_.empty()) {
       last = posted_.front();
       posted_.pop_front();
@@ -186,7 +186,7 @@ void TerminalDisplay::Finish() {
   }
   if (resultsShown == this) {
     resultsShown = nullptr;
-    SetProgressSink(nullptr);
+    measure::SetProgressSink(nullptr);
   }
   // On the normal terminal again, where it stays after the program.
   for (const std::string& line : appended_) std::fprintf(stderr, "%s\n", line.c_str());

@@ -94,11 +94,11 @@ bool Released() {
   return f != nullptr;
 }
 
-void Run() {
+shell::Next Run() {
   ++runs;
   for (step = 1; step <= 3; ++step) {
     Rebuild();
-    if (measures) ReportMeasured({"Fake", "", 1, 1000.0 * step, "MFLOPS", step, 3});
+    if (measures) measure::ReportMeasured({"Fake", "", 1, 1000.0 * step, "MFLOPS", step, 3});
     bool cancelled = false;
     while (slow && !cancelled && !Released()) {
       cancelled = (shell::EscapeKeyState() & 1) || plat::InterruptRequested();
@@ -107,24 +107,24 @@ void Run() {
     if (cancelled || (shell::EscapeKeyState() & 1) || plat::InterruptRequested()) {
       Event("run cancelled");
       shell::ShowMessageBox("Run cancelled", "CANCELLED", shell::kMbOk | shell::kMbIconWarning);
-      shell::QuitFlag = 1;
-      return;
+      return shell::Next::Quit;
     }
   }
   step = 0;
   Event("run " + std::to_string(runs));
   Rebuild();
+  return shell::Next::Stay;
 }
 
-void BeforeLoop() {
+shell::Next BeforeLoop() {
   Event("start");
-  if (runAtStart) Run();
+  return runAtStart ? Run() : shell::Next::Stay;
 }
 
-void Command(int command) {
+shell::Next Command(int command) {
   Event("command " + std::to_string(command));
   if (command == shell::kCommandRun) {
-    Run();
+    return Run();
   } else if (command == shell::kCommandSave) {
     char path[260] = "FAKE.TXT";
     char dir[260];
@@ -137,8 +137,9 @@ void Command(int command) {
     int answer = shell::ShowMessageBox("Save last results ?", "Last Results Not Saved",
                                        shell::kMbYesNo | shell::kMbIconQuestion);
     Event("answer " + std::to_string(answer));
-    shell::QuitFlag = 1;
+    return shell::Next::Quit;
   }
+  return shell::Next::Stay;
 }
 
 const shell::ProgramDefinition kFake = {

@@ -59,7 +59,6 @@ class PlainInterrupt : public ::testing::Test {
     ASSERT_EQ(0, pipe(fds_));
     display_ = new PlainDisplay(fds_[0], stdout, stderr);
     plat::ClearInterrupt();  // nothing pending from an earlier test
-    QuitFlag = 0;
   }
   void TearDown() override {
     delete display_;
@@ -70,6 +69,7 @@ class PlainInterrupt : public ::testing::Test {
   }
   int fds_[2];
   PlainDisplay* display_ = nullptr;
+  ShellRun run_;  // the run the message loop ends
 };
 
 // Ctrl-C sets the flag the runs look at; plain mode has no Escape key of its own, so a
@@ -97,7 +97,7 @@ TEST_F(PlainInterrupt, PendingInterruptEndsTheMessageLoopLikeClosingTheWindow) {
   ASSERT_EQ(3, write(fds_[1], "11\n", 3));
   raise(SIGINT);
   display_->RunMessageLoop();
-  EXPECT_EQ(1, QuitFlag);
+  EXPECT_TRUE(run_.quitRequested());
   char rest[8];
   EXPECT_EQ(3, read(fds_[0], rest, sizeof rest));
 }
@@ -110,15 +110,15 @@ TEST(PlainMessages, ProgressResultsAndAnsweredQuestions) {
   ASSERT_TRUE(err);
   {
     PlainDisplay display(-1, stdout, err);
-    ReportMeasured({"Inc32wds", "384 KB", 1, 12345.4, "MB/s", 17, 64});
-    ReportMeasured({"SSE float", "pass 2", 4, 900.0, "MFLOPS", 18, 64});
+    measure::ReportMeasured({"Inc32wds", "384 KB", 1, 12345.4, "MB/s", 17, 64});
+    measure::ReportMeasured({"SSE float", "pass 2", 4, 900.0, "MFLOPS", 18, 64});
     EXPECT_EQ(kIdNo,
               display.ShowMessageBox("Save last results ?", "Last Results Not Saved", kMbYesNo | kMbIconQuestion));
     EXPECT_EQ(kIdOk, display.ShowMessageBox("Cannot open log file", "ERROR", kMbIconWarning));
-    ReportResultsAppended("/data/runs/Quindle.txt");
-    ReportRecordIncomplete("/data/runs/Vimbrel.txt", 12, 64);
+    measure::ReportResultsAppended("/data/runs/Quindle.txt");
+    measure::ReportRecordIncomplete("/data/runs/Vimbrel.txt", 12, 64);
   }
-  ReportMeasured({"after", "", 1, 1.0, "MB/s", 1, 1});  // no sink once the display is gone
+  measure::ReportMeasured({"after", "", 1, 1.0, "MB/s", 1, 1});  // no sink once the display is gone
   EXPECT_EQ(
       "[17/64] Inc32wds 384 KB, 1 thread: 12345 MB/s\n"
       "[18/64] SSE float pass 2, 4 threads: 900 MFLOPS\n"
@@ -157,7 +157,7 @@ TEST(PlainInput, LongLinesAreCutAndSaidOnce) {
     std::fputs(c.input.c_str(), in);
     std::fflush(in);
     std::rewind(in);
-    QuitFlag = 0;
+    ShellRun caseRun;
     {
       PlainDisplay display(fileno(in), stdout, err);
       display.RunMessageLoop();
@@ -197,7 +197,7 @@ TEST(PlainInput, UnknownCommandsAreEchoedEscaped) {
     std::fputs(c.input.c_str(), in);
     std::fflush(in);
     std::rewind(in);
-    QuitFlag = 0;
+    ShellRun caseRun;
     {
       PlainDisplay display(fileno(in), stdout, err);
       display.RunMessageLoop();
