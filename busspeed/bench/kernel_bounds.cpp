@@ -11,6 +11,7 @@
 // usage: busspeed_kernel_bounds_<variant> [rounds]
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,10 +29,10 @@ __attribute__((noinline, optimize("no-tree-vectorize"))) void Reference(const Da
   volatile DataWord* acc = accumulator;  // every block's AND goes through memory
   for (int32_t k = 0; k < passes; ++k) {
     const DataWord* p = base;
-    for (uint32_t b = 0; b < blocks; ++b, p += L * S) {
+    for (uint32_t b = 0; b < blocks; ++b, p += static_cast<std::ptrdiff_t>(L) * S) {
       DataWord r = p[0];
 #pragma GCC unroll 64
-      for (int i = 1; i < L; ++i) r &= p[i * S];
+      for (int i = 1; i < L; ++i) r &= p[static_cast<std::ptrdiff_t>(i) * S];
       // The block's chain ends here: without this the compiler starts it from the
       // accumulator, which chains every block to the one before.
       __asm__("" : "+r"(r));

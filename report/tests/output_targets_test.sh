@@ -79,7 +79,7 @@ got=$?
 [ "$got" = 1 ] || fail "file-size limit: exited $got, expected 1"
 grep -qF "cannot write old.json: File too large" err.txt || { fail "file-size limit message"; cat err.txt; }
 [ "$(cat t/old.json)" = old ] || fail "file-size limit changed old.json"
-[ -z "$(ls -A t | grep -v '^old.json$')" ] || fail "file-size limit left: $(ls -A t)"
+[ -z "$(find t -mindepth 1 ! -name old.json)" ] || fail "file-size limit left: $(ls -A t)"
 
 # Control codes in CSV cells: the same escaped bytes in a file and on standard output,
 # in the records' CSV and the fleet's.
@@ -105,7 +105,7 @@ for signal in TERM INT HUP; do
   pid=$!
   caught=0
   while kill -0 "$pid" 2>/dev/null; do
-    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$work/t/"; then
+    if for fd in "/proc/$pid/fd/"*; do readlink "$fd"; done 2>/dev/null | grep -q "$work/t/"; then
       kill -"$signal" "$pid" && caught=1
       break
     fi
