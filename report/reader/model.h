@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -166,6 +167,48 @@ class FigureList {
   std::vector<Packed> items_;
 };
 
+// A text of a record held as a pointer into a table of texts that lives as long as the
+// program: the records of one file share its path, and most records of a large input
+// share their version, banners and machine key, so that each distinct text is held once.
+// It reads as a const std::string; it is changed by assigning a new text.
+class Text {
+ public:
+  Text() = default;
+  explicit Text(std::string_view s) : p_(Find(s)) {}
+  Text& operator=(std::string_view s) { return p_ = Find(s), *this; }
+  Text& operator=(const std::string& s) { return *this = std::string_view(s); }
+  Text& operator=(const char* s) { return *this = std::string_view(s); }
+  void clear() { p_ = Empty(); }
+  const std::string& str() const { return *p_; }
+  operator const std::string&() const { return *p_; }  // NOLINT(google-explicit-constructor)
+  operator std::string_view() const { return *p_; }    // NOLINT(google-explicit-constructor)
+  bool empty() const { return p_->empty(); }
+  size_t size() const { return p_->size(); }
+  const char* c_str() const { return p_->c_str(); }
+  const char* data() const { return p_->data(); }
+  std::string::const_iterator begin() const { return p_->begin(); }
+  std::string::const_iterator end() const { return p_->end(); }
+  friend bool operator==(const Text& a, const Text& b) { return a.p_ == b.p_; }
+  friend bool operator!=(const Text& a, const Text& b) { return a.p_ != b.p_; }
+  friend bool operator<(const Text& a, const Text& b) { return *a.p_ < *b.p_; }
+  friend bool operator==(const Text& a, std::string_view b) { return *a.p_ == b; }
+  friend bool operator!=(const Text& a, std::string_view b) { return *a.p_ != b; }
+  friend bool operator==(std::string_view a, const Text& b) { return a == *b.p_; }
+  friend bool operator!=(std::string_view a, const Text& b) { return a != *b.p_; }
+  friend std::string operator+(const Text& a, std::string_view b) { return *a.p_ + std::string(b); }
+  friend std::string operator+(std::string_view a, const Text& b) { return std::string(a) + *b.p_; }
+  friend std::ostream& operator<<(std::ostream& out, const Text& t);
+
+ private:
+  static const std::string* Empty() {
+    static const std::string empty;
+    return &empty;
+  }
+  static const std::string* Find(std::string_view s) { return s.empty() ? Empty() : Kept(s); }
+  static const std::string* Kept(std::string_view s);  // the table's copy of s
+  const std::string* p_ = Empty();
+};
+
 enum class Program { Whetstone, Memory, Bus, Cpu };
 // A lasting copy of a name made while reading (the same text gives the same view).
 std::string_view Intern(std::string_view name);
@@ -196,20 +239,20 @@ extern const char kWineNote[];  // "measured under Wine: not comparable with a W
 
 struct Record {
   Program program = Program::Whetstone;
-  std::string build;                 // "32", "64", "64i" or empty when the record does not say
-  std::string versionText;           // as written, e.g. "64 bit/int32 Ver 1.2"
-  std::string date;                  // the run's date text without its newline
-  std::string timestamp;             // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
-  std::string machineId;             // MachineId of the description: the same for every run of one PC
-  std::vector<std::string> banners;  // compiler / assembler lines
+  Text build;                 // "32", "64", "64i" or empty when the record does not say
+  Text versionText;           // as written, e.g. "64 bit/int32 Ver 1.2"
+  Text date;                  // the run's date text without its newline
+  Text timestamp;             // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
+  Text machineId;             // MachineId of the description: the same for every run of one PC
+  std::vector<Text> banners;  // compiler / assembler lines
   SharedMachine machine;
   FigureList figures;
   bool complete = false;
-  std::string endNote;                // why it is incomplete: "cancelled", "memory refused", ...
+  Text endNote;                       // why it is incomplete: "cancelled", "memory refused", ...
   std::vector<std::string> messages;  // data errors, numeric-check lines, SSE notes
   // Whetstone only: "as expected", "non-standard" or empty when the check is missing.
-  std::string numericCheck;
-  std::string file;                  // where the record was read
+  Text numericCheck;
+  Text file;                         // where the record was read
   int line = 0;                      // its first line, counting from 1
   Shared<RunConditions> conditions;  // held apart: most records have none
   // A record without its description (a memory run cancelled with Escape) takes the

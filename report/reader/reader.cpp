@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <ostream>
 #include <set>
 
 #include "report/reader/machine_id.h"
@@ -22,6 +24,17 @@ std::string_view Intern(std::string_view name) {
   if (it == names.end()) it = names.emplace(name).first;
   return *it;
 }
+
+const std::string* Text::Kept(std::string_view s) {
+  static std::mutex lock;
+  static std::set<std::string, std::less<>> texts;
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = texts.find(s);
+  if (it == texts.end()) it = texts.emplace(s).first;
+  return &*it;
+}
+
+std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.str(); }
 
 const char* ProgramName(Program p) {
   switch (p) {
