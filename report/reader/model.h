@@ -89,8 +89,8 @@ struct Figure {
   bool detail = false;    // a diagnostic (runtime or calibration table), not a result
 };
 
-// The figures of a record as held: 16 bytes each (the value, and indexes into tables of
-// the names, units and data sizes that all records share), since a large input holds
+// The figures of a record as held: 12 bytes each (the value, and an index into a table of
+// the kinds of figure, by names, units and data sizes, that all records share), since a large input holds
 // millions of them. Reading one gives a Figure value, so that
 // `for (const Figure& f : record.figures)` reads as over a vector; a figure is changed
 // with set(). Thread counts up to 127, thread numbers up to 63, passes up to 255, 64
@@ -152,16 +152,14 @@ class FigureList {
   const_iterator end() const { return const_iterator(this, items_.size()); }
 
  private:
+  // The value's bits and an index into the table of the kinds of figure met (test name,
+  // unit, data size, threads, thread, pass, detail), 4-byte aligned so that a figure
+  // takes 12 bytes.
   struct Packed {
-    double value;
-    uint32_t size : 20;  // index into the table of data sizes
-    uint32_t unit : 6;   // index into the table of units
-    uint32_t thread : 6;
-    uint16_t test;  // index into the table of test names
-    uint8_t threads : 7, detail : 1;
-    uint8_t pass;
+    uint32_t kind;
+    uint32_t value[2];
   };
-  static_assert(sizeof(Packed) == 16, "a figure as held is 16 bytes");
+  static_assert(sizeof(Packed) == 12, "a figure as held is 12 bytes");
   static Packed Pack(const Figure& f);
   Figure Get(size_t i) const;
   std::vector<Packed> items_;
