@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <ostream>
 #include <set>
 
@@ -25,10 +24,9 @@ std::string_view Intern(std::string_view name) {
   return *it;
 }
 
+// The reader runs on one thread, as Intern's table does.
 const std::string* Text::Kept(std::string_view s) {
-  static std::mutex lock;
   static std::set<std::string, std::less<>> texts;
-  std::lock_guard<std::mutex> hold(lock);
   auto it = texts.find(s);
   if (it == texts.end()) it = texts.emplace(s).first;
   return &*it;
