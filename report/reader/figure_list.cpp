@@ -87,7 +87,8 @@ class KindTable {
  public:
   uint32_t Index(uint64_t kind) {
     // A record's figures repeat the kinds of the record before: a small cache by the bits.
-    uint32_t& slot = cache_[(kind ^ (kind >> 23) ^ (kind >> 41)) % kSlots];
+    // (Multiplied, so that every field's bits reach the slot's.)
+    uint32_t& slot = cache_[(kind * 0x9E3779B97F4A7C15u) >> 56];
     if (slot < kinds_.size() && kinds_[slot] == kind) return slot;
     auto it = index_.find(kind);
     if (it == index_.end()) {
