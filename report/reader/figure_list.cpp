@@ -81,6 +81,33 @@ class SizeTable {
   uint32_t cache_[kSlots] = {};
 };
 
+// The kinds of figure by index: a kind is the figure's fields but its value, packed in
+// 64 bits (data size 20, unit 6, thread 6, test 16, threads 7, detail 1, pass 8).
+class KindTable {
+ public:
+  uint32_t Index(uint64_t kind) {
+    // A record's figures repeat the kinds of the record before: a small cache by the bits.
+    // (Multiplied, so that every field's bits reach the slot's.)
+    uint32_t& slot = cache_[(kind * 0x9E3779B97F4A7C15u) >> 56];
+    if (slot < kinds_.size() && kinds_[slot] == kind) return slot;
+    auto it = index_.find(kind);
+    if (it == index_.end()) {
+      if (kinds_.size() >= UINT32_MAX) throw std::length_error("more kinds of figures than the reader can hold");
+      it = index_.emplace(kind, static_cast<uint32_t>(kinds_.size())).first;
+      kinds_.push_back(kind);
+    }
+    slot = it->second;
+    return slot;
+  }
+  uint64_t At(uint32_t i) const { return kinds_[i]; }
+
+ private:
+  static const size_t kSlots = 256;
+  std::vector<uint64_t> kinds_;
+  std::unordered_map<uint64_t, uint32_t> index_;
+  uint32_t cache_[kSlots] = {};
+};
+
 NameTable& Tests() {
   static NameTable table(1u << 16);
   return table;
@@ -91,6 +118,10 @@ NameTable& Units() {
 }
 SizeTable& Sizes() {
   static SizeTable table;
+  return table;
+}
+KindTable& Kinds() {
+  static KindTable table;
   return table;
 }
 
@@ -109,29 +140,28 @@ FigureList& FigureList::operator=(std::initializer_list<Figure> figures) {
 }
 
 FigureList::Packed FigureList::Pack(const Figure& f) {
+  uint64_t kind = uint64_t{Sizes().Index(f.sizeKB)} | uint64_t{Units().Index(f.unit)} << 20 |
+                  uint64_t{Held<uint8_t>(f.thread, 63)} << 26 | uint64_t{Tests().Index(f.test)} << 32 |
+                  uint64_t{Held<uint8_t>(f.threads, 127)} << 48 | uint64_t{f.detail} << 55 |
+                  uint64_t{Held<uint8_t>(f.pass, 255)} << 56;
   Packed p;
-  p.value = f.value;
-  p.size = Sizes().Index(f.sizeKB);
-  p.unit = Units().Index(f.unit);
-  p.test = static_cast<uint16_t>(Tests().Index(f.test));
-  p.threads = Held<uint8_t>(f.threads, 127);
-  p.thread = Held<uint8_t>(f.thread, 63);
-  p.detail = f.detail;
-  p.pass = Held<uint8_t>(f.pass, 255);
+  p.kind = Kinds().Index(kind);
+  std::memcpy(p.value, &f.value, sizeof p.value);
   return p;
 }
 
 Figure FigureList::Get(size_t i) const {
   const Packed& p = items_[i];
+  uint64_t kind = Kinds().At(p.kind);
   Figure f;
-  f.test = Tests().At(p.test);
-  f.threads = p.threads;
-  f.thread = p.thread;
-  f.pass = p.pass;
-  f.sizeKB = Sizes().At(p.size);
-  f.value = p.value;
-  f.unit = Units().At(p.unit);
-  f.detail = p.detail;
+  f.test = Tests().At(static_cast<uint32_t>(kind >> 32 & 0xffff));
+  f.threads = static_cast<int>(kind >> 48 & 0x7f);
+  f.thread = static_cast<int>(kind >> 26 & 0x3f);
+  f.pass = static_cast<int>(kind >> 56 & 0xff);
+  f.sizeKB = Sizes().At(static_cast<uint32_t>(kind & 0xfffff));
+  std::memcpy(&f.value, p.value, sizeof f.value);
+  f.unit = Units().At(static_cast<uint32_t>(kind >> 20 & 0x3f));
+  f.detail = (kind >> 55 & 1) != 0;
   return f;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -88,8 +89,8 @@ struct Figure {
   bool detail = false;    // a diagnostic (runtime or calibration table), not a result
 };
 
-// The figures of a record as held: 16 bytes each (the value, and indexes into tables of
-// the names, units and data sizes that all records share), since a large input holds
+// The figures of a record as held: 12 bytes each (the value, and an index into a table of
+// the kinds of figure, by names, units and data sizes, that all records share), since a large input holds
 // millions of them. Reading one gives a Figure value, so that
 // `for (const Figure& f : record.figures)` reads as over a vector; a figure is changed
 // with set(). Thread counts up to 127, thread numbers up to 63, passes up to 255, 64
@@ -151,19 +152,59 @@ class FigureList {
   const_iterator end() const { return const_iterator(this, items_.size()); }
 
  private:
+  // The value's bits and an index into the table of the kinds of figure met (test name,
+  // unit, data size, threads, thread, pass, detail), 4-byte aligned so that a figure
+  // takes 12 bytes.
   struct Packed {
-    double value;
-    uint32_t size : 20;  // index into the table of data sizes
-    uint32_t unit : 6;   // index into the table of units
-    uint32_t thread : 6;
-    uint16_t test;  // index into the table of test names
-    uint8_t threads : 7, detail : 1;
-    uint8_t pass;
+    uint32_t kind;
+    uint32_t value[2];
   };
-  static_assert(sizeof(Packed) == 16, "a figure as held is 16 bytes");
+  static_assert(sizeof(Packed) == 12, "a figure as held is 12 bytes");
   static Packed Pack(const Figure& f);
   Figure Get(size_t i) const;
   std::vector<Packed> items_;
+};
+
+// A text of a record held as a pointer into a table of texts that lives as long as the
+// program: the records of one file share its path, and most records of a large input
+// share their version, banners and machine key, so that each distinct text is held once.
+// It reads as a const std::string; it is changed by assigning a new text.
+class Text {
+ public:
+  Text() = default;
+  explicit Text(std::string_view s) : p_(Find(s)) {}
+  Text& operator=(std::string_view s) { return p_ = Find(s), *this; }
+  Text& operator=(const std::string& s) { return *this = std::string_view(s); }
+  Text& operator=(const char* s) { return *this = std::string_view(s); }
+  void clear() { p_ = Empty(); }
+  const std::string& str() const { return *p_; }
+  operator const std::string&() const { return *p_; }  // NOLINT(google-explicit-constructor)
+  operator std::string_view() const { return *p_; }    // NOLINT(google-explicit-constructor)
+  bool empty() const { return p_->empty(); }
+  size_t size() const { return p_->size(); }
+  const char* c_str() const { return p_->c_str(); }
+  const char* data() const { return p_->data(); }
+  std::string::const_iterator begin() const { return p_->begin(); }
+  std::string::const_iterator end() const { return p_->end(); }
+  friend bool operator==(const Text& a, const Text& b) { return a.p_ == b.p_; }
+  friend bool operator!=(const Text& a, const Text& b) { return a.p_ != b.p_; }
+  friend bool operator<(const Text& a, const Text& b) { return *a.p_ < *b.p_; }
+  friend bool operator==(const Text& a, std::string_view b) { return *a.p_ == b; }
+  friend bool operator!=(const Text& a, std::string_view b) { return *a.p_ != b; }
+  friend bool operator==(std::string_view a, const Text& b) { return a == *b.p_; }
+  friend bool operator!=(std::string_view a, const Text& b) { return a != *b.p_; }
+  friend std::string operator+(const Text& a, std::string_view b) { return *a.p_ + std::string(b); }
+  friend std::string operator+(std::string_view a, const Text& b) { return std::string(a) + *b.p_; }
+  friend std::ostream& operator<<(std::ostream& out, const Text& t);
+
+ private:
+  static const std::string* Empty() {
+    static const std::string empty;
+    return &empty;
+  }
+  static const std::string* Find(std::string_view s) { return s.empty() ? Empty() : Kept(s); }
+  static const std::string* Kept(std::string_view s);  // the table's copy of s
+  const std::string* p_ = Empty();
 };
 
 enum class Program { Whetstone, Memory, Bus, Cpu };
@@ -196,20 +237,20 @@ extern const char kWineNote[];  // "measured under Wine: not comparable with a W
 
 struct Record {
   Program program = Program::Whetstone;
-  std::string build;                 // "32", "64", "64i" or empty when the record does not say
-  std::string versionText;           // as written, e.g. "64 bit/int32 Ver 1.2"
-  std::string date;                  // the run's date text without its newline
-  std::string timestamp;             // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
-  std::string machineId;             // MachineId of the description: the same for every run of one PC
-  std::vector<std::string> banners;  // compiler / assembler lines
+  Text build;                 // "32", "64", "64i" or empty when the record does not say
+  Text versionText;           // as written, e.g. "64 bit/int32 Ver 1.2"
+  Text date;                  // the run's date text without its newline
+  Text timestamp;             // the date as ISO 8601 local time, "2026-12-23T17:01:52"; empty if unreadable
+  Text machineId;             // MachineId of the description: the same for every run of one PC
+  std::vector<Text> banners;  // compiler / assembler lines
   SharedMachine machine;
   FigureList figures;
   bool complete = false;
-  std::string endNote;                // why it is incomplete: "cancelled", "memory refused", ...
+  Text endNote;                       // why it is incomplete: "cancelled", "memory refused", ...
   std::vector<std::string> messages;  // data errors, numeric-check lines, SSE notes
   // Whetstone only: "as expected", "non-standard" or empty when the check is missing.
-  std::string numericCheck;
-  std::string file;                  // where the record was read
+  Text numericCheck;
+  Text file;                         // where the record was read
   int line = 0;                      // its first line, counting from 1
   Shared<RunConditions> conditions;  // held apart: most records have none
   // A record without its description (a memory run cancelled with Escape) takes the

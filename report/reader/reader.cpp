@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 
 #include "report/reader/machine_id.h"
@@ -22,6 +23,16 @@ std::string_view Intern(std::string_view name) {
   if (it == names.end()) it = names.emplace(name).first;
   return *it;
 }
+
+// The reader runs on one thread, as Intern's table does.
+const std::string* Text::Kept(std::string_view s) {
+  static std::set<std::string, std::less<>> texts;
+  auto it = texts.find(s);
+  if (it == texts.end()) it = texts.emplace(s).first;
+  return &*it;
+}
+
+std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.str(); }
 
 const char* ProgramName(Program p) {
   switch (p) {

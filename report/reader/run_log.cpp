@@ -156,7 +156,8 @@ void JoinRunLog(const std::vector<RunLogEntry>& entries, Record* records, size_t
   for (size_t i = 0; i < count; ++i) {
     Record& r = records[i];
     if (r.timestamp.empty()) continue;
-    auto it = waiting.find(Key{std::filesystem::u8path(r.file).filename().u8string(), r.program, r.build, r.timestamp});
+    auto it = waiting.find(
+        Key{std::filesystem::u8path(r.file.str()).filename().u8string(), r.program, r.build.str(), r.timestamp.str()});
     if (it == waiting.end() || it->second.empty()) continue;
     r.conditions = it->second.front()->conditions;
     it->second.pop_front();

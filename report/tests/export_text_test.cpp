@@ -56,7 +56,7 @@ report::Record HostileRecord(bool knownConditions) {
   r.complete = false;
   r.endNote = "cut \xe2\x80\xa8 line \xe2\x80\xa9 sep";
   r.numericCheck = "bad \xff\xfe bytes \xe2\x80 cut \xc3";
-  r.banners = {"", "\xed\xa0\x80 surrogate", "\xc2\x9b C1"};
+  r.banners = {report::Text(""), report::Text("\xed\xa0\x80 surrogate"), report::Text("\xc2\x9b C1")};
   report::MachineDescription& machine = r.machine.edit();
   machine.present = true;
   machine.brand = "AMD \x1b[2J EPYC";

@@ -70,9 +70,10 @@ Json Object(size_t n) {
   return j;
 }
 
-Json Strings(const std::string* v, size_t n) {
+template <typename S>  // std::string or Text
+Json Strings(const S* v, size_t n) {
   Json a = Json::array();
-  for (size_t i = 0; i < n; ++i) a.push_back(v[i]);
+  for (size_t i = 0; i < n; ++i) a.push_back(static_cast<const std::string&>(v[i]));
   return a;
 }
 
@@ -428,7 +429,8 @@ class JsonText {
     char text[64];  // the library's own shortest form, as its dump writes it
     out_.append(text, static_cast<size_t>(nlohmann::detail::to_chars(text, text + sizeof text, v) - text));
   }
-  void Strings(const std::string* v, size_t n) {
+  template <typename S>  // std::string or Text
+  void Strings(const S* v, size_t n) {
     out_ += '[';
     for (size_t i = 0; i < n; ++i) {
       if (i) out_ += ',';

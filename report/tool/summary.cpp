@@ -115,7 +115,7 @@ void WriteLegend(std::ostream& out, const ComparisonBlock& block) {
     if (!col.machine.empty()) out << ", " << TerminalText(col.machine);
     for (const Record* r : g.records)
       if (r->program == Program::Whetstone && r->numericCheck != "as expected") {
-        out << ", numeric results " << TerminalText(r->numericCheck.empty() ? "not checked" : r->numericCheck);
+        out << ", numeric results " << TerminalText(r->numericCheck.empty() ? "not checked" : r->numericCheck.str());
         break;
       }
     if (col.wineRuns) out << ", " << WineText(col.wineRuns, n);
