@@ -47,9 +47,9 @@ int64_t FileLength(FILE* file) {
 
 bool TruncateFile(FILE* file, int64_t length) { return ftruncate(fileno(file), static_cast<off_t>(length)) == 0; }
 
-FILE* CreateNewFile(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
+// A stream of a file just opened for writing; without one, the descriptor is closed and
+// errno says why the stream could not be had.
+static FILE* StreamOf(int fd) {
   FILE* file = fdopen(fd, "wb");
   if (!file) {
     int error = errno;
@@ -59,19 +59,19 @@ FILE* CreateNewFile(const char* path) {
   return file;
 }
 
+FILE* CreateNewFile(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return StreamOf(fd);
+}
+
 bool MoveIntoPlace(const char* from, const char* to) { return rename(from, to) == 0; }
 
 FILE* CreateUnnamedFile(const char* folder) {
 #ifdef O_TMPFILE
   int fd = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    int error = errno;
-    close(fd);
-    errno = error;
-  }
-  return file;
+  return StreamOf(fd);
 #else
   (void)folder;
   errno = EOPNOTSUPP;

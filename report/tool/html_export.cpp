@@ -122,24 +122,30 @@ std::vector<PageLeftOut> PageLeftOuts(const std::vector<Input>& runs) {
   return all;
 }
 
-void WriteHtml(std::ostream& out, const std::vector<Input>& runs, const std::vector<ComparisonBlock>& blocks) {
-  // The template in pieces around its two marks, the library and the data written in
-  // their places (neither text is searched for marks).
-  std::string_view page = PageTemplate();
-  const std::string_view kChart = "@@CHART_JS@@", kData = "@@REPORT_DATA@@";
+void WritePageTemplate(std::ostream& out, std::string_view page, std::string_view dataMark,
+                       const std::function<void(std::ostream&)>& writeData) {
+  const std::string_view kChart = "@@CHART_JS@@";
+  bool chartDone = false, dataDone = false;
   while (!page.empty()) {
-    size_t chart = page.find(kChart), data = page.find(kData);
+    size_t chart = chartDone ? std::string_view::npos : page.find(kChart);
+    size_t data = dataDone ? std::string_view::npos : page.find(dataMark);
     size_t at = std::min(chart, data);
     out.write(page.data(), static_cast<std::streamsize>(std::min(at, page.size())));
     if (at == std::string_view::npos) break;
     if (at == chart) {
       out << ChartLibrary();
       page.remove_prefix(at + kChart.size());
+      chartDone = true;
     } else {
-      WritePageData(out, runs, blocks);
-      page.remove_prefix(at + kData.size());
+      writeData(out);
+      page.remove_prefix(at + dataMark.size());
+      dataDone = true;
     }
   }
+}
+
+void WriteHtml(std::ostream& out, const std::vector<Input>& runs, const std::vector<ComparisonBlock>& blocks) {
+  WritePageTemplate(out, PageTemplate(), "@@REPORT_DATA@@", [&](std::ostream& o) { WritePageData(o, runs, blocks); });
 }
 
 }  // namespace report
