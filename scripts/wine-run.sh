@@ -20,6 +20,10 @@ if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
   flock 9
   if [ ! -f "$WINEPREFIX/.suite-ready" ]; then
     wineboot -i >/dev/null 2>&1 9>&- || true
+    # A program that crashes then prints its backtrace on standard error and ends, in
+    # place of waiting on a crash dialog that no one will close.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >/dev/null 2>&1 9>&- || true
     wineserver -w || true
     touch "$WINEPREFIX/.suite-ready"
   fi

@@ -139,7 +139,7 @@ class CheckTest : public BusTest {
  protected:
   void SetUp() override {
     BusTest::SetUp();
-    file = std::tmpfile();
+    file = measure::NewTempFile();
   }
   void TearDown() override {
     std::fclose(file);

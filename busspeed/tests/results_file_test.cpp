@@ -78,7 +78,7 @@ class ResultsFileTest : public BusTest {
                            "  Architecture line", "  Os line",  "  Memory line", "  Virtual line"};
     for (int i = 0; i < measure::kDescriptionLines; ++i)
       std::snprintf(measure::SystemDescription.Lines[i], measure::kDescriptionLineSize, "%s", lines[i]);
-    file = std::tmpfile();
+    file = measure::NewTempFile();
   }
   void TearDown() override {
     std::fclose(file);

@@ -7,6 +7,7 @@
 #include "measure/processor.h"
 #include "measure/system_description.h"
 #include "measure/testing/fake_machine.h"
+#include "measure/testing/text_capture.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(DescriptionTest, AllNineLinesOfAnXpMachine) {
   for (int i = 0; i < measure::kDescriptionLines; ++i) EXPECT_EQ(LineOf(measure::DescriptionLine(i)), expected[i]) << i;
 
   char buffer[4096] = {0};
-  FILE* f = std::tmpfile();
+  FILE* f = measure::NewTempFile();
   ASSERT_NE(f, nullptr);
   measure::WriteSystemDescription(f);
   std::rewind(f);
