@@ -45,22 +45,19 @@ bool WaitForLock(FILE* file) {
   }
 }
 
-}  // namespace
-
-bool OpenResultsFile(ResultsWriter* results, const char* path) {
-  *results = ResultsWriter();
-  results->path = path;
-  // A file-size limit then shows as a failed write, reported and cut back like a full disk.
-  plat::FailWritesPastSizeLimit();
+// Opens the file for appending (creating it if absent) and takes its lock, waiting
+// while another run holds it. Null when it cannot be opened or an interrupt ends the
+// wait (*interrupted then set); *absent tells whether the file was not there before.
+FILE* OpenLocked(const char* path, bool* absent, bool* interrupted) {
   FILE* before = std::fopen(path, "rb");
-  const bool absent = !before && errno == ENOENT;
+  *absent = !before && errno == ENOENT;
   if (before) std::fclose(before);
   FILE* file = std::fopen(path, "a+");
   if (!file) {
     const int error = errno;
     std::fprintf(stderr, "Cannot open results file %s: %s\n", path, std::strerror(error));
     std::fflush(stderr);
-    return false;
+    return nullptr;
   }
   // Every write goes straight to the file, so a failure shows at the write that failed
   // and no buffered part of a record can follow once the record has been cut.
@@ -71,12 +68,37 @@ bool OpenResultsFile(ResultsWriter* results, const char* path) {
     std::fflush(stderr);
     if (!WaitForLock(file)) {
       std::fclose(file);
-      results->interrupted = true;
+      *interrupted = true;
       std::fprintf(stderr, "Interrupted while waiting for %s: nothing written\n", path);
       std::fflush(stderr);
-      return false;
+      return nullptr;
     }
   }
+  return file;
+}
+
+// How many times a run opens the file again because the file it waited for was
+// removed meanwhile (a run that created it and wrote nothing): more would mean that
+// something else keeps removing it, and the record then goes to the last one opened.
+const int kReopenings = 100;
+
+}  // namespace
+
+bool OpenResultsFile(ResultsWriter* results, const char* path) {
+  *results = ResultsWriter();
+  results->path = path;
+  // A file-size limit then shows as a failed write, reported and cut back like a full disk.
+  plat::FailWritesPastSizeLimit();
+  bool absent = false;
+  FILE* file = OpenLocked(path, &absent, &results->interrupted);
+  // A run that created the file and is leaving it empty removes it while it still holds
+  // the lock; a run that had opened it and waited then holds a file no longer at the
+  // path, whose record would be lost, and opens the path again.
+  for (int again = 0; file && again < kReopenings && !plat::StillAtPath(file, path); ++again) {
+    std::fclose(file);
+    file = OpenLocked(path, &absent, &results->interrupted);
+  }
+  if (!file) return false;
   results->file = file;
   results->recordStart = plat::FileLength(file);
   results->created = absent && results->recordStart == 0;
@@ -94,13 +116,17 @@ bool CloseResultsFile(ResultsWriter* results) {
   if (!results->file) return results->error == 0;
   FlushResultsFile(results);
   const bool empty = results->created && plat::FileLength(results->file) == 0;
+  // Removed while the lock is held, so that a run waiting for the lock finds the file
+  // gone once it has it (see OpenResultsFile). Windows removes no open file: there the
+  // removal comes after the close, and fails while another run holds the file open.
+  const bool removed = empty && std::remove(results->path) == 0;
   plat::UnlockFile(results->file);
   errno = 0;
   const bool closed = std::fclose(results->file) == 0;
   const int error = errno;
   results->file = nullptr;
   if (!closed) Fail(results, error);
-  if (empty) std::remove(results->path);
+  if (empty && !removed) std::remove(results->path);
   return results->error == 0;
 }
 

@@ -178,6 +178,10 @@ void FailWritesPastSizeLimit();
 int64_t FileLength(FILE* file);
 // Cuts the open file back to length bytes; false when the system refuses.
 bool TruncateFile(FILE* file, int64_t length);
+// Whether path still names the open file: false once the file has been removed or
+// another file has taken its name. (On Windows an open file cannot be removed, so it
+// is always true there.)
+bool StillAtPath(FILE* file, const char* path);
 
 // ---- Files written whole ----
 // Creates the file for writing, only if nothing of that name exists (no link is

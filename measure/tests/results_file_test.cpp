@@ -121,6 +121,28 @@ TEST_F(ResultsFileTest, ASecondWriterWaitsForTheFirst) {
   EXPECT_EQ(measure::FileText(kPath), "first: header\nfirst: body\nsecond: whole\n");
 }
 
+// A first run that created the file and leaves it empty removes it, while a second run
+// waits for the file: the second run's record reaches the file at the path, not the
+// removed one.
+TEST_F(ResultsFileTest, AWriterWaitingForAFileThatIsRemovedWritesToThePath) {
+  measure::ResultsWriter first;
+  ASSERT_TRUE(measure::OpenResultsFile(&first, kPath));
+  ASSERT_TRUE(first.created);
+
+  testing::internal::CaptureStderr();
+  std::thread second([&] {
+    measure::ResultsWriter results;
+    ASSERT_TRUE(measure::OpenResultsFile(&results, kPath));
+    std::fputs("second: whole\n", results.file);
+    EXPECT_TRUE(measure::CloseResultsFile(&results));
+  });
+  AwaitCapturedStderr();
+  EXPECT_TRUE(measure::CloseResultsFile(&first));
+  second.join();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(measure::FileText(kPath), "second: whole\n");
+}
+
 // An interrupt while another writer holds the file ends the wait: nothing is opened,
 // nothing reaches the file, and the waiter learns it was interrupted.
 TEST_F(ResultsFileTest, AnInterruptEndsTheWaitWithNothingWritten) {

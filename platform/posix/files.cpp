@@ -47,6 +47,12 @@ int64_t FileLength(FILE* file) {
 
 bool TruncateFile(FILE* file, int64_t length) { return ftruncate(fileno(file), static_cast<off_t>(length)) == 0; }
 
+bool StillAtPath(FILE* file, const char* path) {
+  struct stat open, named;
+  if (fstat(fileno(file), &open) != 0 || stat(path, &named) != 0) return false;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 // A stream of a file just opened for writing; without one, the descriptor is closed and
 // errno says why the stream could not be had.
 static FILE* StreamOf(int fd) {

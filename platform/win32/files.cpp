@@ -60,6 +60,10 @@ int64_t FileLength(FILE* file) {
 
 bool TruncateFile(FILE* file, int64_t length) { return _chsize_s(_fileno(file), length) == 0; }
 
+// The C runtime opens files without FILE_SHARE_DELETE: no one removes or renames a file
+// while it is open here.
+bool StillAtPath(FILE*, const char*) { return true; }
+
 namespace {
 
 std::wstring Wide(const char* utf8) {
