@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,11 +16,7 @@ namespace report {
 
 namespace {
 
-std::string RatioText(double r) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.2f", r);
-  return text;
-}
+std::string RatioText(double r) { return FixedText(r, 2); }
 
 std::string PercentText(double p) {
   char text[32];
@@ -30,9 +27,7 @@ std::string PercentText(double p) {
 // A robust z-score, "-" where the node medians do not spread (a MAD of 0).
 std::string ZText(double z) {
   if (std::isnan(z)) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", z);
-  return text;
+  return FixedText(z, 1);
 }
 
 // A p-value, "-" for a node of too few runs to test.
@@ -155,7 +150,9 @@ void WriteCell(std::ostream& out, const NodeValue* v, size_t width) {
   char cell[17] = "-";  // RatioText's 15 characters at most, and the mark
   int length = 1;
   if (v) {
-    length = std::clamp(std::snprintf(cell, 16, "%.2f", v->ratio), 0, 15);
+    const std::string ratio = RatioText(v->ratio);
+    length = static_cast<int>(std::min<size_t>(ratio.size(), 15));
+    std::memcpy(cell, ratio.data(), length);
     if (v->outlier) cell[length++] = '*';
   }
   static const std::string kSpaces(256, ' ');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -139,13 +140,21 @@ std::string MachineText(const MachineDescription& m) {
   return text;
 }
 
-std::string SizeText(double kb) {
-  char text[32];
-  if (kb >= 1024 && std::fmod(kb, 1024) == 0)
-    std::snprintf(text, sizeof text, "%.0f MB", kb / 1024);
+std::string FixedText(double v, int decimals) {
+  // Past 1e15 a double's digits run out, and a damaged file can hold figures up to
+  // 1.7e308, whose whole number would be 309 digits long.
+  const double kLargestFixed = 1e15;
+  char text[40];
+  if (std::fabs(v) >= kLargestFixed)
+    std::snprintf(text, sizeof text, "%.4g", v);
   else
-    std::snprintf(text, sizeof text, "%.0f KB", kb);
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
   return text;
+}
+
+std::string SizeText(double kb) {
+  if (kb >= 1024 && std::fmod(kb, 1024) == 0) return FixedText(kb / 1024, 0) + " MB";
+  return FixedText(kb, 0) + " KB";
 }
 
 std::string ThreadsText(Program program, std::string_view test, int threads) {

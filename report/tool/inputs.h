@@ -25,6 +25,10 @@ struct Input {
 // that is damage; 0 when it was read and its problems are notes.
 int ReadingStatus(const Input& input, bool readable, std::ostream& err);
 
+// v with that many decimals; from 1e15 up, four significant digits and the exponent,
+// as a figure, ratio or size of a damaged file can be.
+std::string FixedText(double v, int decimals);
+
 // The label of an input: the name of the folder, or of the folder holding the file.
 std::string DefaultLabel(const std::string& input);
 // Labels that tell the runs apart: a folder's name, with as many of the folders above it

@@ -33,9 +33,8 @@ void WriteNoisiest(std::ostream& out, const std::vector<ComparisonBlock>& blocks
         if (!col.build.empty()) text += " " + col.build;
         if (names.size() > 1) text += " (" + col.name + ")";
         text += ": " + row.name + ": " + ValueText(s->min) + " to " + ValueText(s->max) + " " + std::string(row.unit);
-        char spread[48] = "spread ?";
-        if (!std::isnan(s->spread)) std::snprintf(spread, sizeof spread, "spread %.0f%%", s->spread * 100);
-        text += ", " + std::string(spread) + " over " + std::to_string(s->runs) + (s->runs == 1 ? " run" : " runs");
+        const std::string spread = std::isnan(s->spread) ? "spread ?" : "spread " + FixedText(s->spread * 100, 0) + "%";
+        text += ", " + spread + " over " + std::to_string(s->runs) + (s->runs == 1 ? " run" : " runs");
         noisy.push_back({std::isnan(s->spread) ? std::numeric_limits<double>::infinity() : s->spread, text});
       }
   }

@@ -13,10 +13,8 @@ namespace report {
 
 std::string ValueText(double v) {
   if (std::isnan(v)) return "-";
-  char text[40];
   double a = std::fabs(v);
-  std::snprintf(text, sizeof text, a >= 100 || a == 0 ? "%.0f" : a >= 10 ? "%.1f" : a >= 1 ? "%.2f" : "%.3f", v);
-  return text;
+  return FixedText(v, a >= 100 || a == 0 ? 0 : a >= 10 ? 1 : a >= 1 ? 2 : 3);
 }
 
 bool ShowsSpread(const Series& s) { return s.runs >= 2 && s.n() >= 2; }
@@ -24,9 +22,7 @@ bool ShowsSpread(const Series& s) { return s.runs >= 2 && s.n() >= 2; }
 std::string SpreadText(const Series& s) {
   if (!ShowsSpread(s)) return "";
   if (std::isnan(s.spread)) return " ±?";
-  char text[40];
-  std::snprintf(text, sizeof text, " ±%.0f%%", s.spread * 100);
-  return text;
+  return " ±" + FixedText(s.spread * 100, 0) + "%";
 }
 
 std::string CellText(const ComparisonCell& cell) {
@@ -37,23 +33,19 @@ std::string CellText(const ComparisonCell& cell) {
 
 std::string RatioText(const ComparisonCell& cell) {
   if (std::isnan(cell.ratio)) return "";
-  char text[80];
-  if (std::isnan(cell.ciLow) || std::isnan(cell.ciHigh))
-    std::snprintf(text, sizeof text, "x%.2f", cell.ratio);
-  else
-    std::snprintf(text, sizeof text, "x%.2f (%.2f–%.2f)", cell.ratio, cell.ciLow, cell.ciHigh);
+  std::string text = "x" + FixedText(cell.ratio, 2);
+  if (!std::isnan(cell.ciLow) && !std::isnan(cell.ciHigh))
+    text += " (" + FixedText(cell.ciLow, 2) + "–" + FixedText(cell.ciHigh, 2) + ")";
   const char* mark = cell.verdict == Verdict::Faster        ? " faster"
                      : cell.verdict == Verdict::Slower      ? " slower"
                      : cell.verdict == Verdict::WithinNoise ? " ~"
                                                             : " ?";
-  return text + std::string(mark);
+  return text + mark;
 }
 
 std::string MeanText(const MeanRatio& mean) {
   if (std::isnan(mean.ratio)) return "";
-  char text[40];
-  std::snprintf(text, sizeof text, "x%.2f:", mean.ratio);
-  std::string out = text;
+  std::string out = "x" + FixedText(mean.ratio, 2) + ":";
   const std::pair<size_t, const char*> counts[] = {{mean.faster, "faster"},
                                                    {mean.slower, "slower"},
                                                    {mean.withinNoise, "within noise"},
