@@ -17,6 +17,8 @@
 namespace cpuspeed {
 
 CpuRunState CpuRun;
+// A global on a cache line of its own: the timed loop counts into memory (volatile, so
+// the count is not folded away) while the workers' threads write their own counters.
 alignas(64) volatile double MainCalls = 0.0;
 measure::RunEvents DriverEvents;
 
@@ -41,11 +43,8 @@ void Notify(CpuRunState& run, CpuStep step) {
   measure::StepDone(DriverEvents);
 }
 
-// Measurements announced so far in this run: one per row and pass.
-int stepsAnnounced = 0;
-
 // Pass p of rows first to last (measured by threads threads at once) is done.
-void AnnouncePass(const CpuRunState& run, int first, int last, int p, int threads) {
+void AnnouncePass(CpuRunState& run, int first, int last, int p, int threads) {
   static const char* const kRowNames[kCpuRows] = {"float",
                                                   "integer",
                                                   "float (main thread)",
@@ -60,7 +59,7 @@ void AnnouncePass(const CpuRunState& run, int first, int last, int p, int thread
     std::snprintf(name, sizeof name, "%s%s", isFloat ? (SseKernelInUse() ? "SSE " : "x87 ") : "", kRowNames[row]);
     std::snprintf(pass, sizeof pass, "pass %d", p + 1);
     measure::ReportMeasured({name, pass, threads, static_cast<double>(run.results[row][p]), isFloat ? "MFLOPS" : "MIPS",
-                             ++stepsAnnounced, kCpuRows * kCpuPasses});
+                             ++run.stepsAnnounced, kCpuRows * kCpuPasses});
   }
 }
 
@@ -76,7 +75,7 @@ void BeginRun(CpuRunState& run) {
   run.resultsSaved = 0;
   run.startTime = measure::Services().now();
   measure::FormatRunDate(run.timeStamp, sizeof run.timeStamp, run.startTime);
-  stepsAnnounced = 0;
+  run.stepsAnnounced = 0;
   Notify(run, CpuStep::SeparateFloat);
 }
 

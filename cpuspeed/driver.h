@@ -35,6 +35,7 @@ struct CpuRunState {
   time_t startTime = 0;  // the time timeStamp shows
   // Cleared when a run starts, set when its results have been written to the log.
   int32_t resultsSaved = 0;
+  int stepsAnnounced = 0;  // measurements announced so far: one per row and pass
 };
 
 // The program's run state: the runs fill it, and the panel's fill procedure (which the
