@@ -233,9 +233,11 @@ void FigureList::push_back(const Figure& f) {
 }
 
 void FigureList::set(size_t i, const Figure& f) {
+  const uint32_t kind = KindOf(f);
+  values_.at(i) = f.value;
+  if ((*shape_->chain)[i] == kind) return;  // a new value of the same kind: the shape stays
   std::vector<uint32_t> kinds = KindsOf(shape_);
-  kinds.at(i) = KindOf(f);
-  values_[i] = f.value;
+  kinds[i] = kind;
   shape_ = Shapes().Of(kinds);
 }
 
