@@ -1,7 +1,9 @@
 // The shared tables behind FigureList: the test names, units and data sizes of every
-// figure read, each held once for the whole program (the reader runs on one thread, as
+// figure read, the kinds of figure they make and the shapes (lists of kinds) of the
+// records, each held once for the whole program (the reader runs on one thread, as
 // Intern's table does).
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -130,36 +132,132 @@ T Held(int v, int most) {
   return static_cast<T>(v < 0 ? 0 : v > most ? most : v);
 }
 
-}  // namespace
-
-FigureList& FigureList::operator=(std::initializer_list<Figure> figures) {
-  items_.clear();
-  items_.reserve(figures.size());
-  for (const Figure& f : figures) push_back(f);
-  return *this;
-}
-
-FigureList::Packed FigureList::Pack(const Figure& f) {
+// A figure's kind: its index in the table of kinds.
+uint32_t KindOf(const Figure& f) {
   uint64_t kind = uint64_t{Sizes().Index(f.sizeKB)} | uint64_t{Units().Index(f.unit)} << 20 |
                   uint64_t{Held<uint8_t>(f.thread, 63)} << 26 | uint64_t{Tests().Index(f.test)} << 32 |
                   uint64_t{Held<uint8_t>(f.threads, 127)} << 48 | uint64_t{f.detail} << 55 |
                   uint64_t{Held<uint8_t>(f.pass, 255)} << 56;
-  Packed p;
-  p.kind = Kinds().Index(kind);
-  std::memcpy(p.value, &f.value, sizeof p.value);
-  return p;
+  return Kinds().Index(kind);
+}
+
+}  // namespace
+
+// The shapes form a tree: a shape of n kinds is reached from the one of its first n - 1
+// by its last kind, so that adding a figure moves a list one step down. A shape's kinds
+// are the first `size` of a chain that the shapes along one path share; a path that
+// branches off takes a chain of its own (a copy of the kinds before the branch), so that
+// the kinds held grow with the figures of the distinct shapes, not with their square.
+struct FigureList::Shape {
+  std::vector<uint32_t>* chain = nullptr;
+  uint32_t size = 0;
+  // The shapes one kind further, by that kind (most shapes have one).
+  mutable std::vector<std::pair<uint32_t, const Shape*>> next;
+};
+
+namespace {
+
+class ShapeTree {
+ public:
+  ShapeTree() {
+    chains_.emplace_back();
+    root_.chain = &chains_.back();
+  }
+  const FigureList::Shape* Extend(const FigureList::Shape* from, uint32_t kind) {
+    if (!from) from = &root_;
+    for (const auto& [k, to] : from->next)
+      if (k == kind) return to;
+    if (from->size == UINT32_MAX) throw std::length_error("more figures in a record than the reader can hold");
+    std::vector<uint32_t>* chain = from->chain;
+    if (from->size == chain->size()) {
+      // The end of its chain: the new shape continues it.
+      chain->push_back(kind);
+    } else {
+      std::vector<uint32_t> kinds(chain->begin(), chain->begin() + from->size);
+      kinds.push_back(kind);
+      chains_.push_back(std::move(kinds));
+      chain = &chains_.back();
+    }
+    shapes_.push_back(FigureList::Shape{chain, from->size + 1, {}});
+    from->next.emplace_back(kind, &shapes_.back());
+    return &shapes_.back();
+  }
+  // The shape of a list of kinds.
+  const FigureList::Shape* Of(const std::vector<uint32_t>& kinds) {
+    const FigureList::Shape* s = nullptr;
+    for (uint32_t k : kinds) s = Extend(s, k);
+    return s;
+  }
+
+ private:
+  // In deques, so that the shapes' addresses and their chains' stay.
+  std::deque<std::vector<uint32_t>> chains_;
+  std::deque<FigureList::Shape> shapes_;
+  FigureList::Shape root_;
+};
+
+ShapeTree& Shapes() {
+  static ShapeTree tree;
+  return tree;
+}
+
+std::vector<uint32_t> KindsOf(const FigureList::Shape* s) {
+  if (!s) return {};
+  return std::vector<uint32_t>(s->chain->begin(), s->chain->begin() + s->size);
+}
+
+}  // namespace
+
+FigureList& FigureList::operator=(std::initializer_list<Figure> figures) {
+  clear();
+  values_.reserve(figures.size());
+  for (const Figure& f : figures) push_back(f);
+  return *this;
+}
+
+void FigureList::clear() {
+  values_.clear();
+  shape_ = nullptr;
+}
+
+void FigureList::resize(size_t n) {
+  std::vector<uint32_t> kinds = KindsOf(shape_);
+  kinds.resize(n, KindOf(Figure{}));
+  values_.resize(n, Figure{}.value);
+  shape_ = Shapes().Of(kinds);
+}
+
+void FigureList::push_back(const Figure& f) {
+  shape_ = Shapes().Extend(shape_, KindOf(f));
+  values_.push_back(f.value);
+}
+
+void FigureList::set(size_t i, const Figure& f) {
+  const uint32_t kind = KindOf(f);
+  values_.at(i) = f.value;
+  if ((*shape_->chain)[i] == kind) return;  // a new value of the same kind: the shape stays
+  std::vector<uint32_t> kinds = KindsOf(shape_);
+  kinds[i] = kind;
+  shape_ = Shapes().Of(kinds);
+}
+
+FigureList::const_iterator FigureList::erase(const_iterator at) {
+  std::vector<uint32_t> kinds = KindsOf(shape_);
+  kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(at.i_));
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at.i_));
+  shape_ = Shapes().Of(kinds);
+  return at;
 }
 
 Figure FigureList::Get(size_t i) const {
-  const Packed& p = items_[i];
-  uint64_t kind = Kinds().At(p.kind);
+  uint64_t kind = Kinds().At((*shape_->chain)[i]);
   Figure f;
   f.test = Tests().At(static_cast<uint32_t>(kind >> 32 & 0xffff));
   f.threads = static_cast<int>(kind >> 48 & 0x7f);
   f.thread = static_cast<int>(kind >> 26 & 0x3f);
   f.pass = static_cast<int>(kind >> 56 & 0xff);
   f.sizeKB = Sizes().At(static_cast<uint32_t>(kind & 0xfffff));
-  std::memcpy(&f.value, p.value, sizeof f.value);
+  f.value = values_[i];
   f.unit = Units().At(static_cast<uint32_t>(kind >> 20 & 0x3f));
   f.detail = (kind >> 55 & 1) != 0;
   return f;

@@ -89,9 +89,11 @@ struct Figure {
   bool detail = false;    // a diagnostic (runtime or calibration table), not a result
 };
 
-// The figures of a record as held: 12 bytes each (the value, and an index into a table of
-// the kinds of figure, by names, units and data sizes, that all records share), since a large input holds
-// millions of them. Reading one gives a Figure value, so that
+// The figures of a record as held: 8 bytes each, the value alone. The kinds of figure
+// (test name, unit, data size, threads, thread, pass, detail) are one list per shape of
+// record that all records of that shape share: the records of one program and one
+// layout list the same kinds in the same order, and a large input holds millions of
+// figures in few shapes. Reading one gives a Figure value, so that
 // `for (const Figure& f : record.figures)` reads as over a vector; a figure is changed
 // with set(). Thread counts up to 127, thread numbers up to 63, passes up to 255, 64
 // units and a million data sizes are held.
@@ -134,35 +136,28 @@ class FigureList {
   FigureList(std::initializer_list<Figure> figures) { *this = figures; }
   FigureList& operator=(std::initializer_list<Figure> figures);
 
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  void reserve(size_t n) { items_.reserve(n); }
-  void clear() { items_.clear(); }
-  void resize(size_t n) { items_.resize(n, Pack(Figure{})); }
-  void push_back(const Figure& f) { items_.push_back(Pack(f)); }
-  void set(size_t i, const Figure& f) { items_[i] = Pack(f); }
-  const_iterator erase(const_iterator at) {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at.i_));
-    return at;
-  }
+  size_t size() const { return values_.size(); }
+  bool empty() const { return values_.empty(); }
+  void reserve(size_t n) { values_.reserve(n); }
+  void clear();
+  void resize(size_t n);
+  void push_back(const Figure& f);
+  void set(size_t i, const Figure& f);
+  const_iterator erase(const_iterator at);
   Figure operator[](size_t i) const { return Get(i); }
   Figure front() const { return Get(0); }
-  Figure back() const { return Get(items_.size() - 1); }
+  Figure back() const { return Get(values_.size() - 1); }
   const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, items_.size()); }
+  const_iterator end() const { return const_iterator(this, values_.size()); }
+  // The i-th figure's value alone, without its kind.
+  double value(size_t i) const { return values_[i]; }
+
+  struct Shape;  // a list of kinds, shared (figure_list.cpp)
 
  private:
-  // The value's bits and an index into the table of the kinds of figure met (test name,
-  // unit, data size, threads, thread, pass, detail), 4-byte aligned so that a figure
-  // takes 12 bytes.
-  struct Packed {
-    uint32_t kind;
-    uint32_t value[2];
-  };
-  static_assert(sizeof(Packed) == 12, "a figure as held is 12 bytes");
-  static Packed Pack(const Figure& f);
   Figure Get(size_t i) const;
-  std::vector<Packed> items_;
+  std::vector<double> values_;
+  const Shape* shape_ = nullptr;  // the kinds of values_, in order; null while empty
 };
 
 // A text of a record held as a pointer into a table of texts that lives as long as the

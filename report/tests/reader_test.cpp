@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -244,6 +245,31 @@ TEST(ReaderTest, FiguresReadBackAsGiven) {
   EXPECT_TRUE(same(figures[0], list[1]));
   EXPECT_TRUE(same(figures[3], list[2]));
   EXPECT_TRUE(same(figures[4], list.back()));
+}
+
+// Lists of figures share their lists of kinds where they agree: lists that branch off
+// one another at any place, grown a figure at a time in turn, each read back as given.
+TEST(ReaderTest, FigureListsOfManyShapesReadBackAsGiven) {
+  const char* const shapes[] = {"abc", "abd", "abcde", "ab", "b", "abce", "aaaa", "abcdf", ""};
+  auto figure = [](char kind, size_t i) {
+    const double kb = kind == 'a' ? 6 : kind == 'b' ? 24 : 0;
+    return report::Figure{kind == 'e' ? "MWIPS" : "ReadAll",     kind == 'd' ? 2 : 1,        0, kind == 'f' ? 3 : 0, kb,
+                          static_cast<double>(i) + kind / 256.0, kind == 'c' ? "ms" : "MB/s"};
+  };
+  std::vector<report::FigureList> lists(std::size(shapes));
+  for (size_t i = 0; i < 5; ++i)
+    for (size_t l = 0; l < lists.size(); ++l)
+      if (i < std::strlen(shapes[l])) lists[l].push_back(figure(shapes[l][i], i));
+  for (size_t l = 0; l < lists.size(); ++l) {
+    ASSERT_EQ(std::strlen(shapes[l]), lists[l].size()) << shapes[l];
+    for (size_t i = 0; i < lists[l].size(); ++i) {
+      const report::Figure want = figure(shapes[l][i], i), got = lists[l][i];
+      EXPECT_TRUE(want.test == got.test && want.threads == got.threads && want.pass == got.pass &&
+                  want.sizeKB == got.sizeKB && want.value == got.value && want.unit == got.unit)
+          << shapes[l] << " " << i;
+      EXPECT_EQ(want.value, lists[l].value(i));
+    }
+  }
 }
 
 TEST(ReaderTest, CancelledMemoryRecordKeepsItsFigures) {

@@ -15,6 +15,7 @@
 #include "report/reader/timestamp.h"
 #include "report/tool/comparison.h"
 #include "report/tool/series.h"
+#include "report/tool/statistics.h"
 
 namespace {
 
@@ -216,6 +217,52 @@ TEST(SeriesTest, ThreeRecordsOfOneMachine) {
   int busGroups = 0;
   for (const auto& g : groups) busGroups += g.program == Program::Bus;
   EXPECT_EQ(2, busGroups);
+}
+
+// A series reads its values in place while its runs share one layout, and holds them
+// from the run where the layout changes (a figure missing or shifted, or one record with
+// two values of a figure): either way, every value of every run, in order.
+TEST(SeriesTest, RunsOfOtherLayoutsKeepTheirValues) {
+  std::vector<report::Input> runs{Copies("pc", "linux64", {1.0, 2.0, 3.0, 4.0})};
+  std::vector<report::Record>& records = runs[0].data.records;
+  const size_t perCopy = records.size() / 4;
+  size_t bus = 0, whetstone = 0;
+  while (records[bus].program != Program::Bus) ++bus;
+  while (records[whetstone].program != Program::Whetstone) ++whetstone;
+  std::vector<size_t> results;  // the first bus record's result figures
+  for (size_t i = 0; i < records[bus].figures.size() && results.size() < 2; ++i)
+    if (report::IsResultFigure(Program::Bus, records[bus].figures[i])) results.push_back(i);
+  ASSERT_EQ(2u, results.size());
+  const report::Figure first = records[bus].figures[results[0]], second = records[bus].figures[results[1]];
+  // The second copy's bus record lacks the first figure, so the second one moves up.
+  report::FigureList& shifted = records[perCopy + bus].figures;
+  shifted.erase(shifted.begin() + static_cast<std::ptrdiff_t>(results[0]));
+  // The third copy's Whetstone record gives MWIPS twice.
+  report::Figure mwips;
+  for (const report::Figure& f : records[whetstone].figures)
+    if (f.test == "MWIPS") mwips = f;
+  report::Figure again = mwips;
+  again.value = 5;
+  records[2 * perCopy + whetstone].figures.push_back(again);
+
+  const auto groups = report::BuildSeries(runs);
+  auto values = [](const report::Series* s) {
+    std::vector<double> v;
+    if (s)
+      for (double x : s->values) v.push_back(x);
+    return v;
+  };
+  const double a = first.value, b = second.value, m = mwips.value;
+  EXPECT_EQ((std::vector<double>{a, 3 * a, 4 * a}),
+            values(Find(groups, Program::Bus, std::string(first.test), first.threads, first.sizeKB)));
+  EXPECT_EQ((std::vector<double>{b, 2 * b, 3 * b, 4 * b}),
+            values(Find(groups, Program::Bus, std::string(second.test), second.threads, second.sizeKB)));
+  const report::Series* mwipsSeries = Find(groups, Program::Whetstone, "MWIPS", 2);
+  EXPECT_EQ((std::vector<double>{m, 2 * m, 3 * m, 5, 4 * m}), values(mwipsSeries));
+  ASSERT_NE(nullptr, mwipsSeries);
+  EXPECT_EQ(4, mwipsSeries->runs);
+  EXPECT_DOUBLE_EQ(2 * m, mwipsSeries->median);  // of 5, m, 2m, 3m, 4m
+  EXPECT_DOUBLE_EQ(4 * m, mwipsSeries->latest);
 }
 
 TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {

@@ -232,8 +232,9 @@ void JudgeCells(ComparisonBlock* block) {
       const Series &s = *cell.series, &base = *row.cells[ref].series;
       cell.ratio = Ratio(cell.value, row.cells[ref].value);
       if (std::isnan(cell.ratio)) continue;
-      const RankTest test = MannWhitney(s.values, base.values);
-      const Shift interval = RatioInterval(s.values, base.values);
+      const std::vector<double> x = s.values.ToVector(), y = base.values.ToVector();
+      const RankTest test = MannWhitney(x, y);
+      const Shift interval = RatioInterval(x, y);
       cell.pValue = test.p;
       cell.ciLow = interval.low;
       cell.ciHigh = interval.high;

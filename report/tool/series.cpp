@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "report/tool/statistics.h"
@@ -14,16 +15,55 @@ const double kNoisySpread = 0.10;
 
 bool Series::Noisy() const { return !(spread <= kNoisySpread); }
 
+std::vector<double> SeriesValues::ToVector() const {
+  if (!inPlace_) return held_;
+  std::vector<double> v;
+  v.reserve(count_);
+  for (size_t i = 0; i < count_; ++i) v.push_back((*this)[i]);
+  return v;
+}
+
+void SeriesValues::Hold() {
+  if (!inPlace_) return;
+  std::vector<double> v = ToVector();
+  v.reserve(runs_->size() - first_);  // room for a value of every run left
+  held_ = std::move(v);
+  inPlace_ = false;
+  runs_.reset();
+}
+
+void SeriesValues::push_back(double v) {
+  Hold();
+  held_.push_back(v);
+}
+
+void SeriesValues::AddFigure(const std::shared_ptr<const std::vector<const Record*>>& runs, size_t run, size_t figure) {
+  if (!inPlace_ && held_.empty() && figure <= UINT32_MAX) {
+    runs_ = runs;
+    inPlace_ = true;
+    figure_ = static_cast<uint32_t>(figure);
+    first_ = run;
+    count_ = 1;
+    return;
+  }
+  if (inPlace_ && runs_ == runs && run == first_ + count_ && figure == figure_) {
+    ++count_;
+    return;
+  }
+  push_back((*runs)[run]->figures.value(figure));
+}
+
 void Summarize(Series* s) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   if (s->values.empty()) {
     s->min = s->median = s->max = s->latest = s->spread = nan;
     return;
   }
-  s->min = Minimum(s->values);
-  s->max = Maximum(s->values);
-  s->median = Median(s->values);
-  s->latest = s->values.back();
+  std::vector<double> values = s->values.ToVector();
+  s->min = Minimum(values);
+  s->max = Maximum(values);
+  s->latest = values.back();
+  s->median = Median(std::move(values));
   s->spread = s->min > 0 ? s->max / s->min - 1 : nan;
 }
 
@@ -43,17 +83,20 @@ struct Key {
 
 class GroupBuilder {
  public:
-  // records: how many will be added, so that each series is allocated once.
-  GroupBuilder(SeriesGroup* g, size_t records) : g_(g), records_(records) {}
-  void Add(const Record& r) {
-    g_->records.push_back(&r);
+  // The group's records are its runs: the builder adds each in turn.
+  explicit GroupBuilder(SeriesGroup* g)
+      : g_(g), runs_(std::make_shared<const std::vector<const Record*>>(g->records)) {}
+  void Add(size_t run) {
+    const Record& r = *(*runs_)[run];
     g_->machine = &*r.machine;
     if (g_->program == Program::Cpu) {
       AddCpu(r);
       return;
     }
     size_t k = 0;
-    for (const Figure& f : r.figures) {
+    const size_t figures = r.figures.size();
+    for (size_t i = 0; i < figures; ++i) {
+      const Figure f = r.figures[i];
       if (!IsResultFigure(g_->program, f)) continue;
       // Records of one program mostly list their figures in the same order: try the
       // place of the last record's k-th figure before looking the key up.
@@ -66,7 +109,7 @@ class GroupBuilder {
         order_.push_back(at);
       ++k;
       Series& s = g_->series[at];
-      s.values.push_back(f.value);
+      s.values.AddFigure(runs_, run, i);
       if (s.lastRecord != &r) {
         ++s.runs;
         s.busyRuns += OnBusyMachine(r);
@@ -82,7 +125,8 @@ class GroupBuilder {
     return s.sizeKB == key.sizeKB && (s.test.data() == key.test.data() || s.test == key.test) &&
            (s.unit.data() == key.unit.data() || s.unit == key.unit);
   }
-  size_t Find(const Key& key) {
+  // held: the series holds its values (computed ones), room made for every run.
+  size_t Find(const Key& key, bool held = false) {
     auto it = index_.find(key);
     if (it != index_.end()) return it->second;
     Series s;
@@ -90,7 +134,7 @@ class GroupBuilder {
     s.unit = key.unit;
     s.threads = key.threads;
     s.sizeKB = key.sizeKB;
-    s.values.reserve(records_);
+    if (held) s.values.reserve(runs_->size());
     g_->series.push_back(std::move(s));
     index_.emplace(key, g_->series.size() - 1);
     return g_->series.size() - 1;
@@ -110,7 +154,7 @@ class GroupBuilder {
     for (const TestKey& key : order) {
       std::vector<double> totals;
       for (const auto& [pass, total] : passes[key]) totals.push_back(total);
-      Series& s = g_->series[Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0})];
+      Series& s = g_->series[Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0}, true)];
       s.values.push_back(Median(totals));
       if (s.lastRecord != &r) {
         ++s.runs;
@@ -121,7 +165,7 @@ class GroupBuilder {
   }
 
   SeriesGroup* g_;
-  size_t records_;
+  std::shared_ptr<const std::vector<const Record*>> runs_;
   std::map<Key, size_t> index_;
   std::vector<size_t> order_;
 };
@@ -168,8 +212,9 @@ std::vector<SeriesGroup> BuildSeries(const std::vector<Input>& runs, const Serie
     std::stable_sort(byProgram.begin(), byProgram.end(),
                      [&](size_t a, size_t b) { return mine[a].program < mine[b].program; });
     for (size_t g : byProgram) {
-      GroupBuilder builder(&mine[g], members[g].size());
-      for (const Record* r : members[g]) builder.Add(*r);
+      mine[g].records = std::move(members[g]);
+      GroupBuilder builder(&mine[g]);
+      for (size_t run = 0; run < mine[g].records.size(); ++run) builder.Add(run);
       for (Series& s : mine[g].series) Summarize(&s);
       groups.push_back(std::move(mine[g]));
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,59 @@
 #include "report/tool/inputs.h"
 
 namespace report {
+
+// The values of a series, one per run. Runs of one machine, program and build most
+// often list their figures in one layout: the values are then read in place, the same
+// figure of each record, rather than copied. A series whose runs differ in layout (or a
+// record that gives two values, or values computed from the figures) holds its own.
+class SeriesValues {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = double;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = double;
+    const_iterator() = default;
+    double operator*() const { return (*values_)[i_]; }
+    const_iterator& operator++() { return ++i_, *this; }
+    const_iterator operator++(int) { return const_iterator(values_, i_++); }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+   private:
+    friend class SeriesValues;
+    const_iterator(const SeriesValues* values, size_t i) : values_(values), i_(i) {}
+    const SeriesValues* values_ = nullptr;
+    size_t i_ = 0;
+  };
+
+  size_t size() const { return inPlace_ ? count_ : held_.size(); }
+  bool empty() const { return size() == 0; }
+  double operator[](size_t i) const { return inPlace_ ? (*runs_)[first_ + i]->figures.value(figure_) : held_[i]; }
+  double back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
+  // A copy, for the statistics.
+  std::vector<double> ToVector() const;
+
+  // Adds a value that is held.
+  void push_back(double v);
+  void reserve(size_t n) { held_.reserve(n); }
+  // Adds the value of figure `figure` of the run runs[run], read in place while every
+  // run from the series' first gives one, at the same place of its record.
+  void AddFigure(const std::shared_ptr<const std::vector<const Record*>>& runs, size_t run, size_t figure);
+
+ private:
+  void Hold();  // the values read in place so far, copied
+  std::shared_ptr<const std::vector<const Record*>> runs_;
+  bool inPlace_ = false;
+  uint32_t figure_ = 0;  // the figure's index in each run's record
+  size_t first_ = 0;     // runs[first_] gives the first value
+  size_t count_ = 0;
+  std::vector<double> held_;
+};
 
 // One figure measured again and again: one value per run (complete record), so that the
 // runs are the samples a comparison tests. The CPU test's three passes of a record are one
@@ -21,9 +76,9 @@ struct Series {
   int threads = 1;
   double sizeKB = 0;  // 0 where the figure has none
   std::string_view unit;
-  std::vector<double> values;  // one per run, in the order the records ran
-  int runs = 0;                // records it was measured in
-  int busyRuns = 0;            // of them, runs logged on a machine that was not quiet
+  SeriesValues values;  // one per run, in the order the records ran
+  int runs = 0;         // records it was measured in
+  int busyRuns = 0;     // of them, runs logged on a machine that was not quiet
   double min = 0, median = 0, max = 0, latest = 0;
   double spread = 0;                   // max / min - 1; NaN when min is not positive
   const Record* lastRecord = nullptr;  // the record measured last, while the series is built
