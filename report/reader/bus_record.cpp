@@ -16,7 +16,7 @@ const std::string_view kTests[7] = {"Inc32wds", "Inc16wds", "Inc8wds", "Inc4wds"
 
 // The tables of a record: which threads and unit their figures have.
 struct Table {
-  const char* title;  // as written, without blanks around it
+  std::string_view title;  // as written, without blanks around it
   int threads, thread;
   std::string_view unit;
   bool detail;

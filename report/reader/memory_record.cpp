@@ -15,7 +15,7 @@ namespace {
 const double kSizesKB[8] = {6, 24, 96, 384, 768, 1536, 12288, 98304};
 
 struct RowLabel {
-  const char* label;  // eleven characters as written
+  std::string_view label;  // eleven characters as written
   std::string_view test;
   int thread;  // 0 single thread, 1 or 2 the thread of a two-thread test
   int order;   // its place in its table, from 0

@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <set>
+#include <unordered_map>
 
 #include "report/reader/machine_id.h"
 #include "report/reader/record_input.h"
@@ -17,19 +18,36 @@
 
 namespace report {
 
+namespace {
+
+// Texts held once each for the whole program, found by content. The strings live in a
+// deque, which never moves them, so the views the index is keyed by stay valid.
+class TextTable {
+ public:
+  const std::string* Find(std::string_view s) {
+    auto it = index_.find(s);
+    if (it != index_.end()) return it->second;
+    const std::string* kept = &texts_.emplace_back(s);
+    index_.emplace(std::string_view(*kept), kept);
+    return kept;
+  }
+
+ private:
+  std::deque<std::string> texts_;
+  std::unordered_map<std::string_view, const std::string*> index_;
+};
+
+}  // namespace
+
 std::string_view Intern(std::string_view name) {
-  static std::set<std::string, std::less<>> names;
-  auto it = names.find(name);
-  if (it == names.end()) it = names.emplace(name).first;
-  return *it;
+  static TextTable names;
+  return *names.Find(name);
 }
 
 // The reader runs on one thread, as Intern's table does.
 const std::string* Text::Kept(std::string_view s) {
-  static std::set<std::string, std::less<>> texts;
-  auto it = texts.find(s);
-  if (it == texts.end()) it = texts.emplace(s).first;
-  return &*it;
+  static TextTable texts;
+  return texts.Find(s);
 }
 
 std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.str(); }
@@ -108,16 +126,25 @@ std::string_view FailureNote(std::string_view line) {
 }
 
 std::string DateAtEnd(std::string_view title, std::string* before) {
-  auto words = Tokens(title);
+  // The last five words, found from the end of the line.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t at = title.size(), words = 0, first = 0;
+  bool timeOfDay = false;
+  while (words < 5) {
+    while (at > 0 && blank(title[at - 1])) --at;
+    if (at == 0) break;
+    const size_t end = at;
+    while (at > 0 && !blank(title[at - 1])) --at;
+    if (++words == 2) timeOfDay = title.substr(at, end - at).find(':') != std::string_view::npos;
+    first = at;
+  }
   // A date text ends with its time of day and then the year: "Wed Dec 23 17:00:02 2026".
-  if (words.size() < 5 || words[words.size() - 2].find(':') == std::string_view::npos) {
+  if (words < 5 || !timeOfDay) {
     if (before) *before = std::string(Trim(title));
     return std::string();
   }
-  const char* first = words[words.size() - 5].data();
-  std::string_view date(first, title.data() + title.size() - first);
-  if (before) *before = std::string(Trim(std::string_view(title.data(), first - title.data())));
-  return std::string(Trim(date));
+  if (before) *before = std::string(Trim(title.substr(0, first)));
+  return std::string(Trim(title.substr(first)));
 }
 
 int TrailingEmptyLines(const RecordInput& in) {
@@ -336,7 +363,13 @@ class FileReader {
     if (!record.complete && !EndedByItsProgram(record) && sink_.count() == problemsBefore && !cut_) BrokenOff(end);
     if (!record.complete && record.endNote.empty()) record.endNote = "ends early";
     record.timestamp = IsoTimestamp(record.date);
-    record.machineId = MachineId(record.machine);
+    // Records of one machine share one description: its key is made once.
+    const MachineDescription* machine = &*record.machine;
+    if (machine != lastMachine_) {
+      lastMachine_ = machine;
+      lastMachineId_ = MachineId(*machine);
+    }
+    record.machineId = lastMachineId_;
     std::vector<Record>& records = result_->records;
     if (records.size() == records.capacity()) records.reserve(std::max<size_t>(64, 2 * records.capacity()));
     records.push_back(std::move(record));
@@ -397,7 +430,9 @@ class FileReader {
   Program program_ = Program::Whetstone;
   std::string text_;
   std::vector<size_t> offsets_;
-  std::vector<std::string_view> recordLines_;  // the lines of the record being parsed
+  std::vector<std::string_view> recordLines_;        // the lines of the record being parsed
+  const MachineDescription* lastMachine_ = nullptr;  // the description of the record before
+  Text lastMachineId_;                               // and its machine key
   // Before the first record: a marker line that may open it.
   bool pendingMarker_ = false;
   bool blanksAfterMarker_ = false;
