@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -15,6 +17,7 @@
 #include "report/reader/machine_id.h"
 #include "report/reader/reader.h"
 #include "report/reader/run_log.h"
+#include "report/reader/text_lines.h"
 #include "report/reader/timestamp.h"
 #include "report/tool/comparison.h"
 #include "report/tool/json_model.h"
@@ -253,6 +256,86 @@ TEST(ReaderTest, CancelledMemoryRecordKeepsItsFigures) {
   int random = 0;
   for (const auto& f : r.records[0].figures) random += f.test == "Random RD" && f.threads == 2;
   EXPECT_EQ(2, random);  // " Random RD1" and its first two sizes
+}
+
+// The reader converts the numbers of the usual written shape itself: every text gives
+// the value and the verdict from_chars gives, to the bit.
+TEST(ReaderTest, NumbersReadAsFromCharsReadsThem) {
+  const char* const texts[] = {
+      "0",
+      "-0",
+      "508",
+      "-12.5",
+      "0.1",
+      "1234.567",
+      "00012.50",
+      "3.14159265358979",
+      "9007199254740991",
+      "9007199254740992",
+      "9007199254740993",
+      "1234567890123456789",
+      "12345678901234567890",
+      "0.1234567890123456789",
+      "0.0000000000000000000001",
+      "0.00000000000000000000001",
+      "123456789.0123456789",
+      "1.",
+      ".5",
+      "-.5",
+      "-",
+      "",
+      "+1",
+      "1e5",
+      "1E-3",
+      "nan",
+      "inf",
+      "1e400",
+      "1e-400",
+      "0x10",
+      "1.2.3",
+      "12a",
+      "--1",
+      "1 2",
+  };
+  for (const char* text : texts) {
+    const std::string_view s(text);
+    double expected = 0, got = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), expected);
+    const bool valid = !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(expected);
+    EXPECT_EQ(valid, report::ToDouble(s, &got)) << text;
+    if (!valid) continue;
+    uint64_t a, b;
+    std::memcpy(&a, &expected, sizeof a);
+    std::memcpy(&b, &got, sizeof b);
+    EXPECT_EQ(a, b) << text;
+  }
+  const report::Fields row = report::FixedFields("   12.5  -0.25 1e5  508", 7);
+  ASSERT_EQ(2u, row.values.size());
+  EXPECT_EQ(-0.25, row.values[1]);
+  EXPECT_EQ("figure 3 (\"1e5\") is cut short", row.FaultText());
+}
+
+// A description is read once for all records that repeat it, but one with a line that
+// is not understood is reported in every record that has it.
+TEST(ReaderTest, RepeatedDescriptionsReportTheirFaultsEachTime) {
+  const std::string whets = Fixture("linux64/Whets.txt");
+  const size_t memoryLine = whets.find("  Memory ");
+  ASSERT_NE(std::string::npos, memoryLine);
+  const std::string damaged = Replace(whets, " MB, Free ", " MB Free ");
+  ReadResult r = ReadString(whets + damaged + whets + damaged);
+  ASSERT_EQ(4u, r.records.size());
+  std::vector<int> lines;
+  for (const report::Problem& p : r.problems) {
+    EXPECT_EQ("memory line not understood", p.message);
+    lines.push_back(p.line);
+  }
+  const int perRecord = static_cast<int>(std::count(whets.begin(), whets.end(), '\n'));
+  const int line = static_cast<int>(std::count(whets.begin(), whets.begin() + memoryLine, '\n')) + 1;
+  EXPECT_EQ((std::vector<int>{perRecord + line, 3 * perRecord + line}), lines);
+  EXPECT_EQ(&*r.records[0].machine, &*r.records[2].machine);
+  EXPECT_EQ(r.records[0].machineId, r.records[2].machineId);
+  EXPECT_EQ(0, r.records[1].machine->memoryMB);
+  EXPECT_NE(r.records[0].machineId, r.records[1].machineId);
 }
 
 TEST(ReaderTest, HundredMegabytesOfRepeatedRecords) {
