@@ -121,11 +121,11 @@ class BusParser {
       table_ = nullptr;
       return true;
     }
-    if (StartsWith(t, "Wrong result")) {
+    if (t[0] == 'W' && StartsWith(t, "Wrong result")) {
       r_->messages.emplace_back(t);
       return true;
     }
-    if (StartsWith(t, "For ") && t.find("MIPS divide MB/Second by") != std::string_view::npos) {
+    if (t[0] == 'F' && StartsWith(t, "For ") && t.find("MIPS divide MB/Second by") != std::string_view::npos) {
       note_ = true;
       Close(i);
       return true;

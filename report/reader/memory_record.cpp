@@ -40,7 +40,9 @@ const RowLabel* LabelOf(std::string_view line) {
   std::string_view t = TrimLeft(line);
   if (t.size() < 9 || (t[0] != 'S' && t[0] != 'R') || t[6] != ' ') return nullptr;
   for (const RowLabel& row : kRows) {
-    std::string_view word = Trim(row.label);
+    const std::string_view word = row.label.substr(1, row.label[10] == ' ' ? 9 : 10);
+    // "Serial"/"Random" and the test's letters decide before the whole label is compared.
+    if (word[0] != t[0] || word[7] != t[7] || word[8] != t[8]) continue;
     if (StartsWith(t, word) && (t.size() == word.size() || t[word.size()] == ' ')) return &row;
   }
   return nullptr;
@@ -115,6 +117,8 @@ const MarkerText kMarkers[] = {
 };
 
 const MarkerText* MarkerOf(std::string_view t) {
+  // Every marker starts with one of these: most lines are passed over at once.
+  if (t.empty() || std::strchr("12CER", t[0]) == nullptr) return nullptr;
   for (const MarkerText& m : kMarkers)
     if (t == m.text || (m.prefix && StartsWith(t, m.text))) return &m;
   return nullptr;

@@ -120,6 +120,7 @@ std::string_view FailureNote(std::string_view line) {
       "Run interrupted",                 // a bus test stopped by Ctrl-C, after its measured rows
   };
   std::string_view t = Trim(line);
+  if (t.empty() || (t[0] != 'C' && t[0] != 'R')) return std::string_view();  // each note starts so
   for (std::string_view note : kNotes)
     if (t == note) return note;
   return std::string_view();

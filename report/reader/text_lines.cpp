@@ -61,37 +61,37 @@ const double kExactTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1
 // and at most 22 digits after the point, the quotient of two exact doubles is one
 // correctly rounded division, the value from_chars gives. Where double arithmetic runs
 // in a wider format (x87), that division would be rounded twice: those builds take
-// from_chars for numbers with a point. False when the text is not of that plain shape.
-bool PlainNumber(const char* p, const char* e, double* value) {
+// from_chars for numbers with a point. Reads from p up to a blank, a tab or e; returns
+// where the number ends, or nullptr when the text there is not of that plain shape.
+const char* PlainNumber(const char* p, const char* e, double* value) {
   const bool negative = p < e && *p == '-';
   p += negative;
-  const char* digits = p;
-  uint64_t m = 0;
-  while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - digits < 19)
-    m = m * 10 + static_cast<unsigned>(*p++ - '0');
-  if (p == digits) return false;
-  size_t fraction = 0;
+  const char* const digits = p;
+  uint64_t m = 0;  // wraps beyond 19 digits, which are refused below
+  while (p < e && static_cast<unsigned>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  if (p == digits) return nullptr;
+  size_t count = static_cast<size_t>(p - digits), fraction = 0;
   if (p < e && *p == '.') {
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
-    return false;
+    return nullptr;
 #else
-    const char* f = ++p;
-    while (p < e && static_cast<unsigned>(*p - '0') < 10 && (p - digits) < 20)
-      m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    const char* const f = ++p;
+    while (p < e && static_cast<unsigned>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0');
     fraction = static_cast<size_t>(p - f);
-    if (fraction == 0) return false;
+    if (fraction == 0) return nullptr;
+    count += fraction;
 #endif
   }
-  if (p != e || m >= (uint64_t{1} << 53) || fraction > 22) return false;
+  if ((p < e && *p != ' ' && *p != '\t') || count > 19 || m >= (uint64_t{1} << 53) || fraction > 22) return nullptr;
   const double v = fraction ? static_cast<double>(m) / kExactTens[fraction] : static_cast<double>(m);
   *value = negative ? -v : v;
-  return true;
+  return p;
 }
 
 // A number token: 0 not a number, 1 a finite number, -1 a number that is not finite.
 int ParseDouble(const char* b, const char* e, double* value) {
   if (b == e) return 0;
-  if (PlainNumber(b, e, value)) return 1;
+  if (PlainNumber(b, e, value) == e) return 1;
   auto r = std::from_chars(b, e, *value);
   if (r.ptr != e) return 0;
   if (r.ec == std::errc::result_out_of_range) return -1;
@@ -129,10 +129,15 @@ void FixedFields(std::string_view text, size_t width, size_t firstWidth, Fields*
     const char* const b = p;
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
     if (p == end) break;  // blanks at the end of the row
-    const char* const digits = p;
-    while (p < end && *p != ' ' && *p != '\t') ++p;
     double v = 0;
-    const int number = ParseDouble(digits, p, &v);
+    int number = 1;
+    if (const char* stop = PlainNumber(p, end, &v)) {
+      p = stop;
+    } else {
+      const char* const digits = p;
+      while (p < end && *p != ' ' && *p != '\t') ++p;
+      number = ParseDouble(digits, p, &v);
+    }
     if (number != 1 || static_cast<size_t>(p - b) < (out.values.empty() ? firstWidth : width)) {
       out.faultText = std::string_view(b, static_cast<size_t>(p - b));
       out.fault = number == 0 ? FieldFault::NotNumber : number < 0 ? FieldFault::NotFinite : FieldFault::Cut;
