@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <unordered_map>
 
@@ -243,7 +244,7 @@ class FileReader {
       return;
     }
     if (overflow_) return;
-    if (offsets_.size() >= kMostRecordLines || text_.size() >= kMostRecordBytes) {
+    if (held_.size() >= kMostRecordLines || heldBytes_ >= kMostRecordBytes) {
       overflow_ = true;
       sink_.Report(static_cast<int>(number + 1),
                    "record longer than any results record: skipped up to the next record");
@@ -252,10 +253,38 @@ class FileReader {
     Keep(line);
   }
 
+  // The text that the lines to come are views into, valid until Detach.
+  void Piece(std::string_view piece) {
+    pieceBegin_ = piece.data();
+    pieceEnd_ = piece.data() + piece.size();
+  }
+  // The piece is about to be overwritten: the held lines in it are copied, all into one
+  // text (a record goes on over a piece's end only once per piece).
+  void Detach() {
+    const std::less<const char*> before;
+    size_t bytes = 0;
+    const auto inPiece = [&](std::string_view l) {
+      return l.data() != kDroppedLine.data() && !before(l.data(), pieceBegin_) && before(l.data(), pieceEnd_);
+    };
+    for (std::string_view l : held_)
+      if (inPiece(l)) bytes += l.size();
+    if (bytes > 0) {
+      std::string& copy = owned_.emplace_back();
+      copy.reserve(bytes);
+      for (std::string_view& l : held_) {
+        if (!inPiece(l)) continue;
+        const size_t at = copy.size();
+        copy.append(l);
+        l = std::string_view(copy.data() + at, l.size());
+      }
+    }
+    pieceBegin_ = pieceEnd_ = nullptr;
+  }
+
   void End(bool lastLineEnded) {
     // The last record of a cut file breaks off where the file does, which is named.
     cut_ = !lastLineEnded;
-    if (inRecord_) ParseRecord(offsets_.size());
+    if (inRecord_) ParseRecord(held_.size());
     TakeNeighbourMachines();
     if (cut_) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
     if (result_->records.size() == recordsBefore_) {
@@ -275,14 +304,19 @@ class FileReader {
   static const size_t kMostRecordLines = 100000;
   static const size_t kMostRecordBytes = 16 << 20;
 
+  // A line of the piece being read is held as it is, until the piece is read on; any
+  // other (one that went on from the piece before) is copied.
   void Keep(std::string_view line) {
-    offsets_.push_back(text_.size());
-    text_.append(line);
+    heldBytes_ += line.size();
+    const std::less<const char*> before;
+    if (line.data() == kDroppedLine.data() ||
+        (!before(line.data(), pieceBegin_) && !before(pieceEnd_, line.data() + line.size()))) {
+      held_.push_back(line);
+      return;
+    }
+    held_.emplace_back(owned_.emplace_back(line));
   }
-  std::string_view Kept(size_t i) const {
-    size_t b = offsets_[i], e = i + 1 < offsets_.size() ? offsets_[i + 1] : text_.size();
-    return std::string_view(text_).substr(b, e - b);
-  }
+  std::string_view Kept(size_t i) const { return held_[i]; }
 
   // Lines before the first title: a marker line and blank lines right above a title go
   // with that title's record; any other line is reported.
@@ -317,29 +351,27 @@ class FileReader {
       // Above the title: its marker line, with an empty line between them in the
       // Whetstone record. Blank lines above the marker stay with the record before,
       // whose end they tell (the memory speed test marks a cancel with them).
-      size_t first = offsets_.size();
+      size_t first = held_.size();
       while (first > 1 && Trim(Kept(first - 1)).empty()) --first;
       if (first > 1 && IsMarkerLine(Kept(first - 1)))
         --first;
       else
-        first = offsets_.size();
+        first = held_.size();
       ParseRecord(first);
     }
     pendingMarker_ = false;  // the marker of this record, not a stray line
     inRecord_ = true;
     overflow_ = false;
-    offsets_.clear();
-    text_.clear();
+    held_.clear();
+    owned_.clear();
+    heldBytes_ = 0;
     titleLine_ = title;
     program_ = program;
   }
 
   // Parses the kept lines [0, end) as the record whose title is line 0.
   void ParseRecord(size_t end) {
-    std::vector<std::string_view>& lines = recordLines_;
-    lines.clear();
-    for (size_t i = 0; i < end; ++i) lines.push_back(Kept(i));
-    RecordInput in{&lines, 0, end, &sink_, static_cast<int>(titleLine_)};
+    RecordInput in{&held_, 0, end, &sink_, static_cast<int>(titleLine_)};
     const int problemsBefore = sink_.count();
     Record record;
     record.program = program_;
@@ -429,9 +461,11 @@ class FileReader {
   bool overflow_ = false;
   size_t titleLine_ = 0;
   Program program_ = Program::Whetstone;
-  std::string text_;
-  std::vector<size_t> offsets_;
-  std::vector<std::string_view> recordLines_;        // the lines of the record being parsed
+  std::vector<std::string_view> held_;  // views into the piece being read or into owned_
+  std::deque<std::string> owned_;       // the held lines that outlived their piece
+  size_t heldBytes_ = 0;
+  const char* pieceBegin_ = nullptr;  // the piece of text being read
+  const char* pieceEnd_ = nullptr;
   const MachineDescription* lastMachine_ = nullptr;  // the description of the record before
   Text lastMachineId_;                               // and its machine key
   // Before the first record: a marker line that may open it.
@@ -448,7 +482,9 @@ void ReadText(std::string_view text, const std::string& fileName, ReadResult* re
   FileReader reader(fileName, result);
   LineSplitter splitter;
   auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
+  reader.Piece(text);
   splitter.Feed(text, line);
+  reader.Detach();
   reader.End(!splitter.Finish(line));
 }
 
@@ -481,13 +517,17 @@ bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadRe
   FileReader reader(name, result);
   LineSplitter splitter;
   auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
-  std::vector<char> buffer(1 << 16);
+  // Large pieces: the lines of a record that goes on into the next piece are copied.
+  std::vector<char> buffer(1 << 18);
   for (;;) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const size_t got = static_cast<size_t>(in.gcount());
     if (got == 0) break;
     result->bytes += got;
-    splitter.Feed(std::string_view(buffer.data(), got), line);
+    const std::string_view piece(buffer.data(), got);
+    reader.Piece(piece);
+    splitter.Feed(piece, line);
+    reader.Detach();
   }
   if (in.bad()) {
     *error = ErrnoText();

@@ -413,6 +413,46 @@ TEST(ReaderTest, LineEndsAcrossReadBlocks) {
   }
 }
 
+// A file read in pieces gives what its whole text gives: records that go on from one
+// piece into the next keep their lines, and the problems quote the lines as written.
+TEST(ReaderTest, FileInPiecesReadsAsItsWholeText) {
+  const std::string sources[] = {Fixture("linux64/Quindle.txt"), Fixture("win64/Vimbrel.txt"),
+                                 Fixture("linux64/CPUInfo.txt"), Fixture("win64/Whets.txt")};
+  // The records that go on over a multiple of 64 KB (where a piece of any size in whole
+  // 64 KB ends) have a line of their own that is not understood, right after the title.
+  std::string text;
+  for (int k = 0; text.size() < (1u << 20); ++k) {
+    std::string record = sources[k % 4];
+    const size_t start = text.size();
+    if (start / 65536 != (start + record.size()) / 65536)
+      record.insert(record.find('\n', record.find("Test") + 1) + 1, " stray line " + std::to_string(k) + "\n");
+    text += record;
+  }
+  const std::filesystem::path dir = TestFolder("pieces");
+  for (const std::string& file : {text, Crlf(text)}) {
+    WriteFile(dir / "Mixed.txt", file);
+    ReadResult pieces, whole;
+    report::ReadPath((dir / "Mixed.txt").u8string(), &pieces);
+    report::ReadText(file, (dir / "Mixed.txt").u8string(), &whole);
+    ASSERT_EQ(whole.records.size(), pieces.records.size());
+    for (size_t i = 0; i < whole.records.size(); ++i) {
+      const report::Record &a = whole.records[i], &b = pieces.records[i];
+      ASSERT_EQ(a.figures.size(), b.figures.size()) << i;
+      for (size_t f = 0; f < a.figures.size(); ++f) ASSERT_EQ(a.figures[f].value, b.figures[f].value) << i;
+      EXPECT_EQ(a.line, b.line);
+      EXPECT_EQ(a.date, b.date);
+      EXPECT_EQ(a.machineId, b.machineId);
+      EXPECT_EQ(a.complete, b.complete);
+    }
+    ASSERT_EQ(whole.problems.size(), pieces.problems.size());
+    ASSERT_GE(whole.problems.size(), 15u);
+    for (size_t i = 0; i < whole.problems.size(); ++i) {
+      EXPECT_EQ(whole.problems[i].line, pieces.problems[i].line);
+      EXPECT_EQ(whole.problems[i].message, pieces.problems[i].message);
+    }
+  }
+}
+
 // A folder entry that cannot be looked at is named and skipped; the rest is read, and
 // the folder counts as not wholly read (the tool exits 1).
 // An output's temporary file left by an interrupted write is passed over with a note;
