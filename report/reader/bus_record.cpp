@@ -82,8 +82,7 @@ class BusParser {
       std::string_view t = Trim(line);
       if (t.empty() || IsBoilerplate(t)) continue;
       // The two banner lines follow the title (after its line holding a blank).
-      if (!table_ && r_->banners.size() < 2 && i <= in_.begin + 4 && !HasBinaryBytes(t) && !Tokens(t).empty() &&
-          !IsDescriptionStart(line)) {
+      if (!table_ && r_->banners.size() < 2 && i <= in_.begin + 4 && !HasBinaryBytes(t) && !IsDescriptionStart(line)) {
         r_->banners.emplace_back(t);
         continue;
       }

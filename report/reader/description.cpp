@@ -127,14 +127,19 @@ class KnownDescriptions {
     for (size_t k = 0; k < 9; ++k) h = h * 1000003u ^ std::hash<std::string_view>()(in.Line(i + k));
     return h;
   }
+  static bool Same(const MachineDescription& m, const RecordInput& in, size_t i) {
+    for (size_t k = 0; k < 9; ++k)
+      if (m.lines[k] != in.Line(i + k)) return false;
+    return true;
+  }
   const SharedMachine* Find(size_t hash, const RecordInput& in, size_t i) const {
     auto it = known_.find(hash);
-    if (it == known_.end()) return nullptr;
-    for (size_t k = 0; k < 9; ++k)
-      if (it->second->lines[k] != in.Line(i + k)) return nullptr;
+    if (it == known_.end() || !Same(*it->second, in, i)) return nullptr;
     return &it->second;
   }
   void Add(size_t hash, const SharedMachine& machine) { known_.emplace(hash, machine); }
+  // The description found last, which the next record most often repeats.
+  SharedMachine last;
 
  private:
   std::unordered_map<size_t, SharedMachine> known_;
@@ -146,9 +151,14 @@ DescriptionStep TakeDescription(const RecordInput& in, size_t* i, Record* record
   if (record->machine->present || !IsDescriptionStart(in.Line(*i))) return DescriptionStep::None;
   static KnownDescriptions known;
   const bool whole = *i + 9 <= in.end;
+  if (whole && known.last->present && KnownDescriptions::Same(*known.last, in, *i)) {
+    record->machine = known.last;
+    *i += 8;
+    return DescriptionStep::Taken;
+  }
   const size_t hash = whole ? KnownDescriptions::Hash(in, *i) : 0;
   if (const SharedMachine* seen = whole ? known.Find(hash, in, *i) : nullptr) {
-    record->machine = *seen;
+    record->machine = known.last = *seen;
     *i += 8;
     return DescriptionStep::Taken;
   }
@@ -160,7 +170,10 @@ DescriptionStep TakeDescription(const RecordInput& in, size_t* i, Record* record
     return DescriptionStep::Cut;
   }
   record->machine = ShareMachine(std::move(machine));
-  if (in.problems->count() == problemsBefore) known.Add(hash, record->machine);
+  if (in.problems->count() == problemsBefore) {
+    known.Add(hash, record->machine);
+    known.last = record->machine;
+  }
   *i = next - 1;
   return DescriptionStep::Taken;
 }

@@ -87,14 +87,15 @@ size_t WordCount(std::string_view s) {
 // The figures each row of the record must have: from the description's memory line, or,
 // for a record without one, the longest row.
 size_t ExpectedWidth(const RecordInput& in) {
+  for (size_t i = in.begin + 1; i < in.end; ++i) {
+    if (!IsDescriptionStart(in.Line(i)) || i + 7 >= in.end) continue;
+    auto words = Tokens(in.Line(i + 7));
+    int64_t mb = 0;
+    if (words.size() == 6 && words[0] == "Memory" && ToInt(words[1], &mb)) return SizeCountFor(mb);
+  }
   size_t widest = 0;
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
-    if (IsDescriptionStart(line) && i + 7 < in.end) {
-      auto words = Tokens(in.Line(i + 7));
-      int64_t mb = 0;
-      if (words.size() == 6 && words[0] == "Memory" && ToInt(words[1], &mb)) return SizeCountFor(mb);
-    }
     if (const RowLabel* label = LabelOf(line)) widest = std::max(widest, WordCount(line) - WordCount(label->label));
   }
   return std::min<size_t>(widest, 8);

@@ -219,7 +219,8 @@ namespace {
 // the record being read is held, never the whole file.
 class FileReader {
  public:
-  FileReader(const std::string& fileName, ReadResult* result) : sink_(&result->problems, fileName), result_(result) {}
+  FileReader(const std::string& fileName, ReadResult* result)
+      : sink_(&result->problems, fileName), result_(result), file_(fileName) {}
 
   void Line(std::string_view line, bool tooLong) {
     const size_t number = lines_++;  // counting from 0
@@ -375,7 +376,7 @@ class FileReader {
     const int problemsBefore = sink_.count();
     Record record;
     record.program = program_;
-    record.file = sink_.file();
+    record.file = file_;
     record.line = static_cast<int>(titleLine_ + 1);
     record.figures.reserve(TypicalFigures(program_));
     switch (record.program) {
@@ -452,6 +453,7 @@ class FileReader {
 
   ProblemSink sink_;
   ReadResult* result_;
+  Text file_;  // the file's name, found in the table of texts once for all its records
   size_t recordsBefore_ = result_->records.size();
   size_t lines_ = 0;
   bool binary_ = false;
