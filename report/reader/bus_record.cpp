@@ -218,7 +218,7 @@ class BusParser {
 }  // namespace
 
 void ParseBusRecord(const RecordInput& in, Record* r) {
-  std::string version;
+  std::string_view version;
   r->date = DateAtEnd(in.Line(in.begin), &version);
   const std::string_view kTitle = "MP Bus Speed Test ";
   if (StartsWith(version, kTitle)) version = version.substr(kTitle.size());

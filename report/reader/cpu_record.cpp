@@ -172,7 +172,7 @@ class CpuParser {
 }  // namespace
 
 void ParseCpuRecord(const RecordInput& in, Record* r) {
-  std::string version;
+  std::string_view version;
   r->date = DateAtEnd(in.Line(in.begin), &version);
   const std::string_view kTitle = "CPU ID and MP Speed Test ";
   if (StartsWith(version, kTitle)) version = version.substr(kTitle.size());

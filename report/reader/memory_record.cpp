@@ -332,7 +332,7 @@ class MemoryParser {
 }  // namespace
 
 void ParseMemoryRecord(const RecordInput& in, Record* r) {
-  std::string version;
+  std::string_view version;
   r->date = DateAtEnd(in.Line(in.begin), &version);
   // "Kestrum Write/Read Test <version text>"
   const std::string_view kTitle = "Kestrum Write/Read Test ";

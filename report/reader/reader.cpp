@@ -26,16 +26,29 @@ namespace {
 class TextTable {
  public:
   const std::string* Find(std::string_view s) {
+    // The records of a file repeat most of their texts: a small cache, by the length and
+    // three of the bytes, comes before the look-up by the whole text.
+    const std::string*& slot = cache_[Slot(s)];
+    if (slot && *slot == s) return slot;
     auto it = index_.find(s);
-    if (it != index_.end()) return it->second;
-    const std::string* kept = &texts_.emplace_back(s);
-    index_.emplace(std::string_view(*kept), kept);
-    return kept;
+    if (it == index_.end()) {
+      const std::string* kept = &texts_.emplace_back(s);
+      it = index_.emplace(std::string_view(*kept), kept).first;
+    }
+    slot = it->second;
+    return slot;
   }
 
  private:
+  static const size_t kSlots = 64;
+  static size_t Slot(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto byte = [s](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(s[i])); };
+    return (s.size() * 31 + byte(0) * 7 + byte(s.size() / 2) * 131 + byte(s.size() - 1)) % kSlots;
+  }
   std::deque<std::string> texts_;
   std::unordered_map<std::string_view, const std::string*> index_;
+  const std::string* cache_[kSlots] = {};
 };
 
 }  // namespace
@@ -127,7 +140,7 @@ std::string_view FailureNote(std::string_view line) {
   return std::string_view();
 }
 
-std::string DateAtEnd(std::string_view title, std::string* before) {
+std::string_view DateAtEnd(std::string_view title, std::string_view* before) {
   // The last five words, found from the end of the line.
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   size_t at = title.size(), words = 0, first = 0;
@@ -142,11 +155,11 @@ std::string DateAtEnd(std::string_view title, std::string* before) {
   }
   // A date text ends with its time of day and then the year: "Wed Dec 23 17:00:02 2026".
   if (words < 5 || !timeOfDay) {
-    if (before) *before = std::string(Trim(title));
-    return std::string();
+    if (before) *before = Trim(title);
+    return std::string_view();
   }
-  if (before) *before = std::string(Trim(title.substr(0, first)));
-  return std::string(Trim(title.substr(first)));
+  if (before) *before = Trim(title.substr(0, first));
+  return Trim(title.substr(first));
 }
 
 int TrailingEmptyLines(const RecordInput& in) {
