@@ -80,18 +80,24 @@ class BusParser {
     for (size_t i = in_.begin + 1; i < in_.end; ++i) {
       std::string_view line = in_.Line(i);
       std::string_view t = Trim(line);
-      if (t.empty() || IsBoilerplate(t)) continue;
+      if (t.empty()) continue;
+      // A table row starts with its size; no text the record holds besides starts with a
+      // digit, so a row goes to its table at once.
+      const bool digit = static_cast<unsigned>(t[0] - '0') < 10;
+      if (!digit && IsBoilerplate(t)) continue;
       // The two banner lines follow the title (after its line holding a blank).
       if (!table_ && r_->banners.size() < 2 && i <= in_.begin + 4 && !HasBinaryBytes(t) && !IsDescriptionStart(line)) {
         r_->banners.emplace_back(t);
         continue;
       }
-      if (Marked(i, t)) continue;
-      const DescriptionStep description = TakeDescription(in_, &i, r_);
-      if (description == DescriptionStep::Cut) break;
-      if (description == DescriptionStep::Taken) {
-        Close(i);
-        continue;
+      if (!digit) {
+        if (Marked(i, t)) continue;
+        const DescriptionStep description = TakeDescription(in_, &i, r_);
+        if (description == DescriptionStep::Cut) break;
+        if (description == DescriptionStep::Taken) {
+          Close(i);
+          continue;
+        }
       }
       Row(i, line);
     }
