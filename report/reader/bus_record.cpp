@@ -16,7 +16,7 @@ const std::string_view kTests[7] = {"Inc32wds", "Inc16wds", "Inc8wds", "Inc4wds"
 
 // The tables of a record: which threads and unit their figures have.
 struct Table {
-  const char* title;  // as written, without blanks around it
+  std::string_view title;  // as written, without blanks around it
   int threads, thread;
   std::string_view unit;
   bool detail;
@@ -80,19 +80,24 @@ class BusParser {
     for (size_t i = in_.begin + 1; i < in_.end; ++i) {
       std::string_view line = in_.Line(i);
       std::string_view t = Trim(line);
-      if (t.empty() || IsBoilerplate(t)) continue;
+      if (t.empty()) continue;
+      // A table row starts with its size; no text the record holds besides starts with a
+      // digit, so a row goes to its table at once.
+      const bool digit = static_cast<unsigned>(t[0] - '0') < 10;
+      if (!digit && IsBoilerplate(t)) continue;
       // The two banner lines follow the title (after its line holding a blank).
-      if (!table_ && r_->banners.size() < 2 && i <= in_.begin + 4 && !HasBinaryBytes(t) && !Tokens(t).empty() &&
-          !IsDescriptionStart(line)) {
+      if (!table_ && r_->banners.size() < 2 && i <= in_.begin + 4 && !HasBinaryBytes(t) && !IsDescriptionStart(line)) {
         r_->banners.emplace_back(t);
         continue;
       }
-      if (Marked(i, t)) continue;
-      const DescriptionStep description = TakeDescription(in_, &i, r_);
-      if (description == DescriptionStep::Cut) break;
-      if (description == DescriptionStep::Taken) {
-        Close(i);
-        continue;
+      if (!digit) {
+        if (Marked(i, t)) continue;
+        const DescriptionStep description = TakeDescription(in_, &i, r_);
+        if (description == DescriptionStep::Cut) break;
+        if (description == DescriptionStep::Taken) {
+          Close(i);
+          continue;
+        }
       }
       Row(i, line);
     }
@@ -121,11 +126,11 @@ class BusParser {
       table_ = nullptr;
       return true;
     }
-    if (StartsWith(t, "Wrong result")) {
+    if (t[0] == 'W' && StartsWith(t, "Wrong result")) {
       r_->messages.emplace_back(t);
       return true;
     }
-    if (StartsWith(t, "For ") && t.find("MIPS divide MB/Second by") != std::string_view::npos) {
+    if (t[0] == 'F' && StartsWith(t, "For ") && t.find("MIPS divide MB/Second by") != std::string_view::npos) {
       note_ = true;
       Close(i);
       return true;
@@ -219,7 +224,7 @@ class BusParser {
 }  // namespace
 
 void ParseBusRecord(const RecordInput& in, Record* r) {
-  std::string version;
+  std::string_view version;
   r->date = DateAtEnd(in.Line(in.begin), &version);
   const std::string_view kTitle = "MP Bus Speed Test ";
   if (StartsWith(version, kTitle)) version = version.substr(kTitle.size());

@@ -38,10 +38,26 @@ struct CpuRow {
   Fields fields;
 };
 
+// The first words of t (separated by blanks and tabs), up to the room of w; returns how
+// many it found.
+template <size_t N>
+size_t FirstWords(std::string_view t, std::string_view (&w)[N]) {
+  size_t n = 0, i = 0;
+  while (n < N) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i == t.size()) break;
+    const size_t b = i;
+    while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;
+    w[n++] = t.substr(b, i - b);
+  }
+  return n;
+}
+
 CpuRow ReadRow(std::string_view line, std::string_view t) {
   CpuRow row;
-  auto w = Tokens(t);
-  row.label = w.size() >= 4 && w[0] == "32" && w[1] == "bit" &&
+  std::string_view w[7];
+  const size_t words = FirstWords(t, w);
+  row.label = words >= 4 && w[0] == "32" && w[1] == "bit" &&
               ((w[2] == "SSE" || w[2] == "Float") ? w[3] == "MFLOPS" : (w[2] == "Integer" && w[3] == "MIPS"));
   if (!row.label) return row;
   row.kind = w[2];
@@ -156,7 +172,7 @@ class CpuParser {
 }  // namespace
 
 void ParseCpuRecord(const RecordInput& in, Record* r) {
-  std::string version;
+  std::string_view version;
   r->date = DateAtEnd(in.Line(in.begin), &version);
   const std::string_view kTitle = "CPU ID and MP Speed Test ";
   if (StartsWith(version, kTitle)) version = version.substr(kTitle.size());

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "report/reader/record_input.h"
@@ -113,15 +114,66 @@ SharedMachine ShareMachine(MachineDescription&& m) {
 
 bool IsDescriptionStart(std::string_view line) { return Trim(line) == "CPUID and RDTSC Assembly Code"; }
 
+namespace {
+
+// The descriptions read so far that gave no problem, by the hash of their nine lines: a
+// large input repeats the description of few machines in every record, and a block
+// seen before is shared at once, without its fields read again. A block that gave a
+// problem is read every time, so that each of its records reports it.
+class KnownDescriptions {
+ public:
+  static size_t Hash(const RecordInput& in, size_t i) {
+    size_t h = 0;
+    for (size_t k = 0; k < 9; ++k) h = h * 1000003u ^ std::hash<std::string_view>()(in.Line(i + k));
+    return h;
+  }
+  static bool Same(const MachineDescription& m, const RecordInput& in, size_t i) {
+    for (size_t k = 0; k < 9; ++k)
+      if (m.lines[k] != in.Line(i + k)) return false;
+    return true;
+  }
+  const SharedMachine* Find(size_t hash, const RecordInput& in, size_t i) const {
+    auto it = known_.find(hash);
+    if (it == known_.end() || !Same(*it->second, in, i)) return nullptr;
+    return &it->second;
+  }
+  void Add(size_t hash, const SharedMachine& machine) { known_.emplace(hash, machine); }
+  // The description found last, which the next record most often repeats.
+  SharedMachine last;
+
+ private:
+  std::unordered_map<size_t, SharedMachine> known_;
+};
+
+}  // namespace
+
 DescriptionStep TakeDescription(const RecordInput& in, size_t* i, Record* record) {
   if (record->machine->present || !IsDescriptionStart(in.Line(*i))) return DescriptionStep::None;
+  static KnownDescriptions known;
+  const bool whole = *i + 9 <= in.end;
+  if (whole && known.last->present && KnownDescriptions::Same(*known.last, in, *i)) {
+    record->machine = known.last;
+    *i += 8;
+    return DescriptionStep::Taken;
+  }
+  const size_t hash = whole ? KnownDescriptions::Hash(in, *i) : 0;
+  if (const SharedMachine* seen = whole ? known.Find(hash, in, *i) : nullptr) {
+    record->machine = known.last = *seen;
+    *i += 8;
+    return DescriptionStep::Taken;
+  }
   MachineDescription machine;
+  const int problemsBefore = in.problems->count();
   const size_t next = ParseDescription(in, *i, &machine);
   if (next == *i) {
     in.Report(*i, "description cut short");
     return DescriptionStep::Cut;
   }
   record->machine = ShareMachine(std::move(machine));
+  if (in.problems->count() == problemsBefore) {
+    known.Add(hash, record->machine);
+    known.last = record->machine;
+  }
   *i = next - 1;
   return DescriptionStep::Taken;
 }

@@ -15,7 +15,7 @@ namespace {
 const double kSizesKB[8] = {6, 24, 96, 384, 768, 1536, 12288, 98304};
 
 struct RowLabel {
-  const char* label;  // eleven characters as written
+  std::string_view label;  // eleven characters as written
   std::string_view test;
   int thread;  // 0 single thread, 1 or 2 the thread of a two-thread test
   int order;   // its place in its table, from 0
@@ -40,7 +40,9 @@ const RowLabel* LabelOf(std::string_view line) {
   std::string_view t = TrimLeft(line);
   if (t.size() < 9 || (t[0] != 'S' && t[0] != 'R') || t[6] != ' ') return nullptr;
   for (const RowLabel& row : kRows) {
-    std::string_view word = Trim(row.label);
+    const std::string_view word = row.label.substr(1, row.label[10] == ' ' ? 9 : 10);
+    // "Serial"/"Random" and the test's letters decide before the whole label is compared.
+    if (word[0] != t[0] || word[7] != t[7] || word[8] != t[8]) continue;
     if (StartsWith(t, word) && (t.size() == word.size() || t[word.size()] == ' ')) return &row;
   }
   return nullptr;
@@ -85,14 +87,15 @@ size_t WordCount(std::string_view s) {
 // The figures each row of the record must have: from the description's memory line, or,
 // for a record without one, the longest row.
 size_t ExpectedWidth(const RecordInput& in) {
+  for (size_t i = in.begin + 1; i < in.end; ++i) {
+    if (!IsDescriptionStart(in.Line(i)) || i + 7 >= in.end) continue;
+    auto words = Tokens(in.Line(i + 7));
+    int64_t mb = 0;
+    if (words.size() == 6 && words[0] == "Memory" && ToInt(words[1], &mb)) return SizeCountFor(mb);
+  }
   size_t widest = 0;
   for (size_t i = in.begin + 1; i < in.end; ++i) {
     std::string_view line = in.Line(i);
-    if (IsDescriptionStart(line) && i + 7 < in.end) {
-      auto words = Tokens(in.Line(i + 7));
-      int64_t mb = 0;
-      if (words.size() == 6 && words[0] == "Memory" && ToInt(words[1], &mb)) return SizeCountFor(mb);
-    }
     if (const RowLabel* label = LabelOf(line)) widest = std::max(widest, WordCount(line) - WordCount(label->label));
   }
   return std::min<size_t>(widest, 8);
@@ -115,6 +118,8 @@ const MarkerText kMarkers[] = {
 };
 
 const MarkerText* MarkerOf(std::string_view t) {
+  // Every marker starts with one of these: most lines are passed over at once.
+  if (t.empty() || std::strchr("12CER", t[0]) == nullptr) return nullptr;
   for (const MarkerText& m : kMarkers)
     if (t == m.text || (m.prefix && StartsWith(t, m.text))) return &m;
   return nullptr;
@@ -327,7 +332,7 @@ class MemoryParser {
 }  // namespace
 
 void ParseMemoryRecord(const RecordInput& in, Record* r) {
-  std::string version;
+  std::string_view version;
   r->date = DateAtEnd(in.Line(in.begin), &version);
   // "Kestrum Write/Read Test <version text>"
   const std::string_view kTitle = "Kestrum Write/Read Test ";

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
-#include <set>
+#include <unordered_map>
 
 #include "report/reader/machine_id.h"
 #include "report/reader/record_input.h"
@@ -17,19 +19,49 @@
 
 namespace report {
 
+namespace {
+
+// Texts held once each for the whole program, found by content. The strings live in a
+// deque, which never moves them, so the views the index is keyed by stay valid.
+class TextTable {
+ public:
+  const std::string* Find(std::string_view s) {
+    // The records of a file repeat most of their texts: a small cache, by the length and
+    // three of the bytes, comes before the look-up by the whole text.
+    const std::string*& slot = cache_[Slot(s)];
+    if (slot && *slot == s) return slot;
+    auto it = index_.find(s);
+    if (it == index_.end()) {
+      const std::string* kept = &texts_.emplace_back(s);
+      it = index_.emplace(std::string_view(*kept), kept).first;
+    }
+    slot = it->second;
+    return slot;
+  }
+
+ private:
+  static const size_t kSlots = 64;
+  static size_t Slot(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto byte = [s](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(s[i])); };
+    return (s.size() * 31 + byte(0) * 7 + byte(s.size() / 2) * 131 + byte(s.size() - 1)) % kSlots;
+  }
+  std::deque<std::string> texts_;
+  std::unordered_map<std::string_view, const std::string*> index_;
+  const std::string* cache_[kSlots] = {};
+};
+
+}  // namespace
+
 std::string_view Intern(std::string_view name) {
-  static std::set<std::string, std::less<>> names;
-  auto it = names.find(name);
-  if (it == names.end()) it = names.emplace(name).first;
-  return *it;
+  static TextTable names;
+  return *names.Find(name);
 }
 
 // The reader runs on one thread, as Intern's table does.
 const std::string* Text::Kept(std::string_view s) {
-  static std::set<std::string, std::less<>> texts;
-  auto it = texts.find(s);
-  if (it == texts.end()) it = texts.emplace(s).first;
-  return &*it;
+  static TextTable texts;
+  return texts.Find(s);
 }
 
 std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.str(); }
@@ -102,22 +134,32 @@ std::string_view FailureNote(std::string_view line) {
       "Run interrupted",                 // a bus test stopped by Ctrl-C, after its measured rows
   };
   std::string_view t = Trim(line);
+  if (t.empty() || (t[0] != 'C' && t[0] != 'R')) return std::string_view();  // each note starts so
   for (std::string_view note : kNotes)
     if (t == note) return note;
   return std::string_view();
 }
 
-std::string DateAtEnd(std::string_view title, std::string* before) {
-  auto words = Tokens(title);
-  // A date text ends with its time of day and then the year: "Wed Dec 23 17:00:02 2026".
-  if (words.size() < 5 || words[words.size() - 2].find(':') == std::string_view::npos) {
-    if (before) *before = std::string(Trim(title));
-    return std::string();
+std::string_view DateAtEnd(std::string_view title, std::string_view* before) {
+  // The last five words, found from the end of the line.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t at = title.size(), words = 0, first = 0;
+  bool timeOfDay = false;
+  while (words < 5) {
+    while (at > 0 && blank(title[at - 1])) --at;
+    if (at == 0) break;
+    const size_t end = at;
+    while (at > 0 && !blank(title[at - 1])) --at;
+    if (++words == 2) timeOfDay = title.substr(at, end - at).find(':') != std::string_view::npos;
+    first = at;
   }
-  const char* first = words[words.size() - 5].data();
-  std::string_view date(first, title.data() + title.size() - first);
-  if (before) *before = std::string(Trim(std::string_view(title.data(), first - title.data())));
-  return std::string(Trim(date));
+  // A date text ends with its time of day and then the year: "Wed Dec 23 17:00:02 2026".
+  if (words < 5 || !timeOfDay) {
+    if (before) *before = Trim(title);
+    return std::string_view();
+  }
+  if (before) *before = Trim(title.substr(0, first));
+  return Trim(title.substr(first));
 }
 
 int TrailingEmptyLines(const RecordInput& in) {
@@ -190,7 +232,8 @@ namespace {
 // the record being read is held, never the whole file.
 class FileReader {
  public:
-  FileReader(const std::string& fileName, ReadResult* result) : sink_(&result->problems, fileName), result_(result) {}
+  FileReader(const std::string& fileName, ReadResult* result)
+      : sink_(&result->problems, fileName), result_(result), file_(fileName) {}
 
   void Line(std::string_view line, bool tooLong) {
     const size_t number = lines_++;  // counting from 0
@@ -215,7 +258,7 @@ class FileReader {
       return;
     }
     if (overflow_) return;
-    if (offsets_.size() >= kMostRecordLines || text_.size() >= kMostRecordBytes) {
+    if (held_.size() >= kMostRecordLines || heldBytes_ >= kMostRecordBytes) {
       overflow_ = true;
       sink_.Report(static_cast<int>(number + 1),
                    "record longer than any results record: skipped up to the next record");
@@ -224,10 +267,38 @@ class FileReader {
     Keep(line);
   }
 
+  // The text that the lines to come are views into, valid until Detach.
+  void Piece(std::string_view piece) {
+    pieceBegin_ = piece.data();
+    pieceEnd_ = piece.data() + piece.size();
+  }
+  // The piece is about to be overwritten: the held lines in it are copied, all into one
+  // text (a record goes on over a piece's end only once per piece).
+  void Detach() {
+    const std::less<const char*> before;
+    size_t bytes = 0;
+    const auto inPiece = [&](std::string_view l) {
+      return l.data() != kDroppedLine.data() && !before(l.data(), pieceBegin_) && before(l.data(), pieceEnd_);
+    };
+    for (std::string_view l : held_)
+      if (inPiece(l)) bytes += l.size();
+    if (bytes > 0) {
+      std::string& copy = owned_.emplace_back();
+      copy.reserve(bytes);
+      for (std::string_view& l : held_) {
+        if (!inPiece(l)) continue;
+        const size_t at = copy.size();
+        copy.append(l);
+        l = std::string_view(copy.data() + at, l.size());
+      }
+    }
+    pieceBegin_ = pieceEnd_ = nullptr;
+  }
+
   void End(bool lastLineEnded) {
     // The last record of a cut file breaks off where the file does, which is named.
     cut_ = !lastLineEnded;
-    if (inRecord_) ParseRecord(offsets_.size());
+    if (inRecord_) ParseRecord(held_.size());
     TakeNeighbourMachines();
     if (cut_) sink_.Report(static_cast<int>(lines_), "last line has no line end: the file is cut short");
     if (result_->records.size() == recordsBefore_) {
@@ -247,14 +318,19 @@ class FileReader {
   static const size_t kMostRecordLines = 100000;
   static const size_t kMostRecordBytes = 16 << 20;
 
+  // A line of the piece being read is held as it is, until the piece is read on; any
+  // other (one that went on from the piece before) is copied.
   void Keep(std::string_view line) {
-    offsets_.push_back(text_.size());
-    text_.append(line);
+    heldBytes_ += line.size();
+    const std::less<const char*> before;
+    if (line.data() == kDroppedLine.data() ||
+        (!before(line.data(), pieceBegin_) && !before(pieceEnd_, line.data() + line.size()))) {
+      held_.push_back(line);
+      return;
+    }
+    held_.emplace_back(owned_.emplace_back(line));
   }
-  std::string_view Kept(size_t i) const {
-    size_t b = offsets_[i], e = i + 1 < offsets_.size() ? offsets_[i + 1] : text_.size();
-    return std::string_view(text_).substr(b, e - b);
-  }
+  std::string_view Kept(size_t i) const { return held_[i]; }
 
   // Lines before the first title: a marker line and blank lines right above a title go
   // with that title's record; any other line is reported.
@@ -289,33 +365,31 @@ class FileReader {
       // Above the title: its marker line, with an empty line between them in the
       // Whetstone record. Blank lines above the marker stay with the record before,
       // whose end they tell (the memory speed test marks a cancel with them).
-      size_t first = offsets_.size();
+      size_t first = held_.size();
       while (first > 1 && Trim(Kept(first - 1)).empty()) --first;
       if (first > 1 && IsMarkerLine(Kept(first - 1)))
         --first;
       else
-        first = offsets_.size();
+        first = held_.size();
       ParseRecord(first);
     }
     pendingMarker_ = false;  // the marker of this record, not a stray line
     inRecord_ = true;
     overflow_ = false;
-    offsets_.clear();
-    text_.clear();
+    held_.clear();
+    owned_.clear();
+    heldBytes_ = 0;
     titleLine_ = title;
     program_ = program;
   }
 
   // Parses the kept lines [0, end) as the record whose title is line 0.
   void ParseRecord(size_t end) {
-    std::vector<std::string_view>& lines = recordLines_;
-    lines.clear();
-    for (size_t i = 0; i < end; ++i) lines.push_back(Kept(i));
-    RecordInput in{&lines, 0, end, &sink_, static_cast<int>(titleLine_)};
+    RecordInput in{&held_, 0, end, &sink_, static_cast<int>(titleLine_)};
     const int problemsBefore = sink_.count();
     Record record;
     record.program = program_;
-    record.file = sink_.file();
+    record.file = file_;
     record.line = static_cast<int>(titleLine_ + 1);
     record.figures.reserve(TypicalFigures(program_));
     switch (record.program) {
@@ -336,7 +410,13 @@ class FileReader {
     if (!record.complete && !EndedByItsProgram(record) && sink_.count() == problemsBefore && !cut_) BrokenOff(end);
     if (!record.complete && record.endNote.empty()) record.endNote = "ends early";
     record.timestamp = IsoTimestamp(record.date);
-    record.machineId = MachineId(record.machine);
+    // Records of one machine share one description: its key is made once.
+    const MachineDescription* machine = &*record.machine;
+    if (machine != lastMachine_) {
+      lastMachine_ = machine;
+      lastMachineId_ = MachineId(*machine);
+    }
+    record.machineId = lastMachineId_;
     std::vector<Record>& records = result_->records;
     if (records.size() == records.capacity()) records.reserve(std::max<size_t>(64, 2 * records.capacity()));
     records.push_back(std::move(record));
@@ -386,6 +466,7 @@ class FileReader {
 
   ProblemSink sink_;
   ReadResult* result_;
+  Text file_;  // the file's name, found in the table of texts once for all its records
   size_t recordsBefore_ = result_->records.size();
   size_t lines_ = 0;
   bool binary_ = false;
@@ -395,9 +476,13 @@ class FileReader {
   bool overflow_ = false;
   size_t titleLine_ = 0;
   Program program_ = Program::Whetstone;
-  std::string text_;
-  std::vector<size_t> offsets_;
-  std::vector<std::string_view> recordLines_;  // the lines of the record being parsed
+  std::vector<std::string_view> held_;  // views into the piece being read or into owned_
+  std::deque<std::string> owned_;       // the held lines that outlived their piece
+  size_t heldBytes_ = 0;
+  const char* pieceBegin_ = nullptr;  // the piece of text being read
+  const char* pieceEnd_ = nullptr;
+  const MachineDescription* lastMachine_ = nullptr;  // the description of the record before
+  Text lastMachineId_;                               // and its machine key
   // Before the first record: a marker line that may open it.
   bool pendingMarker_ = false;
   bool blanksAfterMarker_ = false;
@@ -412,7 +497,9 @@ void ReadText(std::string_view text, const std::string& fileName, ReadResult* re
   FileReader reader(fileName, result);
   LineSplitter splitter;
   auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
+  reader.Piece(text);
   splitter.Feed(text, line);
+  reader.Detach();
   reader.End(!splitter.Finish(line));
 }
 
@@ -445,13 +532,17 @@ bool ReadFile(const std::filesystem::path& path, const std::string& name, ReadRe
   FileReader reader(name, result);
   LineSplitter splitter;
   auto line = [&](std::string_view l, bool tooLong) { reader.Line(l, tooLong); };
-  std::vector<char> buffer(1 << 16);
+  // Large pieces: the lines of a record that goes on into the next piece are copied.
+  std::vector<char> buffer(1 << 18);
   for (;;) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const size_t got = static_cast<size_t>(in.gcount());
     if (got == 0) break;
     result->bytes += got;
-    splitter.Feed(std::string_view(buffer.data(), got), line);
+    const std::string_view piece(buffer.data(), got);
+    reader.Piece(piece);
+    splitter.Feed(piece, line);
+    reader.Detach();
   }
   if (in.bad()) {
     *error = ErrnoText();

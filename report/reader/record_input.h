@@ -60,8 +60,8 @@ struct RecordInput {
 std::string_view FailureNote(std::string_view line);
 
 // The date text at the end of a title line: the last five words (weekday, month, day,
-// time, year); the words before it are returned in *before.
-std::string DateAtEnd(std::string_view title, std::string* before);
+// time, year); the words before it are returned in *before. Both are views into title.
+std::string_view DateAtEnd(std::string_view title, std::string_view* before);
 // Blank lines at the end of the record (the cancel mark of the memory speed test).
 int TrailingEmptyLines(const RecordInput& in);
 

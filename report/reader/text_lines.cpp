@@ -1,6 +1,7 @@
 #include "report/reader/text_lines.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -51,15 +52,53 @@ bool ToInt(std::string_view s, int64_t* value) {
 
 namespace {
 
+// Powers of ten that a double holds exactly.
+const double kExactTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The numbers the programs write ("-12.5", "508", "0.000123"): a sign, digits and at
+// most one point with digits on both sides. With fewer than 2^53 as the digits' integer
+// and at most 22 digits after the point, the quotient of two exact doubles is one
+// correctly rounded division, the value from_chars gives. Where double arithmetic runs
+// in a wider format (x87), that division would be rounded twice: those builds take
+// from_chars for numbers with a point. Reads from p up to a blank, a tab or e; returns
+// where the number ends, or nullptr when the text there is not of that plain shape.
+const char* PlainNumber(const char* p, const char* e, double* value) {
+  const bool negative = p < e && *p == '-';
+  p += negative;
+  const char* const digits = p;
+  uint64_t m = 0;  // wraps beyond 19 digits, which are refused below
+  while (p < e && static_cast<unsigned>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  if (p == digits) return nullptr;
+  size_t count = static_cast<size_t>(p - digits), fraction = 0;
+  if (p < e && *p == '.') {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+    return nullptr;
+#else
+    const char* const f = ++p;
+    while (p < e && static_cast<unsigned>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    fraction = static_cast<size_t>(p - f);
+    if (fraction == 0) return nullptr;
+    count += fraction;
+#endif
+  }
+  if ((p < e && *p != ' ' && *p != '\t') || count > 19 || m >= (uint64_t{1} << 53) || fraction > 22) return nullptr;
+  const double v = fraction ? static_cast<double>(m) / kExactTens[fraction] : static_cast<double>(m);
+  *value = negative ? -v : v;
+  return p;
+}
+
 // A number token: 0 not a number, 1 a finite number, -1 a number that is not finite.
-int ParseDouble(std::string_view s, double* value) {
-  if (s.empty()) return 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), *value);
-  if (r.ptr != s.data() + s.size()) return 0;
+int ParseDouble(const char* b, const char* e, double* value) {
+  if (b == e) return 0;
+  if (PlainNumber(b, e, value) == e) return 1;
+  auto r = std::from_chars(b, e, *value);
+  if (r.ptr != e) return 0;
   if (r.ec == std::errc::result_out_of_range) return -1;
   if (r.ec != std::errc()) return 0;
   return std::isfinite(*value) ? 1 : -1;
 }
+int ParseDouble(std::string_view s, double* value) { return ParseDouble(s.data(), s.data() + s.size(), value); }
 
 }  // namespace
 
@@ -84,31 +123,28 @@ void FixedFields(std::string_view text, size_t width, size_t firstWidth, Fields*
   out.values.clear();
   out.fault = FieldFault::None;
   out.faultText = std::string_view();
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t b = i;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i == text.size()) break;  // blanks at the end of the row
-    const size_t digits = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* const b = p;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end) break;  // blanks at the end of the row
     double v = 0;
-    const int number = ParseDouble(text.substr(digits, i - digits), &v);
-    out.faultText = text.substr(b, i - b);
-    if (number == 0) {
-      out.fault = FieldFault::NotNumber;
-      return;
+    int number = 1;
+    if (const char* stop = PlainNumber(p, end, &v)) {
+      p = stop;
+    } else {
+      const char* const digits = p;
+      while (p < end && *p != ' ' && *p != '\t') ++p;
+      number = ParseDouble(digits, p, &v);
     }
-    if (number < 0) {
-      out.fault = FieldFault::NotFinite;
-      return;
-    }
-    if (i - b < (out.values.empty() ? firstWidth : width)) {
-      out.fault = FieldFault::Cut;
+    if (number != 1 || static_cast<size_t>(p - b) < (out.values.empty() ? firstWidth : width)) {
+      out.faultText = std::string_view(b, static_cast<size_t>(p - b));
+      out.fault = number == 0 ? FieldFault::NotNumber : number < 0 ? FieldFault::NotFinite : FieldFault::Cut;
       return;
     }
     out.values.push_back(v);
   }
-  out.faultText = std::string_view();
 }
 
 bool ToHex32(std::string_view s, uint32_t* value) {

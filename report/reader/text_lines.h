@@ -93,18 +93,23 @@ void LineSplitter::Feed(std::string_view piece, OnLine&& line) {
   const char* end = p + piece.size();
   if (afterCr_ && p < end && *p == '\n') ++p;
   afterCr_ = false;
-  // Each byte is looked at once by each of the two searches: the next "\n" found stays
-  // known while lines that end with a lone "\r" come before it.
+  // Each byte is looked at once by each of the two searches: the next "\n" and the next
+  // "\r" found stay known until the lines before them are passed on (a file with "\n"
+  // line ends has no "\r", which is then looked for once per piece).
   const char* nl = nullptr;
-  bool nlKnown = false;
+  const char* cr = nullptr;
+  bool nlKnown = false, crKnown = false;
   while (p < end) {
     if (!nlKnown || (nl && nl < p)) {
       nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
       nlKnown = true;
     }
+    if (!crKnown || (cr && cr < p)) {
+      cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+      crKnown = true;
+    }
     const char* stop = nl ? nl : end;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-    if (cr) {
+    if (cr && cr < stop) {
       Complete(p, cr, line);
       p = cr + 1;
       if (p == nl) {

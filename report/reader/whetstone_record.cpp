@@ -168,7 +168,7 @@ class WhetstoneParser {
 }  // namespace
 
 void ParseWhetstoneRecord(const RecordInput& in, Record* r) {
-  std::string before;
+  std::string_view before;
   r->date = DateAtEnd(in.Line(in.begin), &before);
   WhetstoneParser(in, r).Run();
 }

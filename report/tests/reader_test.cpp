@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "report/reader/machine_id.h"
 #include "report/reader/reader.h"
 #include "report/reader/run_log.h"
+#include "report/reader/text_lines.h"
 #include "report/reader/timestamp.h"
 #include "report/tool/comparison.h"
 #include "report/tool/json_model.h"
@@ -281,6 +283,86 @@ TEST(ReaderTest, CancelledMemoryRecordKeepsItsFigures) {
   EXPECT_EQ(2, random);  // " Random RD1" and its first two sizes
 }
 
+// The reader converts the numbers of the usual written shape itself: every text gives
+// the value and the verdict from_chars gives, to the bit.
+TEST(ReaderTest, NumbersReadAsFromCharsReadsThem) {
+  const char* const texts[] = {
+      "0",
+      "-0",
+      "508",
+      "-12.5",
+      "0.1",
+      "1234.567",
+      "00012.50",
+      "3.14159265358979",
+      "9007199254740991",
+      "9007199254740992",
+      "9007199254740993",
+      "1234567890123456789",
+      "12345678901234567890",
+      "0.1234567890123456789",
+      "0.0000000000000000000001",
+      "0.00000000000000000000001",
+      "123456789.0123456789",
+      "1.",
+      ".5",
+      "-.5",
+      "-",
+      "",
+      "+1",
+      "1e5",
+      "1E-3",
+      "nan",
+      "inf",
+      "1e400",
+      "1e-400",
+      "0x10",
+      "1.2.3",
+      "12a",
+      "--1",
+      "1 2",
+  };
+  for (const char* text : texts) {
+    const std::string_view s(text);
+    double expected = 0, got = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), expected);
+    const bool valid = !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(expected);
+    EXPECT_EQ(valid, report::ToDouble(s, &got)) << text;
+    if (!valid) continue;
+    uint64_t a, b;
+    std::memcpy(&a, &expected, sizeof a);
+    std::memcpy(&b, &got, sizeof b);
+    EXPECT_EQ(a, b) << text;
+  }
+  const report::Fields row = report::FixedFields("   12.5  -0.25 1e5  508", 7);
+  ASSERT_EQ(2u, row.values.size());
+  EXPECT_EQ(-0.25, row.values[1]);
+  EXPECT_EQ("figure 3 (\"1e5\") is cut short", row.FaultText());
+}
+
+// A description is read once for all records that repeat it, but one with a line that
+// is not understood is reported in every record that has it.
+TEST(ReaderTest, RepeatedDescriptionsReportTheirFaultsEachTime) {
+  const std::string whets = Fixture("linux64/Whets.txt");
+  const size_t memoryLine = whets.find("  Memory ");
+  ASSERT_NE(std::string::npos, memoryLine);
+  const std::string damaged = Replace(whets, " MB, Free ", " MB Free ");
+  ReadResult r = ReadString(whets + damaged + whets + damaged);
+  ASSERT_EQ(4u, r.records.size());
+  std::vector<int> lines;
+  for (const report::Problem& p : r.problems) {
+    EXPECT_EQ("memory line not understood", p.message);
+    lines.push_back(p.line);
+  }
+  const int perRecord = static_cast<int>(std::count(whets.begin(), whets.end(), '\n'));
+  const int line = static_cast<int>(std::count(whets.begin(), whets.begin() + memoryLine, '\n')) + 1;
+  EXPECT_EQ((std::vector<int>{perRecord + line, 3 * perRecord + line}), lines);
+  EXPECT_EQ(&*r.records[0].machine, &*r.records[2].machine);
+  EXPECT_EQ(r.records[0].machineId, r.records[2].machineId);
+  EXPECT_EQ(0, r.records[1].machine->memoryMB);
+  EXPECT_NE(r.records[0].machineId, r.records[1].machineId);
+}
+
 TEST(ReaderTest, HundredMegabytesOfRepeatedRecords) {
   const std::string one = Fixture("linux64/Quindle.txt") + Fixture("linux64/Vimbrel.txt");
   std::string big;
@@ -353,6 +435,46 @@ TEST(ReaderTest, LineEndsAcrossReadBlocks) {
     EXPECT_EQ(lines, r.problems[0].line);
     EXPECT_EQ("line not understood, skipped: \"hello\"", r.problems[0].message);
     EXPECT_EQ(f.text.size(), r.bytes);
+  }
+}
+
+// A file read in pieces gives what its whole text gives: records that go on from one
+// piece into the next keep their lines, and the problems quote the lines as written.
+TEST(ReaderTest, FileInPiecesReadsAsItsWholeText) {
+  const std::string sources[] = {Fixture("linux64/Quindle.txt"), Fixture("win64/Vimbrel.txt"),
+                                 Fixture("linux64/CPUInfo.txt"), Fixture("win64/Whets.txt")};
+  // The records that go on over a multiple of 64 KB (where a piece of any size in whole
+  // 64 KB ends) have a line of their own that is not understood, right after the title.
+  std::string text;
+  for (int k = 0; text.size() < (1u << 20); ++k) {
+    std::string record = sources[k % 4];
+    const size_t start = text.size();
+    if (start / 65536 != (start + record.size()) / 65536)
+      record.insert(record.find('\n', record.find("Test") + 1) + 1, " stray line " + std::to_string(k) + "\n");
+    text += record;
+  }
+  const std::filesystem::path dir = TestFolder("pieces");
+  for (const std::string& file : {text, Crlf(text)}) {
+    WriteFile(dir / "Mixed.txt", file);
+    ReadResult pieces, whole;
+    report::ReadPath((dir / "Mixed.txt").u8string(), &pieces);
+    report::ReadText(file, (dir / "Mixed.txt").u8string(), &whole);
+    ASSERT_EQ(whole.records.size(), pieces.records.size());
+    for (size_t i = 0; i < whole.records.size(); ++i) {
+      const report::Record &a = whole.records[i], &b = pieces.records[i];
+      ASSERT_EQ(a.figures.size(), b.figures.size()) << i;
+      for (size_t f = 0; f < a.figures.size(); ++f) ASSERT_EQ(a.figures[f].value, b.figures[f].value) << i;
+      EXPECT_EQ(a.line, b.line);
+      EXPECT_EQ(a.date, b.date);
+      EXPECT_EQ(a.machineId, b.machineId);
+      EXPECT_EQ(a.complete, b.complete);
+    }
+    ASSERT_EQ(whole.problems.size(), pieces.problems.size());
+    ASSERT_GE(whole.problems.size(), 15u);
+    for (size_t i = 0; i < whole.problems.size(); ++i) {
+      EXPECT_EQ(whole.problems[i].line, pieces.problems[i].line);
+      EXPECT_EQ(whole.problems[i].message, pieces.problems[i].message);
+    }
   }
 }
 
