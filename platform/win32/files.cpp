@@ -60,6 +60,9 @@ int64_t FileLength(FILE* file) {
 
 bool TruncateFile(FILE* file, int64_t length) { return _chsize_s(_fileno(file), length) == 0; }
 
+// The system's cache writes a large file out as it goes.
+bool WriteBehind(FILE*, int64_t, int64_t) { return true; }
+
 namespace {
 
 std::wstring Wide(const char* utf8) {
