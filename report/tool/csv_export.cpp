@@ -1,7 +1,7 @@
 // The CSV exports: one row per figure of every record, and one row per ratio.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -100,10 +100,7 @@ class RecordCells {
   std::vector<Common> entries_;
 };
 
-char* Put(char* at, const std::string& s) {
-  std::memcpy(at, s.data(), s.size());
-  return at + s.size();
-}
+char* Put(char* at, const std::string& s) { return std::copy(s.begin(), s.end(), at); }
 
 }  // namespace
 
