@@ -27,19 +27,26 @@ class KindTexts {
     key.test = f.test.data();
     key.unit = f.unit.data();
     std::memcpy(&key.sizeBits, &f.sizeKB, sizeof key.sizeBits);
-    key.sizes = static_cast<uint32_t>(f.test.size()) << 8 ^ static_cast<uint32_t>(f.unit.size());
-    key.counts = static_cast<uint32_t>(f.threads) << 20 ^ static_cast<uint32_t>(f.thread) << 12 ^
-                 static_cast<uint32_t>(f.pass) << 1 ^ (f.detail ? 1u : 0u);
+    key.testSize = static_cast<uint32_t>(f.test.size());
+    key.unitSize = static_cast<uint32_t>(f.unit.size());
+    key.threads = f.threads;
+    key.thread = f.thread;
+    key.pass = f.pass;
+    key.detail = f.detail;
     uint64_t h = reinterpret_cast<uintptr_t>(key.test) * 0x9E3779B97F4A7C15ULL +
                  reinterpret_cast<uintptr_t>(key.unit) * 0xC2B2AE3D27D4EB4FULL + key.sizeBits * 0x165667B19E3779F9ULL +
-                 (static_cast<uint64_t>(key.counts) << 32 ^ key.sizes) * 0x27D4EB2F165667C5ULL;
+                 (static_cast<uint64_t>(static_cast<uint32_t>(f.threads)) << 40 ^
+                  static_cast<uint64_t>(static_cast<uint32_t>(f.thread)) << 20 ^ static_cast<uint32_t>(f.pass) << 1 ^
+                  (f.detail ? 1u : 0u)) *
+                     0x27D4EB2F165667C5ULL;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;
     const size_t slot = h % kSlots;
     Key& held = keys_[slot];
     if (!held.made || held.test != key.test || held.unit != key.unit || held.sizeBits != key.sizeBits ||
-        held.sizes != key.sizes || held.counts != key.counts) {
+        held.testSize != key.testSize || held.unitSize != key.unitSize || held.threads != key.threads ||
+        held.thread != key.thread || held.pass != key.pass || held.detail != key.detail) {
       held = key;
       held.made = true;
       texts_[slot].head.clear();
@@ -55,8 +62,9 @@ class KindTexts {
     const char* test = nullptr;
     const char* unit = nullptr;
     uint64_t sizeBits = 0;
-    uint32_t sizes = 0, counts = 0;
-    bool made = false;
+    uint32_t testSize = 0, unitSize = 0;
+    int threads = 0, thread = 0, pass = 0;
+    bool detail = false, made = false;
   };
   Make make_;
   std::vector<Key> keys_;
