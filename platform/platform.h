@@ -183,6 +183,15 @@ bool TruncateFile(FILE* file, int64_t length);
 // is always true there.)
 bool StillAtPath(FILE* file, const char* path);
 
+// For a file written front to back: starts writing the bytes from start (length of
+// them) to the disk, then waits until the length bytes before start are on it and lets
+// the system drop them from its cache, so that an output far larger than the memory
+// neither fills it with pages waiting to be written nor takes fresh memory for every
+// page (sync_file_range and posix_fadvise on Linux; nothing on Windows). False with
+// errno set only for an error of the writing itself (EIO, ENOSPC); where the file or
+// the system has no such calls, nothing is done.
+bool WriteBehind(FILE* file, int64_t start, int64_t length);
+
 // ---- Files written whole ----
 // Creates the file for writing, only if nothing of that name exists (no link is
 // followed); path in UTF-8. Null with errno set when it cannot.

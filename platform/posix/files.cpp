@@ -53,6 +53,18 @@ bool StillAtPath(FILE* file, const char* path) {
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+bool WriteBehind(FILE* file, int64_t start, int64_t length) {
+  const int fd = fileno(file);
+  auto failed = [] { return errno == EIO || errno == ENOSPC || errno == EDQUOT; };
+  if (sync_file_range(fd, start, length, SYNC_FILE_RANGE_WRITE) != 0) return !failed();
+  if (start < length) return true;
+  if (sync_file_range(fd, start - length, length,
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+    return !failed();
+  posix_fadvise(fd, start - length, length, POSIX_FADV_DONTNEED);
+  return true;
+}
+
 // A stream of a file just opened for writing; without one, the descriptor is closed and
 // errno says why the stream could not be had.
 static FILE* StreamOf(int fd) {

@@ -64,6 +64,9 @@ bool TruncateFile(FILE* file, int64_t length) { return _chsize_s(_fileno(file), 
 // while it is open here.
 bool StillAtPath(FILE*, const char*) { return true; }
 
+// The system's cache writes a large file out as it goes.
+bool WriteBehind(FILE*, int64_t, int64_t) { return true; }
+
 namespace {
 
 std::wstring Wide(const char* utf8) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "report/tool/json_model.h"
 #include "report/tool/text_escape.h"
@@ -40,6 +44,39 @@ TEST(ExportText, NumbersAsPrintfWritesThem) {
       std::snprintf(expected, sizeof expected, "%.*g", digits, v);
       EXPECT_EQ(report::Number(v, digits), expected) << digits << " digits of " << expected;
     }
+}
+
+TEST(ExportText, NumbersAsPrintfWritesThemAcrossMagnitudes) {
+  // Whole numbers, short decimals and full-precision values of every magnitude, and the
+  // neighbours of the limits where printf turns to exponents or rounds up a digit: the
+  // fast forms (integers, shortest digits) must give printf's text exactly.
+  std::mt19937_64 random(31);
+  std::vector<double> values;
+  for (int e = -310; e <= 310; ++e) {
+    const double ten = std::pow(10.0, e);
+    for (double m : {1.0, 1.5, 9.999999999, 9.9999999995, 9.99999999949, 1.234567890123, 7.0})
+      for (double v : {m * ten, std::nextafter(m * ten, 0.0), std::nextafter(m * ten, HUGE_VAL)})
+        values.insert(values.end(), {v, -v});
+  }
+  for (int k = 0; k < 20000; ++k) {
+    const int64_t whole = static_cast<int64_t>(random() >> (random() % 64));
+    values.push_back(static_cast<double>(whole));
+    values.push_back(static_cast<double>(whole) / 100);  // figures with two decimals
+    values.push_back(static_cast<double>(whole % 100000) / 1000);
+    uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    values.push_back(any);
+  }
+  int wrong = 0;
+  for (int digits : {1, 6, 10, 15, 16, 17})
+    for (double v : values) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*g", digits, v);
+      const std::string got = report::Number(v, digits);
+      if (got != expected && ++wrong <= 10) ADD_FAILURE() << digits << " digits: " << got << " for " << expected;
+    }
+  EXPECT_EQ(0, wrong);
 }
 
 // A record whose every text and number takes another path through the writer.
@@ -105,6 +142,26 @@ TEST(ExportText, StreamedRecordJsonIsTheLibrarysText) {
     streamed.clear();
     report::AppendJson(&expected, report::RecordJson(plain));
     report::AppendRecordJson(&streamed, plain);
+    EXPECT_EQ(streamed, expected);
+  }
+  // One writer over many records makes the texts they share once (a kind of figure, a
+  // machine description): each record must still read as the library writes it alone.
+  std::vector<report::Record> records;
+  for (int k = 0; k < 4; ++k) {
+    records.push_back(HostileRecord(k % 2 == 1));
+    if (k > 0) records.back().machine = records[0].machine;
+  }
+  records[2].machine.edit().brand = "Other CPU";
+  records[3].figures.set(1, records[3].figures[0]);
+  report::Figure f = records[3].figures[2];
+  f.value = 2.5;
+  f.sizeKB = 6;
+  records[3].figures.set(2, f);
+  report::RecordJsonWriter writer;
+  for (const report::Record& r : records) {
+    std::string expected, streamed;
+    report::AppendJson(&expected, report::RecordJson(r));
+    writer.Append(&streamed, r);
     EXPECT_EQ(streamed, expected);
   }
   report::Problem p{"a\x1b.txt", 3, "line <not> understood \xff", true};

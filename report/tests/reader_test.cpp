@@ -933,6 +933,37 @@ TEST(OutputTest, CsvOneRowPerFigure) {
       out.str());
 }
 
+TEST(OutputTest, CsvRowsFollowEachRecordWhereCellsAreShared) {
+  // The cells that records share (machine and build, file, kind of figure) are made
+  // once: each row must still carry its own record's build, file, line and value.
+  auto runs = TwoRuns();
+  runs.resize(1);
+  auto& records = runs[0].data.records;
+  for (report::Record& r : records) r.machine = records[0].machine;
+  records[1].file = "b,c/Quindle.txt";
+  records[1].line = 9;
+  records[2].build = "32";
+  records[2].line = 20;
+  records[2].complete = false;
+  records[3].file = "=d/Quindle.txt";
+  std::ostringstream out;
+  report::WriteCsv(out, runs);
+  const std::string machine = "a,\"Test CPU, 2 CPUs, Linux 6.1\"," + records[0].machineId + ",bus,";
+  const std::string date = ",Tue Dec 22 10:22:37 2026,2026-12-22T10:22:37,";
+  auto rows = [&](const std::string& head, const std::string& tail, const char* v1, const char* v2, const char* v3) {
+    return head + "ReadAll,1,6," + v1 + ",MB/s,0,,0," + tail + head + "ReadAll,2,6," + v2 + ",MB/s,0,,0," + tail +
+           head + "ReadAll,1,24," + v3 + ",MB/s,0,,0," + tail + head + "ReadAll,1,6,12,ms,0,,1," + tail;
+  };
+  EXPECT_EQ(
+      "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
+      "detail,complete,file,line\n" +
+          rows(machine + "64" + date + "a/Quindle.txt:4,", "1,a/Quindle.txt,4\n", "1000", "4000", "9.5") +
+          rows(machine + "64" + date + "\"b,c/Quindle.txt:9\",", "1,\"b,c/Quindle.txt\",9\n", "1080", "4320", "10.26") +
+          rows(machine + "32" + date + "a/Quindle.txt:20,", "0,a/Quindle.txt,20\n", "1000", "4000", "9.5") +
+          rows(machine + "64" + date + "'=d/Quindle.txt:4,", "1,'=d/Quindle.txt,4\n", "1000", "4000", "9.5"),
+      out.str());
+}
+
 TEST(OutputTest, CsvCompareOneRowPerRatio) {
   Model m(TwoRuns());
   std::ostringstream out;

@@ -1,8 +1,13 @@
 // The CSV exports: one row per figure of every record, and one row per ratio.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "report/reader/machine_id.h"
+#include "report/tool/kind_cells.h"
 #include "report/tool/outputs.h"
 #include "report/tool/text_escape.h"
 #include "report/tool/text_sink.h"
@@ -15,59 +20,120 @@ const int kDigits = 10;  // significant digits of a figure
 
 std::string Number(double v) { return report::Number(v, kDigits); }
 
-// The cell of a test name or unit: these are interned (one copy of each text), so the
-// cell is made once per text rather than once per row.
-class InternedCells {
+// The cells of a row that belong to its kind of figure: from the test to the value, and
+// from the unit to the end of the figure's own cells.
+void MakeKindCells(const Figure& f, KindText* cells) {
+  cells->head = CsvField(f.test) + ',' + std::to_string(f.threads) + ',';
+  if (f.sizeKB > 0) AppendNumber(&cells->head, f.sizeKB, kDigits);
+  cells->head += ',';
+  cells->tail = ',' + CsvField(f.unit) + ',' + std::to_string(f.thread) + ',';
+  if (f.pass) cells->tail += std::to_string(f.pass);
+  cells->tail += f.detail ? ",1" : ",0";
+}
+
+// Rows put together in a buffer of their own, a few copies of whole cells each, and
+// handed to the output in large pieces.
+class RowBuffer {
  public:
-  const std::string& operator()(std::string_view s) {
-    // Rows come in the records' order: the next text is most often the one after the last.
-    for (size_t k = 0; k < entries_.size(); ++k) {
-      size_t i = (last_ + 1 + k) % entries_.size();
-      if (entries_[i].data == s.data() && entries_[i].size == s.size()) {
-        last_ = i;
-        return entries_[i].cell;
+  explicit RowBuffer(TextSink* sink) : sink_(*sink), buffer_(kPiece + kRoom) { at_ = buffer_.data(); }
+  ~RowBuffer() { Drain(); }
+  // Room for n more characters.
+  char* Room(size_t n) {
+    if (static_cast<size_t>(at_ - buffer_.data()) + n > buffer_.size()) {
+      Drain();
+      if (n > buffer_.size()) {
+        buffer_.resize(n);
+        at_ = buffer_.data();
       }
     }
-    if (entries_.size() >= 512) entries_.clear();
-    entries_.push_back(Entry{s.data(), s.size(), CsvField(s)});
-    last_ = entries_.size() - 1;
-    return entries_.back().cell;
+    return at_;
+  }
+  void Done(char* end) {
+    at_ = end;
+    if (static_cast<size_t>(at_ - buffer_.data()) >= kPiece) Drain();
   }
 
  private:
-  struct Entry {
-    const char* data;
-    size_t size;
-    std::string cell;
-  };
-  std::vector<Entry> entries_;
-  size_t last_ = 0;
+  static const size_t kPiece = 1 << 20, kRoom = 1 << 16;
+  void Drain() {
+    sink_.Write(buffer_.data(), static_cast<size_t>(at_ - buffer_.data()));
+    at_ = buffer_.data();
+  }
+  TextSink& sink_;
+  std::vector<char> buffer_;
+  char* at_;
 };
+
+// The cells that the records of one run, machine, program and build share (label to
+// build), and the file's cell, made once for them: their texts are shared and compared
+// by address.
+class RecordCells {
+ public:
+  struct Common {
+    const Input* run;
+    const void* machine;
+    const char* machineId;
+    Program program;
+    const char* build;
+    const char* fileText;
+    std::string head, file;  // "label,machine,machine_id,program,build," and the file's cell
+    bool fileQuoted;         // the file's cell is quoted: "file:line" is made whole
+  };
+  const Common& operator()(const Input& run, const Record& r) {
+    const void* machine = &static_cast<const MachineDescription&>(r.machine);
+    for (const Common& c : entries_)
+      if (c.run == &run && c.machine == machine && c.machineId == r.machineId.data() && c.program == r.program &&
+          c.build == r.build.data() && c.fileText == r.file.data())
+        return c;
+    if (entries_.size() >= 64) entries_.clear();
+    Common c{&run,          machine,       r.machineId.data(), r.program, r.build.data(),
+             r.file.data(), std::string(), std::string(),      false};
+    c.head = CsvField(run.label) + "," + CsvField(MachineName(r.machine)) + "," + r.machineId + "," +
+             ProgramName(r.program) + "," + CsvField(r.build) + ",";
+    c.file = CsvField(r.file);
+    c.fileQuoted = !c.file.empty() && c.file[0] == '"';
+    entries_.push_back(std::move(c));
+    return entries_.back();
+  }
+
+ private:
+  std::vector<Common> entries_;
+};
+
+char* Put(char* at, const std::string& s) { return std::copy(s.begin(), s.end(), at); }
 
 }  // namespace
 
 void WriteCsv(std::ostream& stream, const std::vector<Input>& runs) {
   TextSink out(stream);
-  InternedCells cell;
   out << "label,machine,machine_id,program,build,date,timestamp,record,test,threads,size_kb,value,unit,thread,pass,"
          "detail,complete,file,line\n";
+  RowBuffer rows(&out);
+  KindTexts kinds(MakeKindCells);
+  RecordCells records;
   for (const Input& run : runs) {
     for (size_t i : TimeOrder(run.data.records)) {
       const Record& r = run.data.records[i];
+      // The cells before the test and after the figure's own are the record's, the same
+      // on each of its rows.
       const std::string line = std::to_string(r.line);
-      std::string prefix = CsvField(run.label) + "," + CsvField(MachineName(r.machine)) + "," + r.machineId + "," +
-                           ProgramName(r.program) + "," + CsvField(r.build) + "," + CsvField(r.date) + "," +
-                           r.timestamp + "," + CsvField(r.file + ":" + line) + ",";
-      std::string suffix = std::string(",") + (r.complete ? "1" : "0") + "," + CsvField(r.file) + "," + line + "\n";
+      const RecordCells::Common& common = records(run, r);
+      std::string prefix = common.head + CsvField(r.date) + "," + r.timestamp + ",";
+      if (common.fileQuoted)
+        prefix += CsvField(r.file + ":" + line);
+      else
+        prefix += common.file + ":" + line;
+      prefix += ',';
+      std::string suffix = std::string(",") + (r.complete ? "1" : "0") + "," + common.file + "," + line + "\n";
+      const size_t recordRoom = prefix.size() + suffix.size() + kNumberRoom;
       for (const Figure& f : r.figures) {
-        out << prefix << cell(f.test) << ',' << f.threads << ',';
-        if (f.sizeKB > 0) AppendNumber(out.text(), f.sizeKB, kDigits);
-        out << ',';
-        AppendNumber(out.text(), f.value, kDigits);
-        out << ',' << cell(f.unit) << ',' << f.thread << ',';
-        if (f.pass) out << f.pass;
-        out << ',' << (f.detail ? "1" : "0") << suffix;
-        out.Maybe();
+        const KindText& kind = kinds(f);
+        char* at = rows.Room(recordRoom + kind.head.size() + kind.tail.size());
+        at = Put(at, prefix);
+        at = Put(at, kind.head);
+        at = NumberChars(at, f.value, kDigits);
+        at = Put(at, kind.tail);
+        rows.Done(Put(at, suffix));
       }
     }
   }

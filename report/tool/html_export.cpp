@@ -75,11 +75,12 @@ void AppendPageRun(Chunks* c, const Input& run, size_t runIndex) {
   AppendLeftOut(c, leftOut, runIndex);
   *c += ",\"records\":[";
   bool first = true;
+  RecordJsonWriter records;
   for (size_t i : TimeOrder(run.data.records)) {
     if (!kept[i]) continue;
     *c += first ? "\n" : ",\n";
     first = false;
-    AppendRecordJson(c->text(), run.data.records[i]);
+    records.Append(c->text(), run.data.records[i]);
     c->Maybe();
   }
   const size_t problems = std::min(run.data.problems.size(), kPageProblems);

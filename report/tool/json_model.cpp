@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "report/tool/kind_cells.h"
 #include "report/tool/outputs.h"
 
 namespace report {
@@ -410,6 +411,11 @@ class JsonText {
     out_ += bracket;
     first_ = true;
   }
+  // Members follow ones written before: the next key has its separator.
+  JsonText& Continue() {
+    first_ = false;
+    return *this;
+  }
   void Close(char bracket) {
     out_ += bracket;
     first_ = false;
@@ -497,22 +503,56 @@ void WriteConditions(JsonText& j, const RunConditions& c) {
   j.Close('}');
 }
 
-void WriteFigure(JsonText& j, const Figure& f) {
-  j.Open('{');
-  j.Key("test").String(f.test);
-  j.Key("threads").Integer(f.threads);
-  j.Key("thread").Integer(f.thread);
-  if (f.pass) j.Key("pass").Integer(f.pass);
-  if (f.sizeKB > 0) j.Key("sizeKB").Number(f.sizeKB);
-  j.Key("value").Number(f.value);
-  j.Key("unit").String(f.unit);
-  if (f.detail) j.Key("detail").Bool(true);
-  j.Close('}');
+// A figure's members before its value and after it, which depend on its kind only.
+void MakeFigureText(const Figure& f, KindText* text) {
+  JsonText head(&text->head);
+  head.Open('{');
+  head.Key("test").String(f.test);
+  head.Key("threads").Integer(f.threads);
+  head.Key("thread").Integer(f.thread);
+  if (f.pass) head.Key("pass").Integer(f.pass);
+  if (f.sizeKB > 0) head.Key("sizeKB").Number(f.sizeKB);
+  head.Key("value");
+  JsonText tail(&text->tail);
+  tail.Continue().Key("unit").String(f.unit);
+  if (f.detail) tail.Key("detail").Bool(true);
+  tail.Close('}');
+}
+
+// The members from "machineText" to the machine's object, the same for every record of
+// one description.
+std::string MachineMembers(const MachineDescription& m) {
+  std::string text;
+  JsonText j(&text);
+  j.Continue().Key("machineText").String(MachineText(m));
+  j.Key("machine");
+  WriteMachine(j, m);
+  return text;
 }
 
 }  // namespace
 
-void AppendRecordJson(std::string* out, const Record& r) {
+struct RecordJsonWriter::Texts {
+  KindTexts<void (*)(const Figure&, KindText*)> figures{MakeFigureText};
+  // The machine members of the descriptions met last, by address: records share them.
+  struct Machine {
+    const MachineDescription* machine;
+    std::string text;
+  };
+  std::vector<Machine> machines;
+  const std::string& MachineText(const MachineDescription& m) {
+    for (const Machine& held : machines)
+      if (held.machine == &m) return held.text;
+    if (machines.size() >= 16) machines.clear();
+    machines.push_back(Machine{&m, MachineMembers(m)});
+    return machines.back().text;
+  }
+};
+
+RecordJsonWriter::RecordJsonWriter() : texts_(new Texts) {}
+RecordJsonWriter::~RecordJsonWriter() = default;
+
+void RecordJsonWriter::Append(std::string* out, const Record& r) {
   JsonText j(out);
   j.Open('{');
   j.Key("program").String(ProgramName(r.program));
@@ -528,20 +568,25 @@ void AppendRecordJson(std::string* out, const Record& r) {
   if (r.program == Program::Whetstone) j.Key("numericCheck").String(r.numericCheck);
   j.Key("banners").Strings(r.banners.data(), r.banners.size());
   j.Key("messages").Strings(r.messages.data(), r.messages.size());
-  j.Key("machineText").String(MachineText(r.machine));
-  j.Key("machine");
-  WriteMachine(j, r.machine);
+  *out += texts_->MachineText(r.machine);
   if (r.machineFromLine) j.Key("machineFromLine").Integer(r.machineFromLine);
   j.Key("conditions");
   WriteConditions(j, r.conditions);
   j.Key("figures").Open('[');
+  JsonText value(out);
   for (size_t i = 0; i < r.figures.size(); ++i) {
     if (i) *out += ',';
-    WriteFigure(j, r.figures[i]);
+    const Figure f = r.figures[i];
+    const KindText& kind = texts_->figures(f);
+    *out += kind.head;
+    value.Number(f.value);
+    *out += kind.tail;
   }
   j.Close(']');
   j.Close('}');
 }
+
+void AppendRecordJson(std::string* out, const Record& r) { RecordJsonWriter().Append(out, r); }
 
 void AppendProblemJson(std::string* out, const Problem& p) {
   JsonText j(out);
@@ -561,9 +606,10 @@ void AppendRunJson(std::ostream& out, const Input& run) {
   AppendJsonString(&text, run.path);
   text += ",\"bytes\":" + std::to_string(run.data.bytes) + ",\"records\":[";
   const std::vector<size_t> order = TimeOrder(run.data.records);
+  RecordJsonWriter records;
   for (size_t i = 0; i < order.size(); ++i) {
     text += i ? ",\n" : "\n";
-    AppendRecordJson(&text, run.data.records[order[i]]);
+    records.Append(&text, run.data.records[order[i]]);
     Flush(out, &text, 1 << 20);
   }
   text += "],\"problems\":[";

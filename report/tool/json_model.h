@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,6 +34,20 @@ Json ProblemJson(const Problem& p);
 // The same texts as AppendJson of RecordJson and ProblemJson gives, written straight
 // into *out without making the library's values.
 void AppendRecordJson(std::string* out, const Record& r);
+// The same for many records: the texts that records share (a kind of figure's members,
+// a machine description's) are made once for all of them.
+class RecordJsonWriter {
+ public:
+  RecordJsonWriter();
+  ~RecordJsonWriter();
+  RecordJsonWriter(const RecordJsonWriter&) = delete;
+  RecordJsonWriter& operator=(const RecordJsonWriter&) = delete;
+  void Append(std::string* out, const Record& r);
+
+ private:
+  struct Texts;
+  std::unique_ptr<Texts> texts_;
+};
 void AppendProblemJson(std::string* out, const Problem& p);
 Json SeriesJson(const Input& run, const SeriesGroup& g, const Series& s);
 // The ratio of one row's column to its baseline; the geometric mean of a column's ratios.

@@ -130,6 +130,16 @@ bool FileBuffer::Put(const char* s, size_t n) {
     error_ = errno ? errno : EIO;
     return false;
   }
+  written_ += static_cast<int64_t>(n);
+  // A window is written behind once the one after it is complete as well: what the
+  // stream itself still holds is far past it.
+  while (nextWindow_ >= 0 && written_ >= nextWindow_ + 2 * window_) {
+    if (!plat::WriteBehind(file_, nextWindow_ + window_, window_)) {
+      error_ = errno ? errno : EIO;
+      return false;
+    }
+    nextWindow_ += window_;
+  }
   return true;
 }
 
@@ -218,7 +228,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   file_ = plat::CreateUnnamedFile(folder.c_str());
   unnamed_ = file_ != nullptr;
   if (!file_ && !OpenTemporary(folder, target.filename().u8string(), error)) return false;
-  buffer_.Reset(file_);
+  buffer_.Reset(file_, FileBuffer::kCached);  // a new file, written from its start
   return true;
 }
 

@@ -3,6 +3,7 @@
 // failed write leaves the old file as it was; results files are never written over.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <streambuf>
@@ -41,11 +42,20 @@ std::string UnwritableOutput(const std::string& path);
 class FileBuffer : public std::streambuf {
  public:
   explicit FileBuffer(FILE* file = nullptr) : buffer_(kSize) { Reset(file); }
-  void Reset(FILE* file) {
+  // behindFrom: for a file this buffer writes from its start, the size past which its
+  // parts go to the disk and out of the system's cache, window bytes at a time, as the
+  // writing goes on (-1: never).
+  void Reset(FILE* file, int64_t behindFrom = -1, int64_t window = kWindow) {
     file_ = file;
     error_ = 0;
+    written_ = 0;
+    nextWindow_ = behindFrom;
+    window_ = window;
     setp(buffer_.data(), buffer_.data() + buffer_.size());
   }
+  // An output up to this size stays in the system's cache as any file does; past it,
+  // pieces of kWindow bytes are written behind.
+  static const int64_t kCached = int64_t{1} << 30, kWindow = int64_t{32} << 20;
   int error() const { return error_; }
 
  protected:
@@ -60,6 +70,8 @@ class FileBuffer : public std::streambuf {
   std::vector<char> buffer_;
   FILE* file_ = nullptr;
   int error_ = 0;
+  int64_t written_ = 0;
+  int64_t nextWindow_ = -1, window_ = kWindow;  // the next window to write behind
 };
 
 class OutputFile {

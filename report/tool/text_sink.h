@@ -15,6 +15,10 @@ namespace report {
 // v as printf's "%.*g" writes it with that many significant digits ("1024", "0.1",
 // "1.5e+20", "inf", "nan"), appended to *out.
 void AppendNumber(std::string* out, double v, int significantDigits);
+// The same written at `at`, which has room for kNumberRoom characters (up to 40
+// significant digits); returns the end of the text.
+const size_t kNumberRoom = 48;
+char* NumberChars(char* at, double v, int significantDigits);
 std::string Number(double v, int significantDigits);
 
 class TextSink {
@@ -44,6 +48,12 @@ class TextSink {
   }
   // The text gathered so far, for writers that append to a string.
   std::string* text() { return &text_; }
+  // n characters straight to the stream, after what has gathered: for writers that make
+  // large pieces of their own.
+  void Write(const char* data, size_t n) {
+    Flush();
+    out_.write(data, static_cast<std::streamsize>(n));
+  }
   // Hands the text to the stream once enough has gathered.
   void Maybe() {
     if (text_.size() >= kChunk) Flush();
