@@ -18,9 +18,18 @@ bool Series::Noisy() const { return !(spread <= kNoisySpread); }
 std::vector<double> SeriesValues::ToVector() const {
   if (!inPlace_) return held_;
   std::vector<double> v;
-  v.reserve(count_);
-  for (size_t i = 0; i < count_; ++i) v.push_back((*this)[i]);
+  CopyTo(&v);
   return v;
+}
+
+void SeriesValues::CopyTo(std::vector<double>* out) const {
+  if (!inPlace_) {
+    out->assign(held_.begin(), held_.end());
+    return;
+  }
+  out->resize(count_);
+  const Record* const* runs = runs_->data() + first_;
+  for (size_t i = 0; i < count_; ++i) (*out)[i] = runs[i]->figures.value(figure_);
 }
 
 void SeriesValues::Hold() {
@@ -59,11 +68,14 @@ void Summarize(Series* s) {
     s->min = s->median = s->max = s->latest = s->spread = nan;
     return;
   }
-  std::vector<double> values = s->values.ToVector();
+  // One buffer for every series: the values are gathered once, then reordered for the
+  // median.
+  static std::vector<double> values;
+  s->values.CopyTo(&values);
   s->min = Minimum(values);
   s->max = Maximum(values);
   s->latest = values.back();
-  s->median = Median(std::move(values));
+  s->median = MedianInPlace(&values);
   s->spread = s->min > 0 ? s->max / s->min - 1 : nan;
 }
 
@@ -93,6 +105,13 @@ class GroupBuilder {
       AddCpu(r);
       return;
     }
+    // A record of the last one's shape, with no series made since, places its figures
+    // as that one did: the places are replayed without reading the figures' kinds.
+    if (placedShape_ && r.figures.shape() == placedShape_ && g_->series.size() == placedSeries_) {
+      for (const auto& [i, at] : placed_) Place(r, run, i, at);
+      return;
+    }
+    placed_.clear();
     size_t k = 0;
     const size_t figures = r.figures.size();
     for (size_t i = 0; i < figures; ++i) {
@@ -108,17 +127,25 @@ class GroupBuilder {
       else
         order_.push_back(at);
       ++k;
-      Series& s = g_->series[at];
-      s.values.AddFigure(runs_, run, i);
-      if (s.lastRecord != &r) {
-        ++s.runs;
-        s.busyRuns += OnBusyMachine(r);
-      }
-      s.lastRecord = &r;
+      placed_.emplace_back(i, at);
+      Place(r, run, i, at);
     }
+    placedShape_ = r.figures.shape();
+    placedSeries_ = g_->series.size();
   }
 
  private:
+  // Figure i of the record r (the run's) as a value of series `at`.
+  void Place(const Record& r, size_t run, size_t i, size_t at) {
+    Series& s = g_->series[at];
+    s.values.AddFigure(runs_, run, i);
+    if (s.lastRecord != &r) {
+      ++s.runs;
+      s.busyRuns += OnBusyMachine(r);
+    }
+    s.lastRecord = &r;
+  }
+
   bool Same(size_t at, const Key& key) const {
     const Series& s = g_->series[at];
     // Names are interned: the same text is most often the same view.
@@ -168,6 +195,11 @@ class GroupBuilder {
   std::shared_ptr<const std::vector<const Record*>> runs_;
   std::map<Key, size_t> index_;
   std::vector<size_t> order_;
+  // The places (figure, series) of the last record read figure by figure, its shape and
+  // the number of series after it.
+  std::vector<std::pair<size_t, size_t>> placed_;
+  const FigureList::Shape* placedShape_ = nullptr;
+  size_t placedSeries_ = 0;
 };
 
 }  // namespace
