@@ -101,13 +101,21 @@ struct KindFields {
   uint64_t sizeBits;
   uint8_t threads, thread, pass;
   bool detail;
-  static bool SameText(std::string_view kept, std::string_view s) {
-    return kept.size() == s.size() && (kept.data() == s.data() || std::memcmp(kept.data(), s.data(), s.size()) == 0);
+  // Where a figure's test and unit were last found to be these (a figure's names last as
+  // long as the program, and most come from the same few places).
+  const char* testSeen = nullptr;
+  const char* unitSeen = nullptr;
+  static bool SameText(std::string_view kept, const char*& seen, std::string_view s) {
+    if (kept.size() != s.size()) return false;
+    if (s.data() == seen) return true;
+    if (std::memcmp(kept.data(), s.data(), s.size()) != 0) return false;
+    seen = s.data();
+    return true;
   }
-  bool Of(const Figure& f) const {
+  bool Of(const Figure& f) {
     return SizeBits(f.sizeKB) == sizeBits && Held<uint8_t>(f.threads, 127) == threads &&
            Held<uint8_t>(f.thread, 63) == thread && Held<uint8_t>(f.pass, 255) == pass && f.detail == detail &&
-           SameText(test, f.test) && SameText(unit, f.unit);
+           SameText(test, testSeen, f.test) && SameText(unit, unitSeen, f.unit);
   }
 };
 
@@ -133,7 +141,7 @@ class KindTable {
   }
   uint64_t At(uint32_t i) const { return kinds_[i]; }
   // Whether f is of kind i (as KindOf(f) == i, without its look-ups).
-  bool Is(uint32_t i, const Figure& f) const { return fields_[i].Of(f); }
+  bool Is(uint32_t i, const Figure& f) { return fields_[i].Of(f); }
 
  private:
   static const size_t kSlots = 256;
