@@ -378,14 +378,19 @@ Shift HodgesLehmann(const std::vector<double>& x, const std::vector<double>& y) 
 Shift RatioInterval(const std::vector<double>& x, const std::vector<double>& y) {
   const Shift none{kNaN, kNaN, kNaN};
   std::vector<double> lx, ly;
-  for (double v : x) {
-    if (!(v > 0) || !std::isfinite(v)) return none;
-    lx.push_back(std::log(v));
-  }
-  for (double v : y) {
-    if (!(v > 0) || !std::isfinite(v)) return none;
-    ly.push_back(std::log(v));
-  }
+  // The logs of positive values; a value equal to the one before (the same bits, being
+  // positive) takes its log again without computing it.
+  auto logs = [](const std::vector<double>& values, std::vector<double>* out) {
+    out->reserve(values.size());
+    double last = 0, lastLog = 0;
+    for (double v : values) {
+      if (!(v > 0) || !std::isfinite(v)) return false;
+      if (v != last) last = v, lastLog = std::log(v);
+      out->push_back(lastLog);
+    }
+    return true;
+  };
+  if (!logs(x, &lx) || !logs(y, &ly)) return none;
   Shift s = HodgesLehmann(lx, ly);
   return Shift{std::exp(s.estimate), std::exp(s.low), std::exp(s.high)};
 }
