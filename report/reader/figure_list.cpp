@@ -83,11 +83,48 @@ class SizeTable {
   uint32_t cache_[kSlots] = {};
 };
 
+template <typename T>
+T Held(int v, int most) {
+  return static_cast<T>(v < 0 ? 0 : v > most ? most : v);
+}
+
+uint64_t SizeBits(double kb) {
+  uint64_t bits;
+  std::memcpy(&bits, &kb, sizeof bits);
+  return bits;
+}
+
+// A kind's fields as a figure gives them (thread counts, thread numbers and passes
+// held in range), to tell whether a figure is of a given kind without packing it.
+struct KindFields {
+  std::string_view test, unit;  // the tables' views
+  uint64_t sizeBits;
+  uint8_t threads, thread, pass;
+  bool detail;
+  // Where a figure's test and unit were last found to be these (a figure's names last as
+  // long as the program, and most come from the same few places).
+  const char* testSeen = nullptr;
+  const char* unitSeen = nullptr;
+  static bool SameText(std::string_view kept, const char*& seen, std::string_view s) {
+    if (kept.size() != s.size()) return false;
+    if (s.data() == seen) return true;
+    if (std::memcmp(kept.data(), s.data(), s.size()) != 0) return false;
+    seen = s.data();
+    return true;
+  }
+  bool Of(const Figure& f) {
+    return SizeBits(f.sizeKB) == sizeBits && Held<uint8_t>(f.threads, 127) == threads &&
+           Held<uint8_t>(f.thread, 63) == thread && Held<uint8_t>(f.pass, 255) == pass && f.detail == detail &&
+           SameText(test, testSeen, f.test) && SameText(unit, unitSeen, f.unit);
+  }
+};
+
 // The kinds of figure by index: a kind is the figure's fields but its value, packed in
 // 64 bits (data size 20, unit 6, thread 6, test 16, threads 7, detail 1, pass 8).
 class KindTable {
  public:
-  uint32_t Index(uint64_t kind) {
+  // fields: the kind's fields, kept where the kind is new.
+  uint32_t Index(uint64_t kind, const KindFields& fields) {
     // A record's figures repeat the kinds of the record before: a small cache by the bits.
     // (Multiplied, so that every field's bits reach the slot's.)
     uint32_t& slot = cache_[(kind * 0x9E3779B97F4A7C15u) >> 56];
@@ -97,15 +134,19 @@ class KindTable {
       if (kinds_.size() >= UINT32_MAX) throw std::length_error("more kinds of figures than the reader can hold");
       it = index_.emplace(kind, static_cast<uint32_t>(kinds_.size())).first;
       kinds_.push_back(kind);
+      fields_.push_back(fields);
     }
     slot = it->second;
     return slot;
   }
   uint64_t At(uint32_t i) const { return kinds_[i]; }
+  // Whether f is of kind i (as KindOf(f) == i, without its look-ups).
+  bool Is(uint32_t i, const Figure& f) { return fields_[i].Of(f); }
 
  private:
   static const size_t kSlots = 256;
   std::vector<uint64_t> kinds_;
+  std::vector<KindFields> fields_;
   std::unordered_map<uint64_t, uint32_t> index_;
   uint32_t cache_[kSlots] = {};
 };
@@ -127,18 +168,15 @@ KindTable& Kinds() {
   return table;
 }
 
-template <typename T>
-T Held(int v, int most) {
-  return static_cast<T>(v < 0 ? 0 : v > most ? most : v);
-}
-
 // A figure's kind: its index in the table of kinds.
 uint32_t KindOf(const Figure& f) {
-  uint64_t kind = uint64_t{Sizes().Index(f.sizeKB)} | uint64_t{Units().Index(f.unit)} << 20 |
-                  uint64_t{Held<uint8_t>(f.thread, 63)} << 26 | uint64_t{Tests().Index(f.test)} << 32 |
-                  uint64_t{Held<uint8_t>(f.threads, 127)} << 48 | uint64_t{f.detail} << 55 |
-                  uint64_t{Held<uint8_t>(f.pass, 255)} << 56;
-  return Kinds().Index(kind);
+  const uint32_t size = Sizes().Index(f.sizeKB), unit = Units().Index(f.unit), test = Tests().Index(f.test);
+  const uint8_t threads = Held<uint8_t>(f.threads, 127), thread = Held<uint8_t>(f.thread, 63),
+                pass = Held<uint8_t>(f.pass, 255);
+  uint64_t kind = uint64_t{size} | uint64_t{unit} << 20 | uint64_t{thread} << 26 | uint64_t{test} << 32 |
+                  uint64_t{threads} << 48 | uint64_t{f.detail} << 55 | uint64_t{pass} << 56;
+  return Kinds().Index(
+      kind, KindFields{Tests().At(test), Units().At(unit), SizeBits(f.sizeKB), threads, thread, pass, f.detail});
 }
 
 }  // namespace
@@ -182,6 +220,7 @@ class ShapeTree {
     from->next.emplace_back(kind, &shapes_.back());
     return &shapes_.back();
   }
+  const FigureList::Shape* Root() const { return &root_; }
   // The shape of a list of kinds.
   const FigureList::Shape* Of(const std::vector<uint32_t>& kinds) {
     const FigureList::Shape* s = nullptr;
@@ -228,7 +267,12 @@ void FigureList::resize(size_t n) {
 }
 
 void FigureList::push_back(const Figure& f) {
-  shape_ = Shapes().Extend(shape_, KindOf(f));
+  // A record of a known layout lists the kinds of the records before it: the next kind
+  // on this shape's chain is most often this figure's, told by comparing its fields.
+  const Shape* from = shape_ ? shape_ : Shapes().Root();
+  const std::vector<uint32_t>& chain = *from->chain;
+  const bool predicted = from->size < chain.size() && Kinds().Is(chain[from->size], f);
+  shape_ = Shapes().Extend(shape_, predicted ? chain[from->size] : KindOf(f));
   values_.push_back(f.value);
 }
 

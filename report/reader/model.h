@@ -153,6 +153,8 @@ class FigureList {
   double value(size_t i) const { return values_[i]; }
 
   struct Shape;  // a list of kinds, shared (figure_list.cpp)
+  // The list's kinds: two lists of one shape list the same kinds in the same order.
+  const Shape* shape() const { return shape_; }
 
  private:
   Figure Get(size_t i) const;

@@ -245,6 +245,19 @@ TEST(SeriesTest, RunsOfOtherLayoutsKeepTheirValues) {
   again.value = 5;
   records[2 * perCopy + whetstone].figures.push_back(again);
 
+  // The fourth copy's CPU record lacks its first figure: that test's run is the median of
+  // the passes left (the records around it, of the first layout, of all three).
+  size_t cpu = 0;
+  while (records[cpu].program != Program::Cpu) ++cpu;
+  const report::Figure cut = records[cpu].figures[0];
+  ASSERT_TRUE(report::IsResultFigure(Program::Cpu, cut));
+  std::vector<double> passes;  // of cut's test, with as many threads
+  for (const report::Figure& f : records[cpu].figures)
+    if (f.test == cut.test && f.threads == cut.threads && f.unit == cut.unit) passes.push_back(f.value);
+  ASSERT_EQ(3u, passes.size());  // one thread: one figure per pass
+  report::FigureList& cpuCut = records[3 * perCopy + cpu].figures;
+  cpuCut.erase(cpuCut.begin());
+
   const auto groups = report::BuildSeries(runs);
   auto values = [](const report::Series* s) {
     std::vector<double> v;
@@ -263,6 +276,10 @@ TEST(SeriesTest, RunsOfOtherLayoutsKeepTheirValues) {
   EXPECT_EQ(4, mwipsSeries->runs);
   EXPECT_DOUBLE_EQ(2 * m, mwipsSeries->median);  // of 5, m, 2m, 3m, 4m
   EXPECT_DOUBLE_EQ(4 * m, mwipsSeries->latest);
+  const double median = report::Median(passes);
+  const double lastTwo = report::Median({4 * passes[1], 4 * passes[2]});
+  EXPECT_EQ((std::vector<double>{median, 2 * median, 3 * median, lastTwo}),
+            values(Find(groups, Program::Cpu, std::string(cut.test), cut.threads)));
 }
 
 TEST(SeriesTest, IncompleteRecordsCountInNoSeries) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -72,6 +73,42 @@ TEST(StatisticsTest, RankTestKeepsTiesAndSwitchesToNormalAfterTwentyRuns) {
   a.pop_back();
   b.pop_back();
   EXPECT_TRUE(report::MannWhitney(a, b).exact);
+}
+
+// Beyond the exact sizes the test and the shift take the samples sorted: in any order
+// they give the same results to the bit, and U is the count of pairs x > y (ties half).
+TEST(StatisticsTest, LargeSamplesInAnyOrder) {
+  std::vector<double> x, y;
+  for (int i = 0; i < 41; ++i) x.push_back(1000 + (i * 7) % 11);  // whole numbers: many ties
+  for (int i = 0; i < 33; ++i) y.push_back(1003 + (i * 5) % 13);
+  double pairs = 0;
+  for (double a : x)
+    for (double b : y) pairs += a > b ? 1 : a == b ? 0.5 : 0;
+  std::vector<double> sx(x), sy(y);
+  std::sort(sx.begin(), sx.end());
+  std::sort(sy.begin(), sy.end());
+  const report::RankTest t = report::MannWhitney(x, y), sorted = report::MannWhitney(sx, sy);
+  EXPECT_FALSE(t.exact);
+  EXPECT_EQ(pairs, t.u);
+  EXPECT_EQ(t.u, sorted.u);
+  EXPECT_EQ(t.p, sorted.p);
+  EXPECT_EQ(pairs, report::MannWhitney(x, sy).u);
+  const report::Shift r = report::RatioInterval(x, y), rs = report::RatioInterval(sx, sy);
+  const report::Shift h = report::HodgesLehmann(x, y), hs = report::HodgesLehmann(sx, sy);
+  EXPECT_EQ(r.estimate, rs.estimate);
+  EXPECT_EQ(r.low, rs.low);
+  EXPECT_EQ(r.high, rs.high);
+  EXPECT_EQ(h.estimate, hs.estimate);
+  EXPECT_EQ(h.low, hs.low);
+  EXPECT_EQ(h.high, hs.high);
+  EXPECT_TRUE(r.low < r.estimate && r.estimate < r.high);
+  // The median by selection is the sorted one's, at an odd and an even count.
+  EXPECT_EQ(sx[20], report::Median(x));
+  std::vector<double> even(y), sortedEven;
+  even.push_back(1004.5);
+  sortedEven = even;
+  std::sort(sortedEven.begin(), sortedEven.end());
+  EXPECT_EQ(report::Midpoint(sortedEven[16], sortedEven[17]), report::Median(even));
 }
 
 TEST(StatisticsTest, RunsNeeded) {

@@ -232,7 +232,15 @@ void JudgeCells(ComparisonBlock* block) {
       const Series &s = *cell.series, &base = *row.cells[ref].series;
       cell.ratio = Ratio(cell.value, row.cells[ref].value);
       if (std::isnan(cell.ratio)) continue;
-      const std::vector<double> x = s.values.ToVector(), y = base.values.ToVector();
+      // Sorted once here, the samples are not sorted again by the test or the interval
+      // (whose results do not depend on the order); values that are not finite make
+      // both NaN, and are left as they are.
+      static std::vector<double> x, y;
+      s.values.CopyTo(&x);
+      base.values.CopyTo(&y);
+      for (std::vector<double>* v : {&x, &y})
+        if (std::all_of(v->begin(), v->end(), [](double d) { return std::isfinite(d); }))
+          std::sort(v->begin(), v->end());
       const RankTest test = MannWhitney(x, y);
       const Shift interval = RatioInterval(x, y);
       cell.pValue = test.p;

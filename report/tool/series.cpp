@@ -18,9 +18,18 @@ bool Series::Noisy() const { return !(spread <= kNoisySpread); }
 std::vector<double> SeriesValues::ToVector() const {
   if (!inPlace_) return held_;
   std::vector<double> v;
-  v.reserve(count_);
-  for (size_t i = 0; i < count_; ++i) v.push_back((*this)[i]);
+  CopyTo(&v);
   return v;
+}
+
+void SeriesValues::CopyTo(std::vector<double>* out) const {
+  if (!inPlace_) {
+    out->assign(held_.begin(), held_.end());
+    return;
+  }
+  out->resize(count_);
+  const Record* const* runs = runs_->data() + first_;
+  for (size_t i = 0; i < count_; ++i) (*out)[i] = runs[i]->figures.value(figure_);
 }
 
 void SeriesValues::Hold() {
@@ -59,11 +68,14 @@ void Summarize(Series* s) {
     s->min = s->median = s->max = s->latest = s->spread = nan;
     return;
   }
-  std::vector<double> values = s->values.ToVector();
+  // One buffer for every series: the values are gathered once, then reordered for the
+  // median.
+  static std::vector<double> values;
+  s->values.CopyTo(&values);
   s->min = Minimum(values);
   s->max = Maximum(values);
   s->latest = values.back();
-  s->median = Median(std::move(values));
+  s->median = MedianInPlace(&values);
   s->spread = s->min > 0 ? s->max / s->min - 1 : nan;
 }
 
@@ -93,6 +105,13 @@ class GroupBuilder {
       AddCpu(r);
       return;
     }
+    // A record of the last one's shape, with no series made since, places its figures
+    // as that one did: the places are replayed without reading the figures' kinds.
+    if (placedShape_ && r.figures.shape() == placedShape_ && g_->series.size() == placedSeries_) {
+      for (const auto& [i, at] : placed_) Place(r, run, i, at);
+      return;
+    }
+    placed_.clear();
     size_t k = 0;
     const size_t figures = r.figures.size();
     for (size_t i = 0; i < figures; ++i) {
@@ -108,17 +127,25 @@ class GroupBuilder {
       else
         order_.push_back(at);
       ++k;
-      Series& s = g_->series[at];
-      s.values.AddFigure(runs_, run, i);
-      if (s.lastRecord != &r) {
-        ++s.runs;
-        s.busyRuns += OnBusyMachine(r);
-      }
-      s.lastRecord = &r;
+      placed_.emplace_back(i, at);
+      Place(r, run, i, at);
     }
+    placedShape_ = r.figures.shape();
+    placedSeries_ = g_->series.size();
   }
 
  private:
+  // Figure i of the record r (the run's) as a value of series `at`.
+  void Place(const Record& r, size_t run, size_t i, size_t at) {
+    Series& s = g_->series[at];
+    s.values.AddFigure(runs_, run, i);
+    if (s.lastRecord != &r) {
+      ++s.runs;
+      s.busyRuns += OnBusyMachine(r);
+    }
+    s.lastRecord = &r;
+  }
+
   bool Same(size_t at, const Key& key) const {
     const Series& s = g_->series[at];
     // Names are interned: the same text is most often the same view.
@@ -141,21 +168,19 @@ class GroupBuilder {
   }
   // Per test and thread count, the threads' figures of one pass add up to the test's
   // figure of that pass; the record's passes are one run, and their median its value.
+  // The sums are planned once per shape of record (which figure adds to which test's
+  // pass), and taken again for every record of that shape while no series is made.
   void AddCpu(const Record& r) {
-    using TestKey = std::tuple<std::string_view, std::string_view, int>;  // test, unit, threads
-    std::map<TestKey, std::map<int, double>> passes;                      // pass -> total
-    std::vector<TestKey> order;
-    for (const Figure& f : r.figures) {
-      if (!IsResultFigure(g_->program, f)) continue;
-      auto [it, added] = passes.try_emplace(TestKey{f.test, f.unit, f.threads});
-      if (added) order.push_back(it->first);
-      it->second[f.pass] += f.value;
-    }
-    for (const TestKey& key : order) {
-      std::vector<double> totals;
-      for (const auto& [pass, total] : passes[key]) totals.push_back(total);
-      Series& s = g_->series[Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0}, true)];
-      s.values.push_back(Median(totals));
+    if (!cpuShape_ || r.figures.shape() != cpuShape_ || g_->series.size() != cpuSeries_) PlanCpu(r);
+    sums_.assign(cpuSlots_, 0.0);
+    for (const auto& [i, slot] : cpuFigures_) sums_[slot] += r.figures.value(i);
+    size_t slot = 0;
+    for (const auto& [at, passes] : cpuTests_) {
+      totals_.assign(sums_.begin() + static_cast<std::ptrdiff_t>(slot),
+                     sums_.begin() + static_cast<std::ptrdiff_t>(slot + passes));
+      slot += passes;
+      Series& s = g_->series[at];
+      s.values.push_back(MedianInPlace(&totals_));
       if (s.lastRecord != &r) {
         ++s.runs;
         s.busyRuns += OnBusyMachine(r);
@@ -163,11 +188,51 @@ class GroupBuilder {
       s.lastRecord = &r;
     }
   }
+  // The plan of r's shape: a slot per test and pass (the tests in the order first met,
+  // each one's passes ascending), the slot of each result figure, and each test's series.
+  void PlanCpu(const Record& r) {
+    using TestKey = std::tuple<std::string_view, std::string_view, int>;  // test, unit, threads
+    std::map<TestKey, std::map<int, size_t>> passes;                      // pass -> slot
+    std::vector<TestKey> order;
+    std::vector<std::pair<size_t, std::map<int, size_t>*>> figures;  // figure, its test's passes
+    for (size_t i = 0; i < r.figures.size(); ++i) {
+      const Figure f = r.figures[i];
+      if (!IsResultFigure(g_->program, f)) continue;
+      auto [it, added] = passes.try_emplace(TestKey{f.test, f.unit, f.threads});
+      if (added) order.push_back(it->first);
+      it->second.emplace(f.pass, 0);
+      figures.emplace_back(i, &it->second);
+    }
+    cpuTests_.clear();
+    cpuSlots_ = 0;
+    for (const TestKey& key : order) {
+      std::map<int, size_t>& slots = passes[key];
+      for (auto& [pass, slot] : slots) slot = cpuSlots_++;
+      cpuTests_.emplace_back(Find(Key{std::get<0>(key), std::get<1>(key), std::get<2>(key), 0}, true), slots.size());
+    }
+    cpuFigures_.clear();
+    for (size_t k = 0; k < figures.size(); ++k)
+      cpuFigures_.emplace_back(figures[k].first, figures[k].second->at(r.figures[figures[k].first].pass));
+    cpuShape_ = r.figures.shape();
+    cpuSeries_ = g_->series.size();
+  }
 
   SeriesGroup* g_;
   std::shared_ptr<const std::vector<const Record*>> runs_;
   std::map<Key, size_t> index_;
   std::vector<size_t> order_;
+  // The places (figure, series) of the last record read figure by figure, its shape and
+  // the number of series after it.
+  std::vector<std::pair<size_t, size_t>> placed_;
+  const FigureList::Shape* placedShape_ = nullptr;
+  size_t placedSeries_ = 0;
+  // The CPU test's plan (PlanCpu): per result figure its slot, per test its series and
+  // number of passes; the shape it is for and the number of series after it.
+  std::vector<std::pair<size_t, size_t>> cpuFigures_, cpuTests_;
+  size_t cpuSlots_ = 0;
+  const FigureList::Shape* cpuShape_ = nullptr;
+  size_t cpuSeries_ = 0;
+  std::vector<double> sums_, totals_;
 };
 
 }  // namespace

@@ -49,6 +49,8 @@ class SeriesValues {
   const_iterator end() const { return const_iterator(this, size()); }
   // A copy, for the statistics.
   std::vector<double> ToVector() const;
+  // The values into *out (its room reused).
+  void CopyTo(std::vector<double>* out) const;
 
   // Adds a value that is held.
   void push_back(double v);

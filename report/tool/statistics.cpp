@@ -54,6 +54,35 @@ std::vector<int64_t> DoubledRanks(const std::vector<double>& x, const std::vecto
   return ranks;
 }
 
+// Sorted copies of x and y (none made where a sample is sorted already): the finite
+// samples the rank test and the shift take are often passed in order.
+const std::vector<double>& SortedOf(const std::vector<double>& v, std::vector<double>* copy) {
+  if (std::is_sorted(v.begin(), v.end())) return v;
+  *copy = v;
+  std::sort(copy->begin(), copy->end());
+  return *copy;
+}
+
+// Over a and b (sorted, finite) pooled: the sum of a's doubled midranks and the tie term
+// sum(t^3 - t) over the groups of equal values, ascending, as DoubledRanks gives them.
+int64_t MergedRanks(const std::vector<double>& a, const std::vector<double>& b, double* tieTerm) {
+  *tieTerm = 0;
+  int64_t sum = 0;
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    const double v = j == b.size() || (i < a.size() && a[i] < b[j]) ? a[i] : b[j];
+    const size_t first = i + j;
+    size_t inA = 0;
+    while (i < a.size() && a[i] == v) ++i, ++inA;
+    while (j < b.size() && b[j] == v) ++j;
+    const size_t last = i + j - 1;
+    sum += static_cast<int64_t>(inA) * static_cast<int64_t>(first + last + 2);
+    const double t = static_cast<double>(last - first + 1);
+    *tieTerm += t * t * t - t;
+  }
+  return sum;
+}
+
 // ways[s]: in how many ways n of the values whose doubled ranks are given sum to s.
 std::vector<double> SumCounts(const std::vector<int64_t>& ranks, size_t n) {
   int64_t total = 0;
@@ -158,10 +187,23 @@ double KthDifference(const std::vector<double>& a, const std::vector<double>& b,
 
 }  // namespace
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return kNaN;
-  std::sort(values.begin(), values.end());
-  return SortedMedian(values);
+double Median(std::vector<double> values) { return MedianInPlace(&values); }
+
+double MedianInPlace(std::vector<double>* values) {
+  std::vector<double>& v = *values;
+  const size_t n = v.size();
+  if (n == 0) return kNaN;
+  // Without zeros and NaNs, values that compare equal have the same bits: the middle
+  // ones found by selection are then the sorted order's, with no whole sort.
+  const bool plain = std::all_of(v.begin(), v.end(), [](double d) { return d != 0 && d == d; });
+  if (!plain) {
+    std::sort(v.begin(), v.end());
+    return SortedMedian(v);
+  }
+  const auto middle = v.begin() + static_cast<std::ptrdiff_t>(n / 2);
+  std::nth_element(v.begin(), middle, v.end());
+  if (n % 2) return *middle;
+  return Midpoint(*std::max_element(v.begin(), middle), *middle);
 }
 
 double Minimum(const std::vector<double>& values) {
@@ -201,14 +243,14 @@ RankTest MannWhitney(const std::vector<double>& x, const std::vector<double>& y)
   RankTest t{kNaN, kNaN, false};
   if (x.empty() || y.empty() || !AllFinite(x) || !AllFinite(y)) return t;
   const size_t n = x.size(), m = y.size();
-  double tieTerm = 0;
-  const std::vector<int64_t> ranks = DoubledRanks(x, y, &tieTerm);
-  int64_t sum = 0;  // of x's doubled ranks
-  for (size_t i = 0; i < n; ++i) sum += ranks[i];
   const int64_t base = static_cast<int64_t>(n) * static_cast<int64_t>(n + 1);
-  t.u = static_cast<double>(sum - base) / 2;
   const double nm = static_cast<double>(n) * static_cast<double>(m);
+  double tieTerm = 0;
   if (n <= static_cast<size_t>(kExactRuns) && m <= static_cast<size_t>(kExactRuns)) {
+    const std::vector<int64_t> ranks = DoubledRanks(x, y, &tieTerm);
+    int64_t sum = 0;  // of x's doubled ranks
+    for (size_t i = 0; i < n; ++i) sum += ranks[i];
+    t.u = static_cast<double>(sum - base) / 2;
     t.exact = true;
     const std::vector<double> ways = SumCounts(ranks, n);
     double below = 0, above = 0, all = 0;
@@ -220,6 +262,10 @@ RankTest MannWhitney(const std::vector<double>& x, const std::vector<double>& y)
     t.p = std::min(1.0, 2 * std::min(below, above) / all);
     return t;
   }
+  // Beyond the exact sizes only the rank sum and the ties count: from the samples sorted.
+  std::vector<double> xCopy, yCopy;
+  const int64_t sum = MergedRanks(SortedOf(x, &xCopy), SortedOf(y, &yCopy), &tieTerm);
+  t.u = static_cast<double>(sum - base) / 2;
   const double sigma = USigma(static_cast<double>(n), static_cast<double>(m), tieTerm);
   if (!(sigma > 0)) {
     t.p = 1;
@@ -271,7 +317,11 @@ double SmallestP(int n, int m) {
   return std::min(1.0, 2 / Choose(n, m));
 }
 
-bool EnoughRuns(int n, int m) { return SmallestP(n, m) < kSignificance; }
+bool EnoughRuns(int n, int m) {
+  // 4 against 4 gives 2 / 70; more runs on either side only lower it.
+  if (n >= 4 && m >= 4) return true;
+  return SmallestP(n, m) < kSignificance;
+}
 
 std::vector<std::pair<int, int>> RunsNeeded(int n, int m) {
   std::vector<std::pair<int, int>> pairs;
@@ -301,22 +351,22 @@ std::string RunsNeededText(int n, int m) {
 Shift HodgesLehmann(const std::vector<double>& x, const std::vector<double>& y) {
   Shift s{kNaN, kNaN, kNaN};
   if (x.empty() || y.empty() || !AllFinite(x) || !AllFinite(y)) return s;
-  std::vector<double> a(x), b(y);
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
+  std::vector<double> aCopy, bCopy;
+  const std::vector<double>&a = SortedOf(x, &aCopy), &b = SortedOf(y, &bCopy);
   if (!std::isfinite(a.front() - b.back()) || !std::isfinite(a.back() - b.front())) {
     // Differences beyond the range of a double: those of the halves are within it, and
     // the shift and its bounds are twice theirs (infinite only where they truly are).
-    for (double& v : a) v /= 2;
-    for (double& v : b) v /= 2;
-    const Shift half = HodgesLehmann(a, b);
+    std::vector<double> halfA(a), halfB(b);
+    for (double& v : halfA) v /= 2;
+    for (double& v : halfB) v /= 2;
+    const Shift half = HodgesLehmann(halfA, halfB);
     return Shift{2 * half.estimate, 2 * half.low, 2 * half.high};
   }
   const uint64_t pairs = static_cast<uint64_t>(a.size()) * b.size();
   s.estimate = pairs % 2 ? KthDifference(a, b, pairs / 2 + 1)
                          : Midpoint(KthDifference(a, b, pairs / 2), KthDifference(a, b, pairs / 2 + 1));
   double tieTerm = 0;
-  DoubledRanks(x, y, &tieTerm);
+  MergedRanks(a, b, &tieTerm);
   const uint64_t k = IntervalRank(x.size(), y.size(), tieTerm);
   if (k >= 1 && k <= pairs) {
     s.low = KthDifference(a, b, k);
@@ -328,14 +378,19 @@ Shift HodgesLehmann(const std::vector<double>& x, const std::vector<double>& y) 
 Shift RatioInterval(const std::vector<double>& x, const std::vector<double>& y) {
   const Shift none{kNaN, kNaN, kNaN};
   std::vector<double> lx, ly;
-  for (double v : x) {
-    if (!(v > 0) || !std::isfinite(v)) return none;
-    lx.push_back(std::log(v));
-  }
-  for (double v : y) {
-    if (!(v > 0) || !std::isfinite(v)) return none;
-    ly.push_back(std::log(v));
-  }
+  // The logs of positive values; a value equal to the one before (the same bits, being
+  // positive) takes its log again without computing it.
+  auto logs = [](const std::vector<double>& values, std::vector<double>* out) {
+    out->reserve(values.size());
+    double last = 0, lastLog = 0;
+    for (double v : values) {
+      if (!(v > 0) || !std::isfinite(v)) return false;
+      if (v != last) last = v, lastLog = std::log(v);
+      out->push_back(lastLog);
+    }
+    return true;
+  };
+  if (!logs(x, &lx) || !logs(y, &ly)) return none;
   Shift s = HodgesLehmann(lx, ly);
   return Shift{std::exp(s.estimate), std::exp(s.low), std::exp(s.high)};
 }

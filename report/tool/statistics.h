@@ -19,6 +19,8 @@ double Midpoint(double a, double b);
 // Order statistics; NaN for an empty sample. The median of an even count is the mean of
 // the middle two (Midpoint). All are finite for finite values.
 double Median(std::vector<double> values);
+// The same median of values, which it reorders (no copy).
+double MedianInPlace(std::vector<double>* values);
 double Minimum(const std::vector<double>& values);
 double Maximum(const std::vector<double>& values);
 // The median absolute deviation from the median (not scaled); finite wherever it is
