@@ -287,8 +287,8 @@ void FigureList::set(size_t i, const Figure& f) {
 
 FigureList::const_iterator FigureList::erase(const_iterator at) {
   std::vector<uint32_t> kinds = KindsOf(shape_);
-  kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(at.i_));
-  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at.i_));
+  kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(at.index()));
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at.index()));
   shape_ = Shapes().Of(kinds);
   return at;
 }

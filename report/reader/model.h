@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "report/reader/index_iterator.h"
 
 namespace report {
 
@@ -99,36 +100,7 @@ struct Figure {
 // units and a million data sizes are held.
 class FigureList {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Figure;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = Figure;
-    const_iterator() = default;
-    Figure operator*() const { return list_->Get(i_); }
-    const_iterator& operator++() { return ++i_, *this; }
-    const_iterator operator++(int) { return const_iterator(list_, i_++); }
-    const_iterator& operator--() { return --i_, *this; }
-    const_iterator& operator+=(difference_type n) { return i_ += static_cast<size_t>(n), *this; }
-    const_iterator operator+(difference_type n) const { return const_iterator(list_, i_ + static_cast<size_t>(n)); }
-    const_iterator operator-(difference_type n) const { return const_iterator(list_, i_ - static_cast<size_t>(n)); }
-    difference_type operator-(const const_iterator& o) const {
-      return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
-    }
-    Figure operator[](difference_type n) const { return list_->Get(i_ + static_cast<size_t>(n)); }
-    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
-    bool operator<(const const_iterator& o) const { return i_ < o.i_; }
-    size_t index() const { return i_; }
-
-   private:
-    friend class FigureList;
-    const_iterator(const FigureList* list, size_t i) : list_(list), i_(i) {}
-    const FigureList* list_ = nullptr;
-    size_t i_ = 0;
-  };
+  using const_iterator = IndexIterator<FigureList, Figure>;
   using iterator = const_iterator;
   using value_type = Figure;
 

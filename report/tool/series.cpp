@@ -15,13 +15,6 @@ const double kNoisySpread = 0.10;
 
 bool Series::Noisy() const { return !(spread <= kNoisySpread); }
 
-std::vector<double> SeriesValues::ToVector() const {
-  if (!inPlace_) return held_;
-  std::vector<double> v;
-  CopyTo(&v);
-  return v;
-}
-
 void SeriesValues::CopyTo(std::vector<double>* out) const {
   if (!inPlace_) {
     out->assign(held_.begin(), held_.end());
@@ -34,7 +27,8 @@ void SeriesValues::CopyTo(std::vector<double>* out) const {
 
 void SeriesValues::Hold() {
   if (!inPlace_) return;
-  std::vector<double> v = ToVector();
+  std::vector<double> v;
+  CopyTo(&v);
   v.reserve(runs_->size() - first_);  // room for a value of every run left
   held_ = std::move(v);
   inPlace_ = false;

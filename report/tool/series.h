@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/reader/index_iterator.h"
 #include "report/tool/inputs.h"
 
 namespace report {
@@ -20,26 +21,7 @@ namespace report {
 // record that gives two values, or values computed from the figures) holds its own.
 class SeriesValues {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = double;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = double;
-    const_iterator() = default;
-    double operator*() const { return (*values_)[i_]; }
-    const_iterator& operator++() { return ++i_, *this; }
-    const_iterator operator++(int) { return const_iterator(values_, i_++); }
-    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
-
-   private:
-    friend class SeriesValues;
-    const_iterator(const SeriesValues* values, size_t i) : values_(values), i_(i) {}
-    const SeriesValues* values_ = nullptr;
-    size_t i_ = 0;
-  };
+  using const_iterator = IndexIterator<SeriesValues, double>;
 
   size_t size() const { return inPlace_ ? count_ : held_.size(); }
   bool empty() const { return size() == 0; }
@@ -47,8 +29,6 @@ class SeriesValues {
   double back() const { return (*this)[size() - 1]; }
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }
-  // A copy, for the statistics.
-  std::vector<double> ToVector() const;
   // The values into *out (its room reused).
   void CopyTo(std::vector<double>* out) const;
 
