@@ -96,19 +96,25 @@ for view in records fleet; do
 done
 
 # Ended by a signal while writing: nothing is left beside the target. The tool is caught
-# while it has its output open (seen in /proc), then signalled.
+# while it has its output open (seen in /proc) and stopped there, so that it cannot end
+# before the signal reaches it; the signal then acts when it goes on.
 mkdir -p large
-for _ in $(seq 400); do cat linux64/Quindle.txt; done >large/Quindle.txt
+for _ in $(seq 2000); do cat linux64/Quindle.txt; done >large/Quindle.txt
+writing() { for fd in "/proc/$1/fd/"*; do readlink "$fd"; done 2>/dev/null | grep -q "$work/t/"; }
 for signal in TERM INT HUP; do
   rm -rf t && mkdir t
   (cd t && exec "$tool" ../large --csv out.csv >/dev/null 2>&1) &
   pid=$!
   caught=0
   while kill -0 "$pid" 2>/dev/null; do
-    if for fd in "/proc/$pid/fd/"*; do readlink "$fd"; done 2>/dev/null | grep -q "$work/t/"; then
+    writing "$pid" || continue
+    kill -STOP "$pid" 2>/dev/null || break
+    if writing "$pid"; then
       kill -"$signal" "$pid" && caught=1
+      kill -CONT "$pid"
       break
     fi
+    kill -CONT "$pid" 2>/dev/null
   done
   wait "$pid"
   got=$?
